@@ -1,0 +1,114 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct LogState {
+    std::mutex mutex;
+    bool verbose = false;
+    bool console = true;
+    std::FILE* file = nullptr;
+    int nextSinkId = 1;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelTag(LogLevel level) {
+    switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "";
+}
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view line) {
+    auto& s = State();
+    std::vector<Sink> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (level == LogLevel::Debug && !s.verbose)
+            return;
+        if (s.console)
+            std::fprintf(stderr, "%s: %.*s\n", LevelTag(level), static_cast<int>(line.size()), line.data());
+        if (s.file) {
+            std::fprintf(s.file, "%s: %.*s\n", LevelTag(level), static_cast<int>(line.size()), line.data());
+            std::fflush(s.file);
+        }
+        for (auto& [id, sink] : s.sinks)
+            sinks.push_back(sink);
+    }
+    // Sinks run outside the lock so they may log themselves.
+    for (auto& sink : sinks)
+        sink(level, line);
+}
+
+void Log::SetVerbose(bool verbose) {
+    std::lock_guard lock(State().mutex);
+    State().verbose = verbose;
+}
+
+bool Log::Verbose() {
+    std::lock_guard lock(State().mutex);
+    return State().verbose;
+}
+
+bool Log::SetFile(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    if (path.empty())
+        return true;
+    s.file = std::fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+void Log::SetConsole(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().console = enabled;
+}
+
+int Log::AddSink(Sink sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextSinkId++;
+    s.sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
+}
+
+LogCapture::LogCapture() {
+    sinkId = Log::AddSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : lines)
+        if (line.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+} // namespace engine
