@@ -15,6 +15,8 @@ const char* ToString(FileError error) {
         return "not found";
     case FileError::PermissionDenied:
         return "permission denied";
+    case FileError::TooLarge:
+        return "too large";
     case FileError::Io:
         return "i/o error";
     }

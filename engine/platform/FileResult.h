@@ -5,7 +5,7 @@
 namespace engine {
 
 // What went wrong with a file operation, coarse enough for the game to act on (disk full gets its own toast).
-enum class FileError { None, DiskFull, NotFound, PermissionDenied, Io };
+enum class FileError { None, DiskFull, NotFound, PermissionDenied, TooLarge, Io };
 
 // Where in a file operation the failure happened; an atomic write can run out of space at any of these.
 enum class FileStage { None, Open, Write, Sync, Close, Backup, Rename, SyncFolder, Read, Delete };

@@ -1,0 +1,123 @@
+#include "engine/platform/Files.h"
+
+#include "engine/platform/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+template <typename Buffer>
+FileValue<Buffer> ReadCapped(const std::filesystem::path& path, std::size_t maxBytes) {
+    FileValue<Buffer> out;
+    const std::string name = path.string();
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        out.result = FileResult::FromErrno(FileStage::Open, errno, name);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.result = FileResult::FromErrno(FileStage::Read, errno, name);
+        ::close(fd);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.result.error = FileError::Io;
+        out.result.stage = FileStage::Read;
+        out.result.message = "read failed for " + name + ": not a regular file";
+        ::close(fd);
+        return out;
+    }
+    auto tooLarge = [&] {
+        out.value.clear();
+        out.result.error = FileError::TooLarge;
+        out.result.stage = FileStage::Read;
+        out.result.message =
+            "read failed for " + name + ": larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return out;
+    };
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return tooLarge();
+    out.value.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            out.result = FileResult::FromErrno(FileStage::Read, errno, name);
+            out.value.clear();
+            ::close(fd);
+            return out;
+        }
+        if (got == 0)
+            break;
+        // The file may have grown since fstat.
+        if (out.value.size() + static_cast<std::size_t>(got) > maxBytes)
+            return tooLarge();
+        out.value.insert(out.value.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    return out;
+}
+
+} // namespace
+
+FileValue<std::string> Files::ReadText(const std::filesystem::path& path, std::size_t maxBytes) {
+    return ReadCapped<std::string>(path, maxBytes);
+}
+
+FileValue<std::vector<std::uint8_t>> Files::ReadBinary(const std::filesystem::path& path,
+                                                       std::size_t maxBytes) {
+    return ReadCapped<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+FileResult Files::WriteText(const std::filesystem::path& path, std::string_view text) {
+    return AtomicFile::Write(path, text);
+}
+
+FileResult Files::WriteBinary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    return AtomicFile::Write(path, bytes);
+}
+
+bool Files::Exists(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileResult Files::Delete(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return FileResult::FromErrno(FileStage::Delete, errno, path.string());
+    return FileResult::Success();
+}
+
+FileResult Files::CreateFolder(const std::filesystem::path& path, unsigned mode) {
+    if (path.empty())
+        return FileResult::Success();
+    std::filesystem::path partial;
+    for (const auto& part : path) {
+        partial /= part;
+        const std::string name = partial.string();
+        if (::mkdir(name.c_str(), static_cast<mode_t>(mode)) == 0)
+            continue;
+        if (errno != EEXIST)
+            return FileResult::FromErrno(FileStage::Open, errno, name);
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0)
+            return FileResult::FromErrno(FileStage::Open, errno, name);
+        if (!S_ISDIR(st.st_mode))
+            return FileResult::FromErrno(FileStage::Open, ENOTDIR, name);
+    }
+    return FileResult::Success();
+}
+
+} // namespace engine

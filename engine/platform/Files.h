@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/platform/FileResult.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+template <typename T> struct FileValue {
+    T value{};
+    FileResult result;
+
+    bool Ok() const { return result.Ok(); }
+};
+
+// Plain file helpers for the game's own files. Reads are capped so a damaged or hostile file cannot
+// exhaust memory; writes go through AtomicFile so a crash mid-write never leaves a torn file.
+class Files {
+public:
+    static constexpr std::size_t DefaultMaxReadBytes = 64u * 1024u * 1024u;
+
+    static FileValue<std::string> ReadText(const std::filesystem::path& path,
+                                           std::size_t maxBytes = DefaultMaxReadBytes);
+    static FileValue<std::vector<std::uint8_t>> ReadBinary(const std::filesystem::path& path,
+                                                           std::size_t maxBytes = DefaultMaxReadBytes);
+    static FileResult WriteText(const std::filesystem::path& path, std::string_view text);
+    static FileResult WriteBinary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+    // True for an existing regular file (a folder of that name is not a file).
+    static bool Exists(const std::filesystem::path& path);
+    // Removing a file that is already gone succeeds: the caller wanted it gone.
+    static FileResult Delete(const std::filesystem::path& path);
+    // Creates the folder and any missing parents with the given mode; an existing folder is fine.
+    static FileResult CreateFolder(const std::filesystem::path& path, unsigned mode = 0700);
+};
+
+} // namespace engine
