@@ -1,0 +1,87 @@
+#include "app/AppOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace game {
+
+namespace {
+bool ParseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 1e7)
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+std::string AppUsage() {
+    return "Usage: crestline [options]\n"
+           "  --data-dir DIR      folder for saves and settings (default: $XDG_DATA_HOME/<app id>)\n"
+           "  --headless          no window and no audio device; frames run as fast as possible on a\n"
+           "                      fixed 1/60 s game frame (for tests and tools)\n"
+           "  --offscreen         render without a window, for screenshots on machines without a display\n"
+           "  --seconds S         run S seconds of game time, then exit\n"
+           "  --screenshot FILE   write the last rendered frame as PNG at exit\n"
+           "  --log FILE          also write the log to FILE\n"
+           "  --verbose           include debug lines in the log\n"
+           "  --help              show this help\n";
+}
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    AppOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* flag) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                result.error = std::string(flag) + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--data-dir") {
+            auto v = value("--data-dir");
+            if (!v)
+                return result;
+            o.dataDir = *v;
+        } else if (a == "--seconds") {
+            auto v = value("--seconds");
+            if (!v)
+                return result;
+            if (!ParseSeconds(*v, o.seconds)) {
+                result.error = "--seconds needs a number of seconds, got \"" + *v + "\"";
+                return result;
+            }
+        } else if (a == "--screenshot") {
+            auto v = value("--screenshot");
+            if (!v)
+                return result;
+            o.screenshot = *v;
+        } else if (a == "--log") {
+            auto v = value("--log");
+            if (!v)
+                return result;
+            o.logFile = *v;
+        } else {
+            result.error = "unknown option \"" + a + "\"";
+            return result;
+        }
+    }
+    if (o.headless && o.offscreen)
+        result.error = "--headless and --offscreen exclude each other";
+    else if (o.headless && !o.screenshot.empty())
+        result.error = "--screenshot needs a rendered frame: use --offscreen or a window, not --headless";
+    return result;
+}
+
+} // namespace game

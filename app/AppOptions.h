@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The executable's command line.
+struct AppOptions {
+    std::string dataDir;
+    bool headless = false;
+    bool offscreen = false;
+    double seconds = -1; // < 0: run until the window closes
+    std::string screenshot;
+    std::string logFile;
+    bool verbose = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error; // empty on success
+};
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args);
+std::string AppUsage();
+
+} // namespace game
