@@ -1,0 +1,78 @@
+#pragma once
+
+#include "packages/terrain/FloatCurve.h"
+#include "packages/terrain/MeshData.h"
+
+#include <string>
+#include <vector>
+
+namespace packages::terrain {
+
+enum class PlantShape { Cone, Sphere, Blades, Crystal, Lollipop, Palm };
+enum class MeshMode { Static, Instanced };
+
+// How one foliage set looks, all built from low-poly primitives.
+struct FoliageSettings {
+    PlantShape shape = PlantShape::Sphere;
+    Vec4 colour{0.3f, 0.6f, 0.25f, 1.0f};
+    Vec4 accentColour{0.4f, 0.7f, 0.3f, 1.0f}; // tips, snow caps, stripes, fruit
+    Vec4 trunkColour{0.4f, 0.27f, 0.15f, 1.0f};
+    float height = 3.0f;       // crown height (blades: blade length)
+    float radius = 1.0f;       // crown radius (blades: tuft width)
+    float trunkHeight = 0.8f;  // 0: no trunk
+    float trunkRadius = 0.15f;
+    int tiers = 3;             // cones stacked, blades per tuft, fronds per palm
+    float minScale = 0.8f;
+    float maxScale = 1.2f;
+    bool randomYRotation = true;
+    float zOffsetMin = 0.0f;
+    float zOffsetMax = 0.0f;
+    float tintVariation = 0.08f;
+    unsigned seed = 1;
+};
+
+struct FoliageSet {
+    std::string name;
+    bool enabled = true;
+    MeshMode meshMode = MeshMode::Static;
+    float start = 0.0f; // percent of the course length where plants may begin
+    float end = 100.0f;
+    FloatCurve curve;   // scale multiplier over the course length (0..1); at or below zero no plant grows
+    FoliageSettings settings;
+    std::vector<Vec3> positions;
+};
+
+struct PlantInstance {
+    int set = 0;
+    Vec3 position{0.0f};
+    float scale = 1.0f;
+    float yRotationDegrees = 0.0f;
+    Vec4 colourTint{1.0f};
+};
+
+class FoliageGenerator {
+public:
+    std::vector<FoliageSet> sets;
+
+    // The stretch of x the percentages and the curve refer to: normally the ground's extent.
+    void SetCourseRange(float minX, float maxX);
+
+    // Places every enabled set at its stored positions. With replace, earlier plants go first.
+    const std::vector<PlantInstance>& GenerateAll(bool replace);
+    const std::vector<PlantInstance>& Plants() const { return plants; }
+    void Clear() { plants.clear(); }
+
+    // One static batch per set that has plants, named after the set.
+    std::vector<MeshData> BuildMeshes() const;
+
+private:
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    std::vector<PlantInstance> plants;
+    std::vector<FoliageSettings> placedSettings; // the settings each placed set used, by set index
+};
+
+// A single plant of the given look at the origin, scale 1 (for previews and the garage).
+MeshData BuildPlantMesh(const FoliageSettings& settings);
+
+} // namespace packages::terrain
