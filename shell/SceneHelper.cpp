@@ -49,12 +49,14 @@ void SceneHelper::Unload(int index) {
 }
 
 Routine SceneHelper::WaitForOperation(std::shared_ptr<SceneOperation> op, bool& stalled) {
-    World& world = *World::Current();
-    const double deadline = world.Time().RealTimeSinceStart() + StallTimeout;
-    auto overdue = [&world, deadline] { return world.Time().RealTimeSinceStart() > deadline; };
-    co_await WaitUntil([op, overdue] { return op->Progress() >= 0.9f || overdue(); });
-    co_await WaitUntil([op, overdue] { return op->IsDone() || overdue(); });
-    stalled = !op->IsDone();
+    const Clock* clock = &World::Current()->Time();
+    const double deadline = clock->RealTimeSinceStart() + StallTimeout;
+    SceneOperation* raw = op.get(); // op keeps it alive; conditions capture plain pointers
+    co_await WaitUntil(
+        [raw, clock, deadline] { return raw->Progress() >= 0.9f || clock->RealTimeSinceStart() > deadline; });
+    co_await WaitUntil(
+        [raw, clock, deadline] { return raw->IsDone() || clock->RealTimeSinceStart() > deadline; });
+    stalled = !raw->IsDone();
 }
 
 Routine SceneHelper::DOLoadScene(std::string sceneName, Callback callback) {
@@ -90,9 +92,9 @@ Routine SceneHelper::DOLoadScene(std::string sceneName, Callback callback) {
             report(false);
             co_return;
         }
-        bool stalled = false;
-        co_await WaitForOperation(unload, stalled);
-        if (stalled) {
+        bool unloadStalled = false;
+        co_await WaitForOperation(unload, unloadStalled);
+        if (unloadStalled) {
             Log::Error("[SceneHelper] Unloading stalled before \"" + sceneName + "\"");
             report(false);
             co_return;
@@ -105,9 +107,9 @@ Routine SceneHelper::DOLoadScene(std::string sceneName, Callback callback) {
         report(false);
         co_return;
     }
-    bool stalled = false;
-    co_await WaitForOperation(load, stalled);
-    if (stalled) {
+    bool loadStalled = false;
+    co_await WaitForOperation(load, loadStalled);
+    if (loadStalled) {
         Log::Error("[SceneHelper] Loading \"" + sceneName + "\" stalled");
         report(false);
         co_return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -104,8 +105,17 @@ inline WaitAwaiter EndOfFrame() {
     return {WaitKind::EndOfFrame, 0, {}};
 }
 // Resumes on the first later frame on which the condition holds.
-inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitKind::Until, 0, std::move(condition)};
+//
+// Our compiler (GCC 12) destroys the temporaries of a co_await expression twice. A lambda
+// written inside `co_await WaitUntil(...)` must therefore capture only trivially destructible
+// things (pointers, references, numbers); this is checked here. For the same reason, never
+// build strings, std::function or shared_ptr arguments inside `co_await SomeRoutine(...)`:
+// make them named locals first, or write `Routine r = SomeRoutine(...); co_await r;`.
+template <class F> WaitAwaiter WaitUntil(F&& condition) {
+    if constexpr (!std::is_lvalue_reference_v<F>)
+        static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "capture only pointers, references or numbers in a WaitUntil condition");
+    return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(condition))};
 }
 
 // The scheduler's record of one started routine (its outermost coroutine and what it waits for).
