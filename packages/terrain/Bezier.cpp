@@ -20,7 +20,9 @@ Vec3 CubicBezier::Derivative(float t) const {
     return 3.0f * u * u * (p1 - p0) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);
 }
 
-bool CubicBezier::IsStraight() const { return p1 == p0 && p2 == p3; }
+bool CubicBezier::IsStraight() const {
+    return p1 == p0 && p2 == p3;
+}
 
 float CubicBezier::Length() const {
     if (IsStraight()) {

@@ -47,7 +47,9 @@ public:
     static std::string Join(const std::string& path, const std::string& key) {
         return path.empty() ? key : path + "." + key;
     }
-    static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+    static std::string Index(const std::string& path, size_t i) {
+        return path + "[" + std::to_string(i) + "]";
+    }
 
     const json* Field(const json& object, const char* key, const std::string& path, bool required) const {
         auto it = object.find(key);
@@ -69,7 +71,8 @@ public:
             Fail(path, "not a finite number");
         }
         if (std::fabs(d) > limits.maxCoordinate) {
-            Fail(path, "out of range (more than " + std::to_string(static_cast<int>(limits.maxCoordinate)) + ")");
+            Fail(path,
+                 "out of range (more than " + std::to_string(static_cast<int>(limits.maxCoordinate)) + ")");
         }
         return static_cast<float>(d);
     }
@@ -212,8 +215,8 @@ public:
                 std::string setPath = Index("foliagePos", i);
                 Object(sets[i], setPath, {"Position"});
                 std::string listPath = Join(setPath, "Position");
-                const json& list = Array(*Field(sets[i], "Position", setPath, true), listPath,
-                                         limits.maxPlantsPerSet);
+                const json& list =
+                    Array(*Field(sets[i], "Position", setPath, true), listPath, limits.maxPlantsPerSet);
                 FolliagePos set;
                 for (size_t j = 0; j < list.size(); ++j) {
                     set.Position.push_back(Vector(list[j], Index(listPath, j)));
@@ -231,7 +234,9 @@ public:
     }
 };
 
-json VectorJson(const Vec3& v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+json VectorJson(const Vec3& v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 json PointJson(const SplinePoint& p) {
     return json{{"ID", p.ID},
@@ -345,6 +350,8 @@ nlohmann::json CourseToJson(const TerrainLevelData& data) {
     return root;
 }
 
-std::string WriteCourse(const TerrainLevelData& data) { return CourseToJson(data).dump(1) + "\n"; }
+std::string WriteCourse(const TerrainLevelData& data) {
+    return CourseToJson(data).dump(1) + "\n";
+}
 
 } // namespace packages::terrain

@@ -32,7 +32,8 @@ struct CourseReadResult {
 // letters, digits, '_', ' ' and '-', not empty, no longer than the limit.
 bool IsSafeTemplateName(std::string_view name, size_t maxLength = 64);
 
-CourseReadResult ParseCourse(std::string_view text, std::string_view fileName, const CourseLimits& limits = {});
+CourseReadResult ParseCourse(std::string_view text, std::string_view fileName,
+                             const CourseLimits& limits = {});
 CourseReadResult ParseCourseJson(const nlohmann::json& root, std::string_view fileName,
                                  const CourseLimits& limits = {});
 CourseReadResult LoadCourseFile(const std::string& path, const CourseLimits& limits = {});

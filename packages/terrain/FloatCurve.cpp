@@ -18,7 +18,8 @@ float FloatCurve::Evaluate(float time) const {
     if (time >= keys.back().time) {
         return keys.back().value;
     }
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const Key& b = *it;
     const Key& a = *(it - 1);
     float span = b.time - a.time;

@@ -100,7 +100,8 @@ void Disc(MeshData& m, Vec3 centre, float radius, float thickness, const Vec4& c
     Vec3 back = centre + Vec3(0, 0, thickness * 0.5f);
     for (int i = 0; i < Sides; ++i) {
         float a0 = 2.0f * Pi * i / Sides, a1 = 2.0f * Pi * (i + 1) / Sides;
-        Vec3 d0(std::cos(a0) * radius, std::sin(a0) * radius, 0), d1(std::cos(a1) * radius, std::sin(a1) * radius, 0);
+        Vec3 d0(std::cos(a0) * radius, std::sin(a0) * radius, 0),
+            d1(std::cos(a1) * radius, std::sin(a1) * radius, 0);
         const Vec4& c = i % 2 == 0 ? colour : accent;
         Facet(m, front, front + d0, front + d1, c, centre);
         Facet(m, back, back + d0, back + d1, c, centre);
@@ -109,7 +110,9 @@ void Disc(MeshData& m, Vec3 centre, float radius, float thickness, const Vec4& c
     }
 }
 
-Vec4 Tinted(const Vec4& c, float t) { return Vec4(glm::clamp(Vec3(c) * (1.0f + t), 0.0f, 1.0f), c.w); }
+Vec4 Tinted(const Vec4& c, float t) {
+    return Vec4(glm::clamp(Vec3(c) * (1.0f + t), 0.0f, 1.0f), c.w);
+}
 
 } // namespace
 
@@ -133,13 +136,14 @@ MeshData BuildPlantMesh(const FoliageSettings& s) {
     }
     case PlantShape::Sphere: {
         if (trunk > 0.0f) {
-            Frustum(m, Vec3(0), trunk + s.height * 0.3f, s.trunkRadius, s.trunkRadius * 0.7f, 5, s.trunkColour);
+            Frustum(m, Vec3(0), trunk + s.height * 0.3f, s.trunkRadius, s.trunkRadius * 0.7f, 5,
+                    s.trunkColour);
         }
         Vec3 radii(s.radius, s.height * 0.5f, s.radius);
         Blob(m, Vec3(0, trunk + s.height * 0.5f, 0), radii, s.colour, s.accentColour, 0.0f);
         if (s.tiers > 1) { // a second, smaller lump makes a crown read as leafy rather than a ball
-            Blob(m, Vec3(s.radius * 0.55f, trunk + s.height * 0.35f, -s.radius * 0.2f), radii * 0.6f, s.accentColour,
-                 s.colour, 0.7f);
+            Blob(m, Vec3(s.radius * 0.55f, trunk + s.height * 0.35f, -s.radius * 0.2f), radii * 0.6f,
+                 s.accentColour, s.colour, 0.7f);
         }
         break;
     }
@@ -159,9 +163,11 @@ MeshData BuildPlantMesh(const FoliageSettings& s) {
     }
     case PlantShape::Crystal: {
         Frustum(m, Vec3(0), s.height * 0.65f, s.radius, s.radius * 0.85f, 6, s.colour, 0.3f);
-        Frustum(m, Vec3(0, s.height * 0.65f, 0), s.height * 0.35f, s.radius * 0.85f, 0.0f, 6, s.accentColour, 0.3f);
+        Frustum(m, Vec3(0, s.height * 0.65f, 0), s.height * 0.35f, s.radius * 0.85f, 0.0f, 6, s.accentColour,
+                0.3f);
         if (s.tiers > 1) {
-            Frustum(m, Vec3(s.radius * 1.1f, 0, 0.1f), s.height * 0.4f, s.radius * 0.45f, 0.0f, 5, s.accentColour);
+            Frustum(m, Vec3(s.radius * 1.1f, 0, 0.1f), s.height * 0.4f, s.radius * 0.45f, 0.0f, 5,
+                    s.accentColour);
         }
         break;
     }
@@ -176,7 +182,8 @@ MeshData BuildPlantMesh(const FoliageSettings& s) {
         for (int i = 0; i < segments; ++i) {
             Vec3 next = top + Vec3(0.12f * trunk * (i + 1) / segments, trunk / segments, 0);
             float r0 = s.trunkRadius * (1.0f - 0.12f * i);
-            Frustum(m, top, next.y - top.y, r0, r0 * 0.88f, 5, i % 2 ? s.trunkColour : Tinted(s.trunkColour, -0.15f));
+            Frustum(m, top, next.y - top.y, r0, r0 * 0.88f, 5,
+                    i % 2 ? s.trunkColour : Tinted(s.trunkColour, -0.15f));
             top = Vec3(next.x, next.y, 0);
         }
         int fronds = std::max(3, s.tiers);
@@ -263,8 +270,8 @@ std::vector<MeshData> FoliageGenerator::BuildMeshes() const {
         engine::Quat rotation = glm::angleAxis(glm::radians(plant.yRotationDegrees), Vec3(0, 1, 0));
         auto base = static_cast<uint32_t>(batch.positions.size());
         for (size_t i = 0; i < shape.positions.size(); ++i) {
-            batch.AddVertex(plant.position + rotation * (shape.positions[i] * plant.scale), rotation * shape.normals[i],
-                            shape.uvs[i], shape.colours[i] * plant.colourTint);
+            batch.AddVertex(plant.position + rotation * (shape.positions[i] * plant.scale),
+                            rotation * shape.normals[i], shape.uvs[i], shape.colours[i] * plant.colourTint);
         }
         for (uint32_t index : shape.indices) {
             batch.indices.push_back(base + index);

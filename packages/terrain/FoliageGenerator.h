@@ -17,11 +17,11 @@ struct FoliageSettings {
     Vec4 colour{0.3f, 0.6f, 0.25f, 1.0f};
     Vec4 accentColour{0.4f, 0.7f, 0.3f, 1.0f}; // tips, snow caps, stripes, fruit
     Vec4 trunkColour{0.4f, 0.27f, 0.15f, 1.0f};
-    float height = 3.0f;       // crown height (blades: blade length)
-    float radius = 1.0f;       // crown radius (blades: tuft width)
-    float trunkHeight = 0.8f;  // 0: no trunk
+    float height = 3.0f;      // crown height (blades: blade length)
+    float radius = 1.0f;      // crown radius (blades: tuft width)
+    float trunkHeight = 0.8f; // 0: no trunk
     float trunkRadius = 0.15f;
-    int tiers = 3;             // cones stacked, blades per tuft, fronds per palm
+    int tiers = 3; // cones stacked, blades per tuft, fronds per palm
     float minScale = 0.8f;
     float maxScale = 1.2f;
     bool randomYRotation = true;
@@ -37,7 +37,7 @@ struct FoliageSet {
     MeshMode meshMode = MeshMode::Static;
     float start = 0.0f; // percent of the course length where plants may begin
     float end = 100.0f;
-    FloatCurve curve;   // scale multiplier over the course length (0..1); at or below zero no plant grows
+    FloatCurve curve; // scale multiplier over the course length (0..1); at or below zero no plant grows
     FoliageSettings settings;
     std::vector<Vec3> positions;
 };

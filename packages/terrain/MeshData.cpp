@@ -10,7 +10,9 @@ uint32_t MeshData::AddVertex(const Vec3& position, const Vec3& normal, const Vec
     return static_cast<uint32_t>(positions.size() - 1);
 }
 
-void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
+void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+    indices.insert(indices.end(), {a, b, c});
+}
 
 void MeshData::AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     AddTriangle(a, b, c);

@@ -54,7 +54,8 @@ VisualContour Prepare(const Contour& source, const GroundLook& look) {
             continue;
         }
         // Never push a point further than a third of its shorter edge, so the silhouette cannot fold.
-        float room = std::min(glm::length(source[i] - source[prev]), glm::length(source[(i + 1) % n] - source[i]));
+        float room =
+            std::min(glm::length(source[i] - source[prev]), glm::length(source[(i + 1) % n] - source[i]));
         float amount = std::min(look.erosion, room / 3.0f) * Noise(source[i], look.seed);
         v.points[i] = source[i] + normal / len * amount;
     }

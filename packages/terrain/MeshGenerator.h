@@ -14,12 +14,12 @@ struct GroundLook {
     Vec4 sideColour{0.36f, 0.25f, 0.16f, 1.0f};
     Vec4 surfaceColour{0.42f, 0.66f, 0.26f, 1.0f};    // the riding surface seen in depth
     Vec4 surfaceEdgeColour{0.52f, 0.76f, 0.3f, 1.0f}; // the strip along the top of the front face
-    float depth = 3.0f;            // the front face sits at z = -depth/2, between camera and riding plane
-    float surfaceWidth = 0.3f;     // height of the front strip below upward edges
-    float surfaceNormalY = 0.3f;   // edges whose outward normal climbs more than this count as surface
-    float erosion = 0.06f;         // in-plane noise on the silhouette below the surface, never on top
+    float depth = 3.0f;          // the front face sits at z = -depth/2, between camera and riding plane
+    float surfaceWidth = 0.3f;   // height of the front strip below upward edges
+    float surfaceNormalY = 0.3f; // edges whose outward normal climbs more than this count as surface
+    float erosion = 0.06f;       // in-plane noise on the silhouette below the surface, never on top
     unsigned seed = 1;
-    float uvScale = 0.25f;         // texture repeats per unit on the looping material
+    float uvScale = 0.25f; // texture repeats per unit on the looping material
 };
 
 // Builds the 2.5D ground from a combined outline: meshes[0] "Ground" (front face with holes, back face and

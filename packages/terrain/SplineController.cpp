@@ -100,7 +100,9 @@ SplineCurve::SplineCurve(Vec3 position, BooleanOp combination, const std::vector
     }
 }
 
-void SplineCurve::SetLocalRotationEuler(const Vec3& degrees) { localRotation = engine::QuatFromEulerDegrees(degrees); }
+void SplineCurve::SetLocalRotationEuler(const Vec3& degrees) {
+    localRotation = engine::QuatFromEulerDegrees(degrees);
+}
 
 std::vector<CubicBezier> SplineCurve::Segments() const {
     std::vector<CubicBezier> segments;
@@ -172,9 +174,8 @@ Outline SplineController::CombinedOutline(const SamplingSettings& settings) cons
 
 void AddCourseShapes(SplineController& controller, const TerrainLevelData& data) {
     for (const SplineShape& shape : data.Shapes) {
-        SplineCurve& curve =
-            controller.AddCurve(shape.Position, static_cast<BooleanOp>(shape.CombinationType), shape.Points,
-                                shape.Mode2D);
+        SplineCurve& curve = controller.AddCurve(
+            shape.Position, static_cast<BooleanOp>(shape.CombinationType), shape.Points, shape.Mode2D);
         curve.SetLocalRotationEuler(shape.Rotation);
     }
 }

@@ -12,8 +12,8 @@ namespace packages::terrain {
 using engine::Quat;
 
 struct SamplingSettings {
-    float step = 0.25f;    // arc length between samples on curved segments
-    float minEdge = 0.05f; // shorter edges are merged away; keeps chain colliders above the physics slop
+    float step = 0.25f;      // arc length between samples on curved segments
+    float minEdge = 0.05f;   // shorter edges are merged away; keeps chain colliders above the physics slop
     int smoothingPasses = 0; // Chaikin passes on the combined outline (colliders and meshes share them)
 };
 

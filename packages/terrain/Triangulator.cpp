@@ -31,13 +31,15 @@ void CALLBACK OnVertex(void* vertex, void* data) {
     }
 }
 void CALLBACK OnEnd(void*) {}
-void CALLBACK OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** outData, void* data) {
+void CALLBACK OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** outData, void* data) {
     auto* s = static_cast<TessState*>(data);
     s->combinedIds.push_back(static_cast<uint32_t>(s->out.vertices.size()));
     s->out.vertices.emplace_back(static_cast<float>(coords[0]), static_cast<float>(coords[1]));
     *outData = &s->combinedIds.back();
 }
-void CALLBACK OnError(GLenum, void* data) { static_cast<TessState*>(data)->failed = true; }
+void CALLBACK OnError(GLenum, void* data) {
+    static_cast<TessState*>(data)->failed = true;
+}
 
 using TessPtr = std::unique_ptr<GLUtesselator, void (*)(GLUtesselator*)>;
 

@@ -1,4 +1,5 @@
 #include "packages/terrain/Bezier.h"
+
 #include "packages/terrain/SplineController.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,13 @@ TEST_P(HandleKinds, ResolveToIncomingAndOutgoingOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bezier, HandleKinds,
-    ::testing::Values(HandleCase{"MirroredFollowsOutgoing", HandleType::Mirrored, {-1, 5, 0}, {2, 1, 0}, {-2, -1, 0}, {2, 1, 0}},
-                      HandleCase{"MirroredWithOnlyIncoming", HandleType::Mirrored, {-3, 0, 0}, {0, 0, 0}, {-3, 0, 0}, {3, 0, 0}},
-                      HandleCase{"BrokenKeepsBoth", HandleType::Broken, {-1, 5, 0}, {2, 1, 0}, {-1, 5, 0}, {2, 1, 0}},
-                      HandleCase{"NoneIsASharpCorner", HandleType::None, {-1, 5, 0}, {2, 1, 0}, {0, 0, 0}, {0, 0, 0}}),
+    ::testing::Values(
+        HandleCase{
+            "MirroredFollowsOutgoing", HandleType::Mirrored, {-1, 5, 0}, {2, 1, 0}, {-2, -1, 0}, {2, 1, 0}},
+        HandleCase{
+            "MirroredWithOnlyIncoming", HandleType::Mirrored, {-3, 0, 0}, {0, 0, 0}, {-3, 0, 0}, {3, 0, 0}},
+        HandleCase{"BrokenKeepsBoth", HandleType::Broken, {-1, 5, 0}, {2, 1, 0}, {-1, 5, 0}, {2, 1, 0}},
+        HandleCase{"NoneIsASharpCorner", HandleType::None, {-1, 5, 0}, {2, 1, 0}, {0, 0, 0}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplineCurve, UsesPointsInIdOrderAndFlattensIn2DMode) {

@@ -6,7 +6,9 @@ namespace packages::terrain {
 namespace {
 
 // Normal on the right of the chain direction, the side a one-sided chain collides on.
-Vec2 RightNormal(Vec2 a, Vec2 b) { return glm::normalize(Vec2(b.y - a.y, a.x - b.x)); }
+Vec2 RightNormal(Vec2 a, Vec2 b) {
+    return glm::normalize(Vec2(b.y - a.y, a.x - b.x));
+}
 
 struct WindingCase {
     const char* name;
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(ColliderGenerator2D, Winding,
 
 TEST(ColliderGenerator2D, DropsEdgesTooShortForThePhysicsAndDegenerateLoops) {
     Outline outline;
-    outline.polygons.push_back({{{0, 0}, {5, 0}, {5, 0.01f}, {5, 3}, {0, 3}}, {{{1, 1}, {1.01f, 1}, {1, 1.01f}}}});
+    outline.polygons.push_back(
+        {{{0, 0}, {5, 0}, {5, 0.01f}, {5, 3}, {0, 3}}, {{{1, 1}, {1.01f, 1}, {1, 1.01f}}}});
     std::vector<ChainLoop> chains = ColliderGenerator2D{}.Generate(outline);
     ASSERT_EQ(chains.size(), 1u) << "the sliver hole is no chain";
     EXPECT_EQ(chains[0].vertices.size(), 4u);

@@ -49,7 +49,8 @@ struct BadCase {
     std::string error; // the expected "file: path: problem"
 };
 
-std::string Points3 = R"([{"ID":0,"Position":{"x":0,"y":0,"z":0}},{"ID":1,"Position":{"x":1,"y":0,"z":0}},{"ID":2,"Position":{"x":0,"y":1,"z":0}}])";
+std::string Points3 =
+    R"([{"ID":0,"Position":{"x":0,"y":0,"z":0}},{"ID":1,"Position":{"x":1,"y":0,"z":0}},{"ID":2,"Position":{"x":0,"y":1,"z":0}}])";
 
 std::string WithObject(const std::string& object) {
     return R"({"Shapes":[{"Points":)" + Points3 + R"(}],"Objects":[)" + object + "]}";
@@ -91,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.json: Shapes[0].Points[0].HandleType: must be between 0 and 2"},
         BadCase{"CombinationOutOfRange", R"({"Shapes":[{"CombinationType":2,"Points":)" + Points3 + "}]}",
                 "bad.json: Shapes[0].CombinationType: must be between 0 and 1"},
-        BadCase{"FlatBridge",
-                R"({"Shapes":[],"Bridges":[{"Scale":{"x":1,"y":0,"z":1},"Pos1":{"x":0,"y":0,"z":0},"Pos2":{"x":5,"y":0,"z":0}}]})",
-                "bad.json: Bridges[0].Scale: a zero scale folds the bridge flat"},
+        BadCase{
+            "FlatBridge",
+            R"({"Shapes":[],"Bridges":[{"Scale":{"x":1,"y":0,"z":1},"Pos1":{"x":0,"y":0,"z":0},"Pos2":{"x":5,"y":0,"z":0}}]})",
+            "bad.json: Bridges[0].Scale: a zero scale folds the bridge flat"},
         BadCase{"BridgeWithoutLength",
                 R"({"Shapes":[],"Bridges":[{"Pos1":{"x":0,"y":0,"z":0},"Pos2":{"x":0.1,"y":0,"z":0}}]})",
                 "bad.json: Bridges[0]: the two ends are less than 0.5 apart"}),

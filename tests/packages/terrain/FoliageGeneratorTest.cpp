@@ -10,7 +10,8 @@ TEST(FloatCurve, InterpolatesBetweenKeysAndHoldsBeyondThem) {
     struct Row {
         float t, value;
     };
-    for (Row r : {Row{-1.0f, 1.0f}, Row{0.0f, 1.0f}, Row{0.25f, 2.0f}, Row{0.5f, 3.0f}, Row{0.75f, 1.5f}, Row{2.0f, 0.0f}}) {
+    for (Row r : {Row{-1.0f, 1.0f}, Row{0.0f, 1.0f}, Row{0.25f, 2.0f}, Row{0.5f, 3.0f}, Row{0.75f, 1.5f},
+                  Row{2.0f, 0.0f}}) {
         EXPECT_FLOAT_EQ(curve.Evaluate(r.t), r.value) << "t " << r.t;
     }
     EXPECT_FLOAT_EQ(FloatCurve().Evaluate(0.3f), 1.0f);
@@ -93,7 +94,8 @@ TEST_P(PlantShapes, BuildStandingMeshesWithOutwardWinding) {
     ASSERT_GT(m.TriangleCount(), 3u);
     float lowest = 1e9f, highest = -1e9f;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+             c = m.positions[m.indices[i + 2]];
         EXPECT_GT(glm::dot(glm::normalize(glm::cross(b - a, c - a)), m.normals[m.indices[i]]), 0.99f);
     }
     for (const Vec3& p : m.positions) {
@@ -105,8 +107,8 @@ TEST_P(PlantShapes, BuildStandingMeshesWithOutwardWinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FoliageGenerator, PlantShapes,
-                         ::testing::Values(PlantShape::Cone, PlantShape::Sphere, PlantShape::Blades, PlantShape::Crystal,
-                                           PlantShape::Lollipop, PlantShape::Palm));
+                         ::testing::Values(PlantShape::Cone, PlantShape::Sphere, PlantShape::Blades,
+                                           PlantShape::Crystal, PlantShape::Lollipop, PlantShape::Palm));
 
 } // namespace
 } // namespace packages::terrain

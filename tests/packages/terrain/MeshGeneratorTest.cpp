@@ -1,5 +1,6 @@
-#include "Shapes.h"
 #include "packages/terrain/MeshGenerator.h"
+
+#include "Shapes.h"
 #include "packages/terrain/SplineController.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ Outline GroundWithCave() {
 float FacingArea(const MeshData& m, const Vec3& facing) {
     float area = 0.0f;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+             c = m.positions[m.indices[i + 2]];
         Vec3 n = glm::cross(b - a, c - a) * 0.5f;
         if (glm::dot(m.normals[m.indices[i]], facing) > 0.99f) {
             area += glm::dot(n, facing);
@@ -46,10 +48,12 @@ TEST(MeshGenerator, WindingAgreesWithNormalsEverywhere) {
     MeshGenerator generator;
     for (const MeshData& m : generator.GenerateFull(GroundWithCave())) {
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+            Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                 c = m.positions[m.indices[i + 2]];
             Vec3 n = glm::cross(b - a, c - a);
             if (glm::length(n) > 1e-6f) {
-                ASSERT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[i]]), 0.99f) << m.name << " triangle " << i / 3;
+                ASSERT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[i]]), 0.99f)
+                    << m.name << " triangle " << i / 3;
             }
         }
     }

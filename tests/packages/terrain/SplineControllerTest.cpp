@@ -1,5 +1,6 @@
-#include "Shapes.h"
 #include "packages/terrain/SplineController.h"
+
+#include "Shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,27 @@ constexpr BooleanOp Sub = BooleanOp::Subtract;
 INSTANTIATE_TEST_SUITE_P(
     SplineController, Combine,
     ::testing::Values(
-        CombineCase{"OverlappingAddsUnite", {{Add, Box(0, 0, 10, 4)}, {Add, Box(5, 2, 15, 6)}}, 1, 0, 40 + 40 - 10},
+        CombineCase{
+            "OverlappingAddsUnite", {{Add, Box(0, 0, 10, 4)}, {Add, Box(5, 2, 15, 6)}}, 1, 0, 40 + 40 - 10},
         CombineCase{"ApartAddsStayApart", {{Add, Box(0, 0, 1, 1)}, {Add, Box(5, 0, 6, 1)}}, 2, 0, 2},
         CombineCase{"InnerSubtractCutsAHole", {{Add, Box(0, 0, 10, 10)}, {Sub, Box(3, 3, 5, 5)}}, 1, 1, 96},
-        CombineCase{"GapSplitsTheGround", {{Add, Box(0, -20, 100, 0)}, {Sub, Box(-4, -30, 4, 1), {50, 0, 0}}}, 2, 0,
+        CombineCase{"GapSplitsTheGround",
+                    {{Add, Box(0, -20, 100, 0)}, {Sub, Box(-4, -30, 4, 1), {50, 0, 0}}},
+                    2,
+                    0,
                     2000 - 160},
-        CombineCase{"SubtractBeforeAnyAddCutsNothing", {{Sub, Box(0, 0, 5, 5)}, {Add, Box(0, 0, 10, 10)}}, 1, 0, 100},
+        CombineCase{
+            "SubtractBeforeAnyAddCutsNothing", {{Sub, Box(0, 0, 5, 5)}, {Add, Box(0, 0, 10, 10)}}, 1, 0, 100},
         CombineCase{"SubtractOnlyGivesNoGround", {{Sub, Box(0, 0, 5, 5)}}, 0, 0, 0},
         CombineCase{"AddAfterSubtractFillsTheCutAgain",
-                    {{Add, Box(0, 0, 10, 10)}, {Sub, Box(3, 3, 7, 7)}, {Add, Box(4, 4, 6, 6)}}, 2, 1, 100 - 16 + 4},
-        CombineCase{"ClockwiseAuthoredShapeStillAdds", {{Add, testing::Corners({{0, 0}, {0, 3}, {3, 3}, {3, 0}})}}, 1, 0,
+                    {{Add, Box(0, 0, 10, 10)}, {Sub, Box(3, 3, 7, 7)}, {Add, Box(4, 4, 6, 6)}},
+                    2,
+                    1,
+                    100 - 16 + 4},
+        CombineCase{"ClockwiseAuthoredShapeStillAdds",
+                    {{Add, testing::Corners({{0, 0}, {0, 3}, {3, 3}, {3, 0}})}},
+                    1,
+                    0,
                     9}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -78,7 +90,8 @@ TEST(SplineController, CourseShapesTakeTheirRotation) {
 
 TEST(SplineController, ShortEdgesAreMergedAway) {
     SplineController controller;
-    controller.AddCurve({0, 0, 0}, Add, testing::Corners({{0, 0}, {10, 0}, {10, 5}, {5.01f, 5}, {5, 5}, {0, 5}}), true);
+    controller.AddCurve({0, 0, 0}, Add,
+                        testing::Corners({{0, 0}, {10, 0}, {10, 5}, {5.01f, 5}, {5, 5}, {0, 5}}), true);
     Outline outline = controller.CombinedOutline();
     ASSERT_EQ(outline.polygons.size(), 1u);
     const Contour& c = outline.polygons[0].outer;

@@ -1,0 +1,305 @@
+#include "packages/terrain/ThemeFile.h"
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace packages::terrain {
+
+namespace {
+
+using nlohmann::json;
+
+struct ThemeError {
+    std::string path, problem;
+};
+
+[[noreturn]] void Fail(const std::string& path, const std::string& problem) {
+    throw ThemeError{path, problem};
+}
+
+std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+void Keys(const json& v, const std::string& path, std::initializer_list<const char*> allowed) {
+    if (!v.is_object()) {
+        Fail(path, "expected an object");
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        bool known = false;
+        for (const char* k : allowed) {
+            known = known || it.key() == k;
+        }
+        if (!known) {
+            Fail(Join(path, it.key()), "unknown field");
+        }
+    }
+}
+
+const json* Find(const json& v, const char* key, const std::string& path, bool required) {
+    auto it = v.find(key);
+    if (it == v.end()) {
+        if (required) {
+            Fail(Join(path, key), "missing");
+        }
+        return nullptr;
+    }
+    return &*it;
+}
+
+float Number(const json& v, const char* key, const std::string& path, float fallback, float lo, float hi) {
+    const json* f = Find(v, key, path, false);
+    if (!f) {
+        return fallback;
+    }
+    if (!f->is_number() || !std::isfinite(f->get<double>())) {
+        Fail(Join(path, key), "expected a number");
+    }
+    auto x = f->get<float>();
+    if (x < lo || x > hi) {
+        Fail(Join(path, key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    }
+    return x;
+}
+
+Vec4 Colour(const json& v, const char* key, const std::string& path) {
+    const json* f = Find(v, key, path, true);
+    std::string p = Join(path, key);
+    if (!f->is_string()) {
+        Fail(p, "expected a colour like \"#a0c8ff\"");
+    }
+    const std::string s = f->get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') {
+        Fail(p, "expected a colour like \"#a0c8ff\"");
+    }
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        int value = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            char h = s[j];
+            int digit = (h >= '0' && h <= '9')   ? h - '0'
+                        : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                        : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                 : -1;
+            if (digit < 0) {
+                Fail(p, "\"" + s + "\" is not a hex colour");
+            }
+            value = value * 16 + digit;
+        }
+        c[k] = static_cast<float>(value) / 255.0f;
+    }
+    return Vec4(c[0], c[1], c[2], c[3]);
+}
+
+std::string Text(const json& v, const char* key, const std::string& path) {
+    const json* f = Find(v, key, path, true);
+    if (!f->is_string() || f->get<std::string>().empty() || f->get<std::string>().size() > 64) {
+        Fail(Join(path, key), "expected a name of 1 to 64 characters");
+    }
+    return f->get<std::string>();
+}
+
+BridgePartLook Part(const json& v, const std::string& path) {
+    Keys(v, path, {"Size", "Colour", "Accent"});
+    BridgePartLook part;
+    const json* size = Find(v, "Size", path, true);
+    std::string sp = Join(path, "Size");
+    if (!size->is_array() || size->size() != 3) {
+        Fail(sp, "expected [x, y, z]");
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        if (!(*size)[i].is_number() || (*size)[i].get<float>() <= 0.0f || (*size)[i].get<float>() > 20.0f) {
+            Fail(Index(sp, i), "expected a size above 0 and at most 20");
+        }
+        part.size[static_cast<int>(i)] = (*size)[i].get<float>();
+    }
+    part.colour = Colour(v, "Colour", path);
+    part.accentColour = Colour(v, "Accent", path);
+    return part;
+}
+
+PlantShape Shape(const json& v, const std::string& path) {
+    std::string s = Text(v, "Shape", path);
+    const std::pair<const char*, PlantShape> shapes[] = {
+        {"Cone", PlantShape::Cone},       {"Sphere", PlantShape::Sphere},     {"Blades", PlantShape::Blades},
+        {"Crystal", PlantShape::Crystal}, {"Lollipop", PlantShape::Lollipop}, {"Palm", PlantShape::Palm}};
+    for (const auto& [name, shape] : shapes) {
+        if (s == name) {
+            return shape;
+        }
+    }
+    Fail(Join(path, "Shape"), "\"" + s + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
+}
+
+FoliageSettings Foliage(const json& v, const std::string& path) {
+    Keys(v, path,
+         {"Shape", "Colour", "Accent", "Trunk", "Height", "Radius", "TrunkHeight", "TrunkRadius", "Tiers",
+          "MinScale", "MaxScale", "RandomYRotation", "Tint", "Seed"});
+    FoliageSettings f;
+    f.shape = Shape(v, path);
+    f.colour = Colour(v, "Colour", path);
+    f.accentColour = Colour(v, "Accent", path);
+    f.trunkColour = Colour(v, "Trunk", path);
+    f.height = Number(v, "Height", path, f.height, 0.05f, 30.0f);
+    f.radius = Number(v, "Radius", path, f.radius, 0.05f, 20.0f);
+    f.trunkHeight = Number(v, "TrunkHeight", path, f.trunkHeight, 0.0f, 20.0f);
+    f.trunkRadius = Number(v, "TrunkRadius", path, f.trunkRadius, 0.01f, 5.0f);
+    f.tiers = static_cast<int>(Number(v, "Tiers", path, static_cast<float>(f.tiers), 1.0f, 12.0f));
+    f.minScale = Number(v, "MinScale", path, f.minScale, 0.05f, 10.0f);
+    f.maxScale = Number(v, "MaxScale", path, f.maxScale, f.minScale, 10.0f);
+    f.tintVariation = Number(v, "Tint", path, f.tintVariation, 0.0f, 0.5f);
+    f.seed = static_cast<unsigned>(Number(v, "Seed", path, 1.0f, 0.0f, 1e6f));
+    if (const json* r = Find(v, "RandomYRotation", path, false)) {
+        if (!r->is_boolean()) {
+            Fail(Join(path, "RandomYRotation"), "expected true or false");
+        }
+        f.randomYRotation = r->get<bool>();
+    }
+    return f;
+}
+
+FloatCurve Curve(const json& v, const std::string& path) {
+    if (!v.is_array() || v.empty() || v.size() > 64) {
+        Fail(path, "expected 1 to 64 keys [time, value]");
+    }
+    std::vector<FloatCurve::Key> keys;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const json& k = v[i];
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
+            Fail(Index(path, i), "expected [time, value]");
+        }
+        float time = k[0].get<float>(), value = k[1].get<float>();
+        if (!std::isfinite(time) || !std::isfinite(value) || time < 0.0f || time > 1.0f ||
+            std::fabs(value) > 100.0f) {
+            Fail(Index(path, i), "time must lie in 0..1 and value within 100");
+        }
+        keys.push_back({time, value});
+    }
+    return FloatCurve(std::move(keys));
+}
+
+TerrainTheme Theme(const json& v, const std::string& path) {
+    Keys(v, path,
+         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart"});
+    TerrainTheme t;
+    t.ID = static_cast<int>(Number(v, "ID", path, 0.0f, 0.0f, 1000.0f));
+    t.name = Text(v, "Name", path);
+    bool known = false;
+    for (const char* n : {"AUTUMN", "BEACH", "FOREST", "GEM", "WINTER", "CANDY", "SHEEP"}) {
+        known = known || t.name == n;
+    }
+    if (!known) {
+        Fail(Join(path, "Name"), "\"" + t.name + "\" is not a theme of the game");
+    }
+
+    std::string p = Join(path, "Sky");
+    const json& sky = *Find(v, "Sky", path, true);
+    Keys(sky, p, {"Top", "Horizon", "Bottom", "HorizonHeight"});
+    t.sky.top = Colour(sky, "Top", p);
+    t.sky.horizon = Colour(sky, "Horizon", p);
+    t.sky.bottom = Colour(sky, "Bottom", p);
+    t.sky.horizonHeight = Number(sky, "HorizonHeight", p, t.sky.horizonHeight, 0.0f, 1.0f);
+
+    p = Join(path, "Ground");
+    const json& ground = *Find(v, "Ground", path, true);
+    Keys(ground, p, {"Front", "Side", "Surface", "SurfaceEdge", "Depth", "SurfaceWidth", "Erosion"});
+    t.ground.frontColour = Colour(ground, "Front", p);
+    t.ground.sideColour = Colour(ground, "Side", p);
+    t.ground.surfaceColour = Colour(ground, "Surface", p);
+    t.ground.surfaceEdgeColour = Colour(ground, "SurfaceEdge", p);
+    t.ground.depth = Number(ground, "Depth", p, t.ground.depth, 0.5f, 20.0f);
+    t.ground.surfaceWidth = Number(ground, "SurfaceWidth", p, t.ground.surfaceWidth, 0.0f, 3.0f);
+    t.ground.erosion = Number(ground, "Erosion", p, t.ground.erosion, 0.0f, 1.0f);
+
+    p = Join(path, "Material");
+    const json& material = *Find(v, "Material", path, true);
+    Keys(material, p, {"Name", "Base", "Pattern", "Kind", "Scale"});
+    t.material.name = Text(material, "Name", p);
+    t.material.baseColour = Colour(material, "Base", p);
+    t.material.patternColour = Colour(material, "Pattern", p);
+    t.material.pattern = Text(material, "Kind", p);
+    known = false;
+    for (const char* n : {"Plain", "Stripes", "Dots", "Bricks", "Facets", "Waves"}) {
+        known = known || t.material.pattern == n;
+    }
+    if (!known) {
+        Fail(Join(p, "Kind"),
+             "\"" + t.material.pattern + "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
+    }
+    t.material.patternScale = Number(material, "Scale", p, 1.0f, 0.05f, 20.0f);
+
+    p = Join(path, "Foliage");
+    const json& foliage = *Find(v, "Foliage", path, true);
+    if (!foliage.is_array() || foliage.size() > 8) {
+        Fail(p, "expected a list of at most 8 foliage looks");
+    }
+    for (size_t i = 0; i < foliage.size(); ++i) {
+        t.foliageSettings.push_back(Foliage(foliage[i], Index(p, i)));
+    }
+    p = Join(path, "Curves");
+    const json& curves = *Find(v, "Curves", path, true);
+    if (!curves.is_array() || curves.size() > 8) {
+        Fail(p, "expected a list of at most 8 curves");
+    }
+    for (size_t i = 0; i < curves.size(); ++i) {
+        t.curves.push_back(Curve(curves[i], Index(p, i)));
+    }
+    t.bridgePart = Part(*Find(v, "BridgePart", path, true), Join(path, "BridgePart"));
+    t.bridgeEdgePart = Part(*Find(v, "BridgeEdgePart", path, true), Join(path, "BridgeEdgePart"));
+    return t;
+}
+
+} // namespace
+
+ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
+    ThemeReadResult r;
+    try {
+        json root;
+        try {
+            root = json::parse(text.begin(), text.end());
+        } catch (const json::exception& e) {
+            Fail("", std::string("not valid JSON (") + e.what() + ")");
+        }
+        Keys(root, "", {"Themes"});
+        const json& list = *Find(root, "Themes", "", true);
+        if (!list.is_array() || list.empty() || list.size() > 32) {
+            Fail("Themes", "expected a list of 1 to 32 themes");
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            r.themes.push_back(Theme(list[i], Index("Themes", i)));
+        }
+    } catch (const ThemeError& e) {
+        r.themes.clear();
+        r.error = std::string(fileName) + ": " + (e.path.empty() ? "(top)" : e.path) + ": " + e.problem;
+    }
+    return r;
+}
+
+ThemeReadResult LoadThemeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ThemeReadResult r;
+        r.error = path + ": (top): cannot be opened";
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseThemes(text.str(), path);
+}
+
+const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name) {
+    for (const TerrainTheme& t : themes) {
+        if (t.name == name) {
+            return &t;
+        }
+    }
+    return themes.empty() ? nullptr : &themes.front();
+}
+
+} // namespace packages::terrain
