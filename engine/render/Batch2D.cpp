@@ -1,0 +1,444 @@
+#include "engine/render/Batch2D.h"
+
+#include "engine/render/Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+
+namespace {
+
+enum Kind { KindSolid = 0, KindImage = 1, KindShape = 2, KindGlyph = 3 };
+
+constexpr float Huge = 1.0e7f;
+
+const char* VertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aLocal;
+layout(location = 5) in vec4 aClip;
+layout(location = 6) in vec4 aExtra;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vShape;
+out vec4 vLocal;
+flat out vec4 vClip;
+flat out vec4 vExtra;
+out vec2 vPixel;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vLocal = aLocal;
+    vClip = aClip;
+    vExtra = aExtra;
+    vPixel = aPosition;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* FragmentSource = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+in vec4 vLocal;
+flat in vec4 vClip;
+flat in vec4 vExtra;
+in vec2 vPixel;
+uniform sampler2D uImage;
+uniform sampler2D uGlyphs;
+out vec4 outColor;
+
+float RoundBox(vec2 p, vec2 halfSize, float r) {
+    r = min(r, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) {
+        discard;
+    }
+    int kind = int(vShape.x + 0.5);
+    vec4 c = vColor;
+    if (kind == 1) {
+        c *= texture(uImage, vUv);
+        if (vShape.y > 0.0) {
+            float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
+            float aa = max(fwidth(d), 1e-4) * 0.5;
+            c.a *= 1.0 - smoothstep(-aa, aa, d);
+        }
+    } else if (kind == 2) {
+        float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
+        if (vShape.z > 0.0) {
+            d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
+        }
+        float aa = max(fwidth(d), 1e-4) * 0.5;
+        float soft = max(vShape.w, aa);
+        float alpha = 1.0 - smoothstep(-soft, soft, d);
+        if (vExtra.x < 1.0) {
+            // Radial fill, clockwise from the top in screen space (y grows down).
+            float a = atan(vLocal.x, -vLocal.y);
+            float t = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
+            float edge = (vExtra.x - t) * 6.2831853 * length(vLocal.xy);
+            alpha *= clamp(edge + 0.5, 0.0, 1.0);
+        }
+        c.w *= alpha;
+    } else if (kind == 3) {
+        float dist = (texture(uGlyphs, vUv).r - 0.5) * vExtra.x + vShape.z;
+        float aa = max(length(vec2(dFdx(dist), dFdy(dist))) * 0.75, 0.35);
+        float soft = aa + vShape.w;
+        c.a *= smoothstep(-soft, soft, dist);
+    }
+    if (c.a <= 0.0) {
+        discard;
+    }
+    outColor = c;
+}
+)";
+
+glm::vec4 MixFill(const Fill& f, const Rect& shape, const glm::vec2& p) {
+    float t = 0.0f;
+    if (f.horizontal) {
+        t = shape.w != 0.0f ? (p.x - shape.x) / shape.w : 0.0f;
+    } else {
+        t = shape.h != 0.0f ? (p.y - shape.y) / shape.h : 0.0f;
+    }
+    // Not clamped: quads reach a little past the shape and the gradient must stay linear across them.
+    return f.a + (f.b - f.a) * t;
+}
+
+} // namespace
+
+Rect Rect::Intersect(const Rect& o) const {
+    float x0 = std::max(x, o.x);
+    float y0 = std::max(y, o.y);
+    float x1 = std::min(x + w, o.x + o.w);
+    float y1 = std::min(y + h, o.y + o.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+glm::vec2 Sprite::NativeSize() const {
+    if (!texture) {
+        return {0.0f, 0.0f};
+    }
+    return {std::abs(uv.z - uv.x) * float(texture->Width()),
+            std::abs(uv.w - uv.y) * float(texture->Height())};
+}
+
+Batch2D::Batch2D(GlyphAtlas& a) : atlas(a) {
+    clipStack.push_back({-Huge, -Huge, 2 * Huge, 2 * Huge});
+    alphaStack.push_back(1.0f);
+}
+
+Batch2D::~Batch2D() {
+    if (vao != 0) {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+}
+
+void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
+                   const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
+                   const TexturePtr& texture) {
+    const Rect& clip = clipStack.back();
+    if (quad.w <= 0.0f || quad.h <= 0.0f || clip.w <= 0.0f || clip.h <= 0.0f) {
+        return;
+    }
+    if (quad.x >= clip.x + clip.w || quad.y >= clip.y + clip.h || quad.x + quad.w <= clip.x ||
+        quad.y + quad.h <= clip.y) {
+        return;
+    }
+    const float alpha = alphaStack.back();
+    if (alpha <= 0.0f) {
+        return;
+    }
+    const unsigned tex = texture ? texture->Id() : 0;
+    if (commands.empty() || (tex != 0 && commands.back().texture != 0 && commands.back().texture != tex)) {
+        commands.push_back({tex, texture, static_cast<int>(vertices.size() / 4) * 6, 0});
+    } else if (tex != 0 && commands.back().texture == 0) {
+        commands.back().texture = tex;
+        commands.back().keepAlive = texture;
+    }
+    commands.back().indexCount += 6;
+    const glm::vec4 clipV(clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
+    const glm::vec2 corners[4] = {{quad.x, quad.y},
+                                  {quad.x + quad.w, quad.y},
+                                  {quad.x + quad.w, quad.y + quad.h},
+                                  {quad.x, quad.y + quad.h}};
+    const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    const Rect shapeRect{center.x - half.x, center.y - half.y, half.x * 2, half.y * 2};
+    for (int i = 0; i < 4; ++i) {
+        glm::vec4 c = MixFill(fill, shapeRect, corners[i]);
+        c.w *= alpha;
+        vertices.push_back(
+            {corners[i], uvs[i], c, shape, glm::vec4(corners[i] - center, half), clipV, extra});
+    }
+}
+
+void Batch2D::FillRect(const Rect& r, const Fill& fill) {
+    Quad(r, {0, 0, 1, 1}, fill, {KindSolid, 0, 0, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
+         nullptr);
+}
+
+void Batch2D::FillRoundedRect(const Rect& r, float radius, const Fill& fill) {
+    const float m = 1.0f;
+    Quad({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, {0, 0, 1, 1}, fill,
+         {KindShape, std::max(radius, 0.0f), 0, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
+         nullptr);
+}
+
+void Batch2D::StrokeRoundedRect(const Rect& r, float radius, float width, const Fill& fill) {
+    if (width <= 0.0f) {
+        return;
+    }
+    const float m = 1.0f;
+    Quad({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, {0, 0, 1, 1}, fill,
+         {KindShape, std::max(radius, 0.0f), width, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
+         nullptr);
+}
+
+void Batch2D::DrawShadow(const Rect& r, float radius, float blur, const glm::vec4& color,
+                         const glm::vec2& offset, float spread) {
+    blur = std::max(blur, 0.0f);
+    const Rect s{r.x + offset.x - spread, r.y + offset.y - spread, r.w + 2 * spread, r.h + 2 * spread};
+    const float m = blur + 1.0f;
+    Quad({s.x - m, s.y - m, s.w + 2 * m, s.h + 2 * m}, {0, 0, 1, 1}, Fill(color),
+         {KindShape, std::max(radius + spread, 0.0f), 0, blur * 0.5f}, s.Center(), {s.w * 0.5f, s.h * 0.5f},
+         {1, 0, 0, 0}, nullptr);
+}
+
+void Batch2D::FillCircle(const glm::vec2& c, float radius, const Fill& fill) {
+    FillRoundedRect({c.x - radius, c.y - radius, radius * 2, radius * 2}, radius, fill);
+}
+
+void Batch2D::StrokeCircle(const glm::vec2& c, float radius, float width, const Fill& fill) {
+    StrokeRoundedRect({c.x - radius, c.y - radius, radius * 2, radius * 2}, radius, width, fill);
+}
+
+void Batch2D::FillRadial(const glm::vec2& c, float radius, float amount, const Fill& fill, float ringWidth) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0.0f) {
+        return;
+    }
+    const Rect r{c.x - radius, c.y - radius, radius * 2, radius * 2};
+    const float m = 1.0f;
+    Quad({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, {0, 0, 1, 1}, fill,
+         {KindShape, radius, std::max(ringWidth, 0.0f), 0}, c, {radius, radius}, {amount, 0, 0, 0}, nullptr);
+}
+
+void Batch2D::DrawLine(const glm::vec2& a, const glm::vec2& b, float width, const glm::vec4& color) {
+    // A rotated capsule would need a rotated quad; lines are short UI strokes, so split into round dots
+    // when diagonal and use a plain capsule rectangle when axis-aligned.
+    glm::vec2 d = b - a;
+    float len = glm::length(d);
+    if (len < 1e-3f || width <= 0.0f) {
+        return;
+    }
+    if (std::abs(d.x) < 1e-3f || std::abs(d.y) < 1e-3f) {
+        glm::vec2 lo = glm::min(a, b) - glm::vec2(width * 0.5f);
+        glm::vec2 hi = glm::max(a, b) + glm::vec2(width * 0.5f);
+        FillRoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, width * 0.5f, Fill(color));
+        return;
+    }
+    const int steps = std::max(1, static_cast<int>(len / std::max(width * 0.35f, 0.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        FillCircle(a + d * (float(i) / float(steps)), width * 0.5f, Fill(color));
+    }
+}
+
+void Batch2D::DrawSprite(const Sprite& sprite, const Rect& r, const glm::vec4& tint, float cornerRadius) {
+    if (!sprite.texture) {
+        FillRoundedRect(r, cornerRadius, Fill(tint));
+        return;
+    }
+    Quad(r, sprite.uv, Fill(tint), {KindImage, std::max(cornerRadius, 0.0f), 0, 0}, r.Center(),
+         {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0}, sprite.texture);
+}
+
+void Batch2D::DrawImage(const TexturePtr& texture, const Rect& r, const glm::vec4& tint) {
+    DrawSprite(Sprite{texture, {0, 0, 1, 1}}, r, tint);
+}
+
+void Batch2D::DrawText(const TextLayout& layout, const glm::vec2& origin, const TextStyle& style) {
+    auto pass = [&](const glm::vec2& offset, const glm::vec4& color, float dilate, float soft) {
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const float range = 2.0f * float(GlyphAtlas::Spread) * g.scale;
+            // The bitmap's padding is all the field there is: keep the effect inside it.
+            const float limit = std::max(range * 0.5f - 1.0f, 0.0f);
+            const float d = std::min(dilate, limit);
+            const float s = std::min(soft, std::max(limit - d, 0.0f));
+            const Rect q{origin.x + offset.x + g.position.x, origin.y + offset.y + g.position.y, g.size.x,
+                         g.size.y};
+            Quad(q, g.uv, Fill(color), {KindGlyph, 0, d, s}, q.Center(), {q.w * 0.5f, q.h * 0.5f},
+                 {range, 0, 0, 0}, nullptr);
+        }
+    };
+    if (style.shadowColor.w > 0.0f && (style.shadowOffset != glm::vec2(0.0f) || style.shadowBlur > 0.0f)) {
+        pass(style.shadowOffset, style.shadowColor, style.outlineWidth + style.weight,
+             style.shadowBlur * 0.5f);
+    }
+    if (style.outlineWidth > 0.0f && style.outlineColor.w > 0.0f) {
+        pass({0, 0}, style.outlineColor, style.outlineWidth + style.weight, 0.0f);
+    }
+    pass({0, 0}, style.color, style.weight, 0.0f);
+}
+
+TextLayout Batch2D::DrawText(std::string_view utf8, const Rect& box, const TextLayoutDef& def,
+                             const TextStyle& style) {
+    TextLayoutDef d = def;
+    d.box = {box.w, box.h};
+    TextLayout layout = LayoutText(atlas, utf8, d);
+    DrawText(layout, box.Min(), style);
+    return layout;
+}
+
+void Batch2D::DrawParticles(const ParticleEmitter& emitter, const Sprite* sprite) {
+    for (const Particle& p : emitter.Particles()) {
+        const float r = p.size * 0.5f;
+        if (r <= 0.0f) {
+            continue;
+        }
+        if (sprite != nullptr && sprite->texture) {
+            DrawSprite(*sprite, {p.position.x - r, p.position.y - r, r * 2, r * 2}, p.color);
+        } else {
+            const Rect q{p.position.x - r - 1, p.position.y - r - 1, r * 2 + 2, r * 2 + 2};
+            Quad(q, {0, 0, 1, 1}, Fill(p.color), {KindShape, r, 0, r * 0.35f}, {p.position.x, p.position.y},
+                 {r, r}, {1, 0, 0, 0}, nullptr);
+        }
+    }
+}
+
+void Batch2D::PushClip(const Rect& r) {
+    clipStack.push_back(clipStack.back().Intersect(r));
+}
+
+void Batch2D::PopClip() {
+    if (clipStack.size() > 1) {
+        clipStack.pop_back();
+    }
+}
+
+void Batch2D::PushAlpha(float alpha) {
+    alphaStack.push_back(alphaStack.back() * std::clamp(alpha, 0.0f, 1.0f));
+}
+
+void Batch2D::PopAlpha() {
+    if (alphaStack.size() > 1) {
+        alphaStack.pop_back();
+    }
+}
+
+void Batch2D::Clear() {
+    vertices.clear();
+    commands.clear();
+    clipStack.resize(1);
+    alphaStack.resize(1);
+}
+
+void Batch2D::EnsureGl() {
+    if (vao != 0) {
+        return;
+    }
+    shader = std::make_unique<Shader>("ui", VertexSource, FragmentSource);
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto attrib = [&](GLuint index, GLint count, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 2, offsetof(Vertex, position));
+    attrib(1, 2, offsetof(Vertex, uv));
+    attrib(2, 4, offsetof(Vertex, color));
+    attrib(3, 4, offsetof(Vertex, shape));
+    attrib(4, 4, offsetof(Vertex, local));
+    attrib(5, 4, offsetof(Vertex, clip));
+    attrib(6, 4, offsetof(Vertex, extra));
+    glBindVertexArray(0);
+}
+
+int Batch2D::Flush(int width, int height) {
+    if (vertices.empty()) {
+        Clear();
+        lastDrawCalls = 0;
+        return 0;
+    }
+    EnsureGl();
+    if (!shader->Valid()) {
+        Clear();
+        return 0;
+    }
+    if (!atlasTexture) {
+        atlasTexture = Texture::CreateR8(atlas.Size(), atlas.Size(), atlas.Pixels().data());
+        atlasRevision = atlas.Revision();
+    } else if (atlasRevision != atlas.Revision()) {
+        atlasTexture->UpdateR8(atlas.Pixels().data());
+        atlasRevision = atlas.Revision();
+    }
+    atlas.MarkClean();
+
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t bytes = vertices.size() * sizeof(Vertex);
+    if (bytes > vboCapacity) {
+        vboCapacity = bytes * 3 / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    const size_t quads = vertices.size() / 4;
+    if (quads > iboQuads) {
+        iboQuads = quads * 3 / 2 + 64;
+        std::vector<std::uint32_t> idx;
+        idx.reserve(iboQuads * 6);
+        for (std::uint32_t q = 0; q < iboQuads; ++q) {
+            std::uint32_t b = q * 4;
+            idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader->Use();
+    shader->Set("uScreen", glm::vec2(float(std::max(width, 1)), float(std::max(height, 1))));
+    shader->Set("uImage", 0);
+    shader->Set("uGlyphs", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture->Id());
+    glActiveTexture(GL_TEXTURE0);
+    int calls = 0;
+    for (const Command& c : commands) {
+        if (c.indexCount == 0) {
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        ++calls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    Clear();
+    lastDrawCalls = calls;
+    return calls;
+}
+
+} // namespace engine

@@ -1,0 +1,422 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Batch2D.h"
+#include "engine/render/ProceduralTexture.h"
+#include "engine/render/Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+namespace {
+
+const char* MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* MeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec2 uUvScale;
+uniform vec2 uUvOffset;
+uniform int uVertexColor;
+uniform int uLit;
+uniform float uSpecular;
+uniform float uShininess;
+uniform float uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 outColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv * uUvScale + uUvOffset);
+    if (uVertexColor != 0) {
+        base *= vColor;
+    }
+    vec3 rgb = base.rgb;
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) {
+            n = -n;
+        }
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        float key = max(dot(n, uLightDir), 0.0);
+        float fill = max(dot(n, uFillDir), 0.0);
+        // A touch of rim light keeps silhouettes readable against dark backdrops.
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+        vec3 light = ambient + uLightColor * key + uFillColor * fill + uSky * rim;
+        vec3 h = normalize(uLightDir + toEye);
+        float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key);
+        rgb = mix(rgb * light + uLightColor * spec, base.rgb, uEmission);
+    }
+    if (uFog.y > uFog.x) {
+        float f = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    outColor = vec4(rgb, base.a);
+}
+)";
+
+glm::vec3 SafeNormalize(const glm::vec3& v) {
+    float len = glm::length(v);
+    return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
+}
+
+} // namespace
+
+Renderer::Renderer(const RendererDef& d) : def(d) {
+    def.msaaSamples = std::clamp(def.msaaSamples, 1, 16);
+    def.renderScale = std::clamp(def.renderScale, 0.25f, 2.0f);
+    meshShader = std::make_unique<Shader>("mesh", MeshVertex, MeshFragment);
+    valid = meshShader->Valid();
+    whiteTexture =
+        Texture::FromImage(Image(1, 1, {255, 255, 255, 255}), {TextureFilter::Nearest, TextureWrap::Repeat});
+    dotTexture = Texture::FromImage(ProceduralTexture::RadialGradient(64, {1, 1, 1, 1}, {1, 1, 1, 0}, 1.2f),
+                                    {TextureFilter::Linear, TextureWrap::Clamp});
+    glGenVertexArrays(1, &lineVao);
+    glGenBuffers(1, &lineVbo);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(RenderList::LinePoint));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(RenderList::LinePoint, position)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(RenderList::LinePoint, color)));
+    glEnableVertexAttribArray(3);
+    // Lines carry no normal or UV: constant attributes stand in.
+    glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib2f(2, 0.0f, 0.0f);
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    glDeleteBuffers(1, &lineVbo);
+    glDeleteVertexArrays(1, &lineVao);
+}
+
+void Renderer::SetQuality(int msaaSamples, float renderScale) {
+    def.msaaSamples = std::clamp(msaaSamples, 1, 16);
+    def.renderScale = std::clamp(renderScale, 0.25f, 2.0f);
+    sceneTarget.reset();
+}
+
+void Renderer::PrepareTargets(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (!frameTarget || frameTarget->Width() != width || frameTarget->Height() != height) {
+        frameTarget = std::make_unique<RenderTarget>(width, height, 1);
+        sceneTarget.reset();
+    }
+    const int sw = std::max(1, static_cast<int>(std::lround(width * def.renderScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(height * def.renderScale)));
+    if (!sceneTarget || sceneTarget->Width() != sw || sceneTarget->Height() != sh) {
+        sceneTarget = std::make_unique<RenderTarget>(sw, sh, def.msaaSamples);
+    }
+}
+
+void Renderer::BeginFrame(int width, int height) {
+    PrepareTargets(width, height);
+    frameWidth = frameTarget->Width();
+    frameHeight = frameTarget->Height();
+    stats = {};
+    sceneDirty = false;
+    frameTarget->Bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Render(const Camera& camera, const RenderList& list, const Lighting& lighting,
+                      RenderTarget* target) {
+    if (!valid) {
+        return;
+    }
+    RenderTarget* into = target != nullptr ? target : sceneTarget.get();
+    if (into == nullptr) {
+        return;
+    }
+    into->Bind();
+    const glm::vec4 vp = camera.viewport;
+    const int x = static_cast<int>(vp.x * into->Width());
+    const int y = static_cast<int>(vp.y * into->Height());
+    const int w = std::max(1, static_cast<int>(vp.z * into->Width()));
+    const int h = std::max(1, static_cast<int>(vp.w * into->Height()));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    GLbitfield clear = 0;
+    if (camera.clearColorBuffer) {
+        glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (camera.clearDepth) {
+        glDepthMask(GL_TRUE);
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear != 0) {
+        glClear(clear);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    DrawItems(camera, list, lighting, float(w) / float(h));
+    if (target != nullptr) {
+        target->Resolve();
+    } else {
+        sceneDirty = true;
+    }
+}
+
+void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
+    const Shader& s = *meshShader;
+    s.Set("uModel", model);
+    s.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+    s.Set("uColor", m.color);
+    s.Set("uUvScale", m.uvScale);
+    s.Set("uUvOffset", m.uvOffset);
+    s.Set("uVertexColor", m.vertexColor ? 1 : 0);
+    s.Set("uLit", m.lit ? 1 : 0);
+    s.Set("uSpecular", m.specular);
+    s.Set("uShininess", std::max(m.shininess, 1.0f));
+    s.Set("uEmission", std::clamp(m.emission, 0.0f, 1.0f));
+    glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture->Id() : whiteTexture->Id());
+    if (m.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    switch (m.blend) {
+    case BlendMode::Opaque:
+        if (m.color.w < 1.0f) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        break;
+    case BlendMode::AlphaBlend:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    }
+}
+
+void Renderer::DrawItems(const Camera& camera, const RenderList& list, const Lighting& lighting,
+                         float aspect) {
+    viewProjection = camera.ViewProjection(aspect);
+    cameraPosition = camera.Position();
+    const Shader& s = *meshShader;
+    s.Use();
+    s.Set("uViewProjection", viewProjection);
+    s.Set("uTexture", 0);
+    s.Set("uLightDir", SafeNormalize(lighting.direction));
+    s.Set("uLightColor", lighting.color);
+    s.Set("uFillDir", SafeNormalize(lighting.fillDirection));
+    s.Set("uFillColor", lighting.fillColor);
+    s.Set("uSky", lighting.skyAmbient);
+    s.Set("uGround", lighting.groundAmbient);
+    s.Set("uCameraPos", cameraPosition);
+    s.Set("uFogColor", lighting.fogColor);
+    s.Set("uFog", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+
+    // Opaque first, grouped by material; then everything see-through from far to near.
+    std::vector<const RenderList::Item*> opaque;
+    std::vector<std::pair<float, const RenderList::Item*>> transparent;
+    for (const RenderList::Item& item : list.items) {
+        if (item.mesh == nullptr || item.material == nullptr || item.mesh->IndexCount() == 0) {
+            continue;
+        }
+        if (item.material->Transparent()) {
+            glm::vec3 c = glm::vec3(item.model *
+                                    glm::vec4((item.mesh->BoundsMin() + item.mesh->BoundsMax()) * 0.5f, 1));
+            float d =
+                glm::dot(c - cameraPosition, camera.Forward()) - float(item.material->sortOffset) * 1e-3f;
+            transparent.push_back({d, &item});
+        } else {
+            opaque.push_back(&item);
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) {
+        return a->material->sortOffset != b->material->sortOffset
+                   ? a->material->sortOffset < b->material->sortOffset
+                   : a->material < b->material;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](auto& a, auto& b) { return a.first > b.first; });
+
+    glDepthMask(GL_TRUE);
+    for (const RenderList::Item* item : opaque) {
+        ApplyMaterial(*item->material, item->model);
+        item->mesh->Draw();
+        ++stats.drawCalls;
+        stats.triangles += item->mesh->IndexCount() / 3;
+    }
+    if (!list.lines.empty()) {
+        Material lineMaterial;
+        lineMaterial.lit = false;
+        ApplyMaterial(lineMaterial, glm::mat4(1.0f));
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.lines.size() * sizeof(RenderList::LinePoint)),
+                     list.lines.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(list.lines.size()));
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+    }
+    glDepthMask(GL_FALSE);
+    for (auto& [depth, item] : transparent) {
+        ApplyMaterial(*item->material, item->model);
+        item->mesh->Draw();
+        ++stats.drawCalls;
+        stats.triangles += item->mesh->IndexCount() / 3;
+    }
+    // Particles: camera-facing quads, built on the CPU into one mesh per emitter.
+    const glm::mat4 inv = glm::inverse(camera.view);
+    const glm::vec3 right = glm::vec3(inv[0]);
+    const glm::vec3 up = glm::vec3(inv[1]);
+    for (const RenderList::ParticleItem& p : list.particles) {
+        if (p.emitter == nullptr || p.material == nullptr || p.emitter->Particles().empty()) {
+            continue;
+        }
+        dynamicData.Clear();
+        for (const Particle& q : p.emitter->Particles()) {
+            const float r = q.size * 0.5f;
+            const float c = std::cos(q.rotation) * r;
+            const float sn = std::sin(q.rotation) * r;
+            const glm::vec3 ax = right * c + up * sn;
+            const glm::vec3 ay = -right * sn + up * c;
+            const auto base = static_cast<std::uint32_t>(dynamicData.vertices.size());
+            const glm::vec3 n = -camera.Forward();
+            dynamicData.vertices.push_back({q.position - ax - ay, n, {0, 0}, q.color});
+            dynamicData.vertices.push_back({q.position + ax - ay, n, {1, 0}, q.color});
+            dynamicData.vertices.push_back({q.position + ax + ay, n, {1, 1}, q.color});
+            dynamicData.vertices.push_back({q.position - ax + ay, n, {0, 1}, q.color});
+            dynamicData.indices.insert(dynamicData.indices.end(),
+                                       {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        dynamicMesh.Upload(dynamicData);
+        Material m = *p.material;
+        if (!m.texture) {
+            m.texture = dotTexture;
+        }
+        m.doubleSided = true;
+        if (m.blend == BlendMode::Opaque) {
+            m.blend = BlendMode::AlphaBlend;
+        }
+        ApplyMaterial(m, glm::mat4(1.0f));
+        dynamicMesh.Draw();
+        ++stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::ComposeScene() {
+    if (!sceneDirty || !sceneTarget || !frameTarget) {
+        return;
+    }
+    sceneTarget->Resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->ResolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
+    glBlitFramebuffer(0, 0, sceneTarget->Width(), sceneTarget->Height(), 0, 0, frameTarget->Width(),
+                      frameTarget->Height(), GL_COLOR_BUFFER_BIT,
+                      sceneTarget->Width() == frameTarget->Width() ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneDirty = false;
+}
+
+void Renderer::RenderUi(Batch2D& batch) {
+    if (!frameTarget) {
+        batch.Clear();
+        return;
+    }
+    ComposeScene();
+    frameTarget->Bind();
+    stats.uiDrawCalls += batch.Flush(frameTarget->Width(), frameTarget->Height());
+    stats.drawCalls += batch.LastDrawCalls();
+}
+
+void Renderer::EndFrame() {
+    if (!frameTarget) {
+        return;
+    }
+    ComposeScene();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frameWidth, frameHeight);
+}
+
+Image Renderer::CaptureFrame() {
+    if (!frameTarget) {
+        return {};
+    }
+    ComposeScene();
+    Image img = frameTarget->ReadPixels();
+    // The window shows the frame opaque whatever alpha the UI left behind.
+    for (size_t i = 3; i < img.pixels.size(); i += 4) {
+        img.pixels[i] = 255;
+    }
+    return img;
+}
+
+std::string Renderer::SaveScreenshot(const std::string& path) {
+    Image img = CaptureFrame();
+    if (img.Empty()) {
+        return "no frame has been drawn yet";
+    }
+    std::string error = SavePng(img, path);
+    if (error.empty()) {
+        Log::Info("[Renderer] screenshot saved to " + path);
+    } else {
+        Log::Error("[Renderer] " + error);
+    }
+    return error;
+}
+
+} // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/render/TextLayout.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::u32string DecodeUtf8(std::string_view text) {
+    static constexpr char32_t MinForLength[4] = {0, 0x80, 0x800, 0x10000};
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        int seen = 0;
+        while (seen < extra && i + 1 + seen < text.size() &&
+               (static_cast<unsigned char>(text[i + 1 + seen]) & 0xC0) == 0x80) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + 1 + seen]) & 0x3F);
+            ++seen;
+        }
+        i += 1 + seen;
+        if (seen < extra || cp < MinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(U'\uFFFD');
+            continue;
+        }
+        out.push_back(cp);
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+struct Measured {
+    char32_t cp;
+    float advance;
+    const Glyph* glyph;
+};
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+} // namespace
+
+TextLayout LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextLayoutDef& def) {
+    TextLayout layout;
+    if (def.font == nullptr || def.size <= 0.0f) {
+        return layout;
+    }
+    const std::u32string text = DecodeUtf8(utf8);
+    const float size = def.size;
+    std::vector<Measured> chars;
+    chars.reserve(text.size());
+    for (char32_t cp : text) {
+        char32_t shown = cp == U'\t' ? U' ' : cp;
+        if (cp == U'\n' || cp == U'\r') {
+            chars.push_back({cp, 0.0f, nullptr});
+            continue;
+        }
+        const Glyph& g = atlas.Get(*def.font, shown, size);
+        float scale = g.rasterSize > 0.0f ? size / g.rasterSize : 1.0f;
+        chars.push_back({shown, g.advance * scale + def.letterSpacing, &g});
+    }
+
+    const float maxWidth = def.wrap && def.box.x > 0.0f ? def.box.x : 0.0f;
+    // Break into lines: [start, end) ranges of chars, trailing spaces excluded from the width.
+    struct Range {
+        int start;
+        int end;
+        float width;
+    };
+    std::vector<Range> ranges;
+    int lineStart = 0;
+    float width = 0.0f;
+    int lastSpace = -1;
+    float widthAtSpace = 0.0f;
+    const int n = static_cast<int>(chars.size());
+    for (int i = 0; i < n; ++i) {
+        const Measured& m = chars[i];
+        if (m.cp == U'\r') {
+            continue;
+        }
+        if (m.cp == U'\n') {
+            ranges.push_back({lineStart, i, width});
+            lineStart = i + 1;
+            width = 0.0f;
+            lastSpace = -1;
+            continue;
+        }
+        if (IsSpace(m.cp)) {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        if (maxWidth > 0.0f && !IsSpace(m.cp) && width + m.advance > maxWidth + 0.01f && i > lineStart) {
+            if (lastSpace >= lineStart) {
+                ranges.push_back({lineStart, lastSpace, widthAtSpace});
+                lineStart = lastSpace + 1;
+                width = 0.0f;
+                for (int k = lineStart; k < i; ++k) {
+                    width += chars[k].advance;
+                }
+            } else {
+                ranges.push_back({lineStart, i, width});
+                lineStart = i;
+                width = 0.0f;
+            }
+            lastSpace = -1;
+        }
+        width += m.advance;
+    }
+    ranges.push_back({lineStart, n, width});
+
+    const float lineHeight = def.font->LineHeight(size) * def.lineSpacing;
+    const float ascender = def.font->Ascender(size);
+    const float totalHeight = lineHeight * float(ranges.size());
+    float top = 0.0f;
+    if (def.box.y > 0.0f) {
+        if (def.verticalAlign == VAlign::Middle) {
+            top = (def.box.y - totalHeight) * 0.5f;
+        } else if (def.verticalAlign == VAlign::Bottom) {
+            top = def.box.y - totalHeight;
+        }
+        layout.overflow = totalHeight > def.box.y + 0.5f;
+    }
+    for (size_t li = 0; li < ranges.size(); ++li) {
+        Range r = ranges[li];
+        // Spaces at the end of a line take no room.
+        int end = r.end;
+        float w = r.width;
+        while (end > r.start && IsSpace(chars[end - 1].cp)) {
+            w -= chars[end - 1].advance;
+            --end;
+        }
+        w = std::max(w - (end > r.start ? def.letterSpacing : 0.0f), 0.0f);
+        TextLine line;
+        line.firstChar = r.start;
+        line.charCount = end - r.start;
+        line.width = w;
+        line.baseline = top + lineHeight * float(li) + ascender;
+        float x = 0.0f;
+        if (def.box.x > 0.0f) {
+            if (def.align == HAlign::Center) {
+                x = (def.box.x - w) * 0.5f;
+            } else if (def.align == HAlign::Right) {
+                x = def.box.x - w;
+            }
+        }
+        for (int i = r.start; i < end; ++i) {
+            const Measured& m = chars[i];
+            if (m.glyph == nullptr) {
+                continue;
+            }
+            if (m.glyph->valid) {
+                float scale = size / m.glyph->rasterSize;
+                PlacedGlyph pg;
+                pg.position = {x + m.glyph->offset.x * scale, line.baseline + m.glyph->offset.y * scale};
+                pg.size = m.glyph->size * scale;
+                pg.uv = m.glyph->uv;
+                pg.scale = scale;
+                pg.codepoint = m.cp;
+                pg.line = static_cast<int>(li);
+                layout.glyphs.push_back(pg);
+            }
+            x += m.advance;
+        }
+        layout.size.x = std::max(layout.size.x, w);
+        layout.lines.push_back(line);
+    }
+    layout.size.y = totalHeight;
+    return layout;
+}
+
+glm::vec2 MeasureText(GlyphAtlas& atlas, std::string_view utf8, const Font& font, float size) {
+    TextLayoutDef def;
+    def.font = &font;
+    def.size = size;
+    def.wrap = false;
+    return LayoutText(atlas, utf8, def).size;
+}
+
+} // namespace engine

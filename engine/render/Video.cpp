@@ -1,0 +1,189 @@
+#include "engine/render/Video.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+namespace {
+
+class NullVideo final : public Video {
+public:
+    NullVideo(int width, int height) : size{width, height} {}
+    VideoBackend Backend() const override { return VideoBackend::Null; }
+    bool HasGl() const override { return false; }
+    PixelSize WindowSize() const override { return size; }
+    PixelSize DrawableSize() const override { return size; }
+    void Present() override { ++presented; }
+    void SetVsync(bool on) override { vsync = on; }
+    bool Vsync() const override { return vsync; }
+    void SetFullscreen(bool on) override { fullscreen = on; }
+    bool Fullscreen() const override { return fullscreen; }
+    bool HandleEvent(const SDL_Event&) override { return false; }
+    void Resize(int width, int height) override { size = {width, height}; }
+
+private:
+    PixelSize size;
+    bool vsync = true;
+    bool fullscreen = false;
+    int presented = 0;
+};
+
+class SdlVideo final : public Video {
+public:
+    ~SdlVideo() override {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (ownsSdlVideo) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    std::string Open(const VideoDef& def) {
+        backend = def.backend;
+        if (backend == VideoBackend::Offscreen) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return std::string("SDL video did not start: ") + SDL_GetError();
+        }
+        ownsSdlVideo = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        // The renderer draws into its own multisampled target, so the window needs none.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (def.resizable) {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
+        if (def.highDpi) {
+            flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        }
+        if (backend == VideoBackend::Offscreen) {
+            flags |= SDL_WINDOW_HIDDEN;
+        }
+        window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  def.width, def.height, flags);
+        if (window == nullptr) {
+            return std::string("window could not be created: ") + SDL_GetError();
+        }
+        SDL_SetWindowMinimumSize(window, 320, 180);
+        context = SDL_GL_CreateContext(window);
+        if (context == nullptr) {
+            return std::string("OpenGL 3.3 core context could not be created: ") + SDL_GetError();
+        }
+        SDL_GL_MakeCurrent(window, context);
+        if (epoxy_gl_version() < 33) {
+            return "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
+                   "." + std::to_string(epoxy_gl_version() % 10);
+        }
+        SetVsync(def.vsync);
+        if (def.fullscreen) {
+            SetFullscreen(true);
+        }
+        Log::Info(std::string("[Video] ") + VideoBackendName(backend) + " " + std::to_string(def.width) +
+                  "x" + std::to_string(def.height) + ", " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
+                  reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        return {};
+    }
+
+    VideoBackend Backend() const override { return backend; }
+    bool HasGl() const override { return context != nullptr; }
+    PixelSize WindowSize() const override {
+        PixelSize s;
+        SDL_GetWindowSize(window, &s.width, &s.height);
+        return s;
+    }
+    PixelSize DrawableSize() const override {
+        PixelSize s;
+        SDL_GL_GetDrawableSize(window, &s.width, &s.height);
+        return s;
+    }
+    void Present() override { SDL_GL_SwapWindow(window); }
+    void SetVsync(bool on) override {
+        vsync = on;
+        // Adaptive vsync first; plain vsync where the driver lacks it.
+        if (on && SDL_GL_SetSwapInterval(-1) == 0) {
+            return;
+        }
+        SDL_GL_SetSwapInterval(on ? 1 : 0);
+    }
+    bool Vsync() const override { return vsync; }
+    void SetFullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+            fullscreen = on;
+        } else {
+            Log::Warning(std::string("[Video] fullscreen switch failed: ") + SDL_GetError());
+        }
+    }
+    bool Fullscreen() const override { return fullscreen; }
+    bool HandleEvent(const SDL_Event& event) override {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+            ToggleFullscreen();
+            return true;
+        }
+        return event.type == SDL_WINDOWEVENT && SDL_GetWindowFromID(event.window.windowID) == window &&
+               (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED);
+    }
+    void Resize(int width, int height) override { SDL_SetWindowSize(window, width, height); }
+    SDL_Window* NativeWindow() const override { return window; }
+    void* NativeContext() const override { return context; }
+
+private:
+    VideoBackend backend = VideoBackend::Window;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ownsSdlVideo = false;
+    bool vsync = true;
+    bool fullscreen = false;
+};
+
+} // namespace
+
+VideoResult CreateVideo(const VideoDef& def) {
+    VideoResult result;
+    if (def.backend == VideoBackend::Null) {
+        result.video = CreateNullVideo(def.width, def.height);
+        return result;
+    }
+    auto video = std::make_unique<SdlVideo>();
+    result.error = video->Open(def);
+    if (result.error.empty()) {
+        result.video = std::move(video);
+    } else {
+        Log::Error("[Video] " + result.error);
+    }
+    return result;
+}
+
+std::unique_ptr<Video> CreateNullVideo(int width, int height) {
+    return std::make_unique<NullVideo>(width, height);
+}
+
+const char* VideoBackendName(VideoBackend backend) {
+    switch (backend) {
+    case VideoBackend::Window:
+        return "window";
+    case VideoBackend::Offscreen:
+        return "offscreen";
+    case VideoBackend::Null:
+        return "null";
+    }
+    return "unknown";
+}
+
+} // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/Batch2D.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Showcase.h"
+#include "tests/render/GlTestContext.h"
+
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        video = testing::OffscreenVideo();
+        ASSERT_NE(video, nullptr) << "no offscreen GL context";
+        ASSERT_TRUE(video->HasGl());
+    }
+
+    static glm::u8vec4 Center(const Image& img) { return img.At(img.width / 2, img.height / 2); }
+
+    Video* video = nullptr;
+};
+
+TEST_F(RendererTest, ContextIsOpenGl33Core) {
+    GLint major = 0;
+    GLint minor = 0;
+    GLint profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_EQ(major * 10 + minor, 33);
+    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+}
+
+// The showcase frame (lit meshes, transparency, particles, HUD shapes and text) against the stored
+// picture. Set CRESTLINE_UPDATE_GOLDEN=1 to rewrite the reference after a deliberate change of look.
+TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
+    Showcase showcase(testing::SourceRoot() + "/content/fonts");
+    ASSERT_TRUE(showcase.Ok()) << showcase.Error();
+    Renderer renderer({4, 1.0f});
+    ASSERT_TRUE(renderer.Valid());
+    for (int i = 0; i < 45; ++i) {
+        showcase.Step(1.0f / 60.0f);
+    }
+    showcase.Draw(renderer, 640, 360);
+    Image frame = renderer.CaptureFrame();
+    const std::string golden = testing::SourceRoot() + "/tests/render/golden/showcase.png";
+    const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        ASSERT_EQ(SavePng(frame, golden), "");
+        GTEST_SKIP() << "reference image rewritten: " << golden;
+    }
+    ImageResult reference = LoadPng(golden);
+    ASSERT_TRUE(reference.Ok()) << reference.error;
+    ImageDifference diff = CompareImages(frame, reference.image, 24);
+    if (diff.differingShare > 0.005) {
+        SavePng(frame, ::testing::TempDir() + "showcase-actual.png");
+    }
+    EXPECT_TRUE(diff.sameSize);
+    EXPECT_LT(diff.differingShare, 0.005) << "actual frame written to " << ::testing::TempDir();
+    EXPECT_LT(diff.meanChannelDelta, 2.0);
+}
+
+TEST_F(RendererTest, TransparentItemsDrawAfterOpaqueWhateverTheSubmissionOrder) {
+    Renderer renderer({1, 1.0f});
+    Mesh quad(MeshBuilder::Plane({2, 2}));
+    Material red;
+    red.lit = false;
+    red.color = {1, 0, 0, 0.5f};
+    red.blend = BlendMode::AlphaBlend;
+    Material blue;
+    blue.lit = false;
+    blue.color = {0, 0, 1, 1};
+    Camera camera;
+    camera.clearColor = {0, 0, 0, 1};
+    camera.LookAt({0, 5, 0}, {0, 0, 0}, {0, 0, -1});
+    RenderList list;
+    // The see-through quad is nearer the camera and submitted first.
+    list.Add(quad, red, glm::translate(glm::mat4(1.0f), {0, 1, 0}));
+    list.Add(quad, blue, glm::mat4(1.0f));
+    renderer.BeginFrame(64, 64);
+    renderer.Render(camera, list, Lighting{});
+    renderer.EndFrame();
+    glm::u8vec4 c = Center(renderer.CaptureFrame());
+    EXPECT_NEAR(c.x, 128, 3);
+    EXPECT_NEAR(c.z, 127, 3);
+}
+
+TEST_F(RendererTest, ThumbnailTargetKeepsTransparentBackground) {
+    Renderer renderer;
+    Mesh sphere(MeshBuilder::Sphere(0.5f, 12, 16));
+    Material paint;
+    paint.color = {0.9f, 0.3f, 0.1f, 1};
+    Camera camera;
+    camera.clearColor = {0, 0, 0, 0};
+    camera.LookAt({0, 0, 3}, {0, 0, 0});
+    RenderList list;
+    list.Add(sphere, paint, glm::mat4(1.0f));
+    RenderTarget thumb(128, 128, 4);
+    ASSERT_TRUE(thumb.Valid());
+    renderer.Render(camera, list, Lighting{}, &thumb);
+    Image img = thumb.ReadPixels();
+    EXPECT_EQ(img.At(2, 2).w, 0);
+    EXPECT_EQ(Center(img).w, 255);
+    EXPECT_GT(Center(img).x, Center(img).z);
+    EXPECT_NE(thumb.ColorTexture()->Id(), 0u);
+}
+
+TEST_F(RendererTest, ScreenshotHoldsTheFrameNotWhatIsDrawnAfterIt) {
+    Renderer renderer;
+    GlyphAtlas atlas(256);
+    Batch2D ui(atlas);
+    renderer.BeginFrame(80, 60);
+    ui.FillRect({0, 0, 80, 60}, Fill(glm::vec4(0, 1, 0, 1)));
+    renderer.RenderUi(ui);
+    renderer.EndFrame();
+    // Something drawn straight to the window afterwards, as the debug overlay is.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::string path = ::testing::TempDir() + "crestline-shot.png";
+    ASSERT_EQ(renderer.SaveScreenshot(path), "");
+    ImageResult back = LoadPng(path);
+    ASSERT_TRUE(back.Ok()) << back.error;
+    EXPECT_EQ(back.image.width, 80);
+    EXPECT_EQ(back.image.height, 60);
+    EXPECT_EQ(Center(back.image), glm::u8vec4(0, 255, 0, 255));
+    std::filesystem::remove(path);
+}
+
+TEST_F(RendererTest, ScreenshotBeforeAnyFrameIsAnError) {
+    Renderer renderer;
+    EXPECT_NE(renderer.SaveScreenshot(::testing::TempDir() + "never.png"), "");
+}
+
+TEST_F(RendererTest, ReducedRenderScaleStillFillsTheWholeFrame) {
+    Renderer renderer;
+    renderer.SetQuality(1, 0.5f);
+    Camera camera;
+    camera.clearColor = {0.2f, 0.4f, 0.6f, 1};
+    renderer.BeginFrame(100, 50);
+    renderer.Render(camera, RenderList{}, Lighting{});
+    renderer.EndFrame();
+    Image img = renderer.CaptureFrame();
+    ASSERT_EQ(img.width, 100);
+    for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(99, 49), glm::ivec2(50, 25)}) {
+        EXPECT_NEAR(img.At(p.x, p.y).z, 153, 2) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(RendererTest, UiClipRectangleHidesWhatFallsOutside) {
+    Renderer renderer;
+    GlyphAtlas atlas(256);
+    Batch2D ui(atlas);
+    renderer.BeginFrame(40, 40);
+    ui.PushClip({0, 0, 20, 40});
+    ui.FillRect({0, 0, 40, 40}, Fill(glm::vec4(1, 1, 1, 1)));
+    ui.PopClip();
+    renderer.RenderUi(ui);
+    Image img = renderer.CaptureFrame();
+    EXPECT_EQ(img.At(5, 20).x, 255);
+    EXPECT_EQ(img.At(30, 20).x, 0);
+}
+
+TEST_F(RendererTest, UiScreenIsOneDrawCallUntilPicturesChange) {
+    Renderer renderer;
+    GlyphAtlas atlas(512);
+    Batch2D ui(atlas);
+    TexturePtr a = Texture::FromImage(Image(4, 4, {255, 0, 0, 255}));
+    TexturePtr b = Texture::FromImage(Image(4, 4, {0, 0, 255, 255}));
+    renderer.BeginFrame(64, 64);
+    ui.FillRoundedRect({2, 2, 60, 60}, 8, Fill::Vertical({1, 1, 1, 1}, {0, 0, 0, 1}));
+    ui.DrawShadow({4, 4, 30, 30}, 6, 8, {0, 0, 0, 0.5f});
+    ui.FillCircle({32, 32}, 10, Fill(glm::vec4(1, 0, 0, 1)));
+    ui.DrawImage(a, {0, 0, 8, 8});
+    ui.FillRect({8, 8, 4, 4}, Fill(glm::vec4(1)));
+    ui.DrawImage(a, {10, 10, 8, 8});
+    EXPECT_EQ(ui.PendingDrawCalls(), 1);
+    ui.DrawImage(b, {20, 20, 8, 8});
+    ui.DrawImage(a, {30, 30, 8, 8});
+    EXPECT_EQ(ui.PendingDrawCalls(), 3);
+    renderer.RenderUi(ui);
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, 3);
+    EXPECT_EQ(ui.PendingQuads(), 0);
+}
+
+} // namespace
+} // namespace engine
