@@ -1,0 +1,124 @@
+#include "level/LevelRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace game {
+
+int CalculateStar(float t, int baseTime, const StarRules& rules) {
+    if (rules.useTimeUp) {
+        if (t <= 0.5f * rules.timeUpValue)
+            return 3;
+        if (t <= rules.timeUpValue * 2.0f / 3.0f)
+            return 2;
+        return 1;
+    }
+    float b = static_cast<float>(baseTime);
+    if (t <= b + rules.time3Star)
+        return 3;
+    if (t <= b + rules.time2Star)
+        return 2;
+    return 1;
+}
+
+RunReward ReckonReward(int flips, int coins, int baseGold, int stars, int completeCount) {
+    RunReward r;
+    r.goldInLevel = FlipBase * static_cast<float>(flips) + CoinBase * static_cast<float>(coins);
+    r.levelReward = static_cast<float>(baseGold);
+    float half = 0.5f * r.levelReward;
+    if (stars >= 3)
+        r.timeReward = half;
+    else if (stars == 2)
+        r.timeReward = half - 100.0f;
+    else
+        r.timeReward = std::max(half - 200.0f, 0.0f);
+    r.totalReward = r.levelReward + r.timeReward + r.goldInLevel;
+    r.multiplyAds = completeCount > 0 && completeCount % 5 == 0 ? 5 : 3;
+    r.adsFree = completeCount <= 0;
+    return r;
+}
+
+int32_t CreditedGold(double amount) {
+    if (!std::isfinite(amount) || amount <= 0)
+        return 0;
+    double whole = std::floor(amount);
+    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(whole);
+}
+
+int32_t AddGold(int32_t balance, int64_t amount) {
+    int64_t sum = static_cast<int64_t>(balance) + amount;
+    sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(sum);
+}
+
+std::string FormatClock(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    int m = static_cast<int>(std::floor(seconds / 60.0f));
+    int s = static_cast<int>(std::floor(seconds)) - 60 * m;
+    // A small nudge keeps 65.43 from reading as 65.42999 hundredths.
+    int h = static_cast<int>(std::floor((seconds - 60.0f * m - s) * 100.0f + 1e-3f));
+    h = std::clamp(h, 0, 99);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", std::min(m, 99), s, h);
+    return buf;
+}
+
+std::string FormatAmount(double amount) {
+    char buf[48];
+    if (std::abs(amount - std::round(amount)) < 1e-6)
+        std::snprintf(buf, sizeof buf, "%.0f", amount);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f", amount);
+    return buf;
+}
+
+bool FlipTracker::Step(bool hasBike, bool grounded, bool upsideDown) {
+    if (!hasBike || grounded) {
+        canFlip = false;
+        return false;
+    }
+    if (upsideDown) {
+        canFlip = true;
+        return false;
+    }
+    if (canFlip) {
+        canFlip = false;
+        return true;
+    }
+    return false;
+}
+
+bool IsUpsideDown(float angleDegrees) {
+    float a = std::fmod(angleDegrees, 360.0f);
+    if (a < 0)
+        a += 360.0f;
+    return std::abs(a - 180.0f) < 30.0f;
+}
+
+engine::Vec3 CameraOffset(float meanSpeed) {
+    // The pull-back grows with speed; capped so a long fall does not drag the camera away.
+    float f = std::min(std::abs(meanSpeed) / 13.0f, 2.0f);
+    return {0.0f, 1.0f + 1.0f * f, -3.5f - 2.0f * f};
+}
+
+float EngineTargetPitch(float speed, float maxSpeed) {
+    float k = maxSpeed > 0 ? std::clamp(speed / maxSpeed, 0.0f, 1.0f) : 0.0f;
+    return 0.75f + 1.25f * k;
+}
+
+float EasePitch(float pitch, float target, float physicsDt) {
+    return pitch + (target - pitch) * std::clamp(physicsDt * 50.0f, 0.0f, 1.0f);
+}
+
+float EngineVolume(float speed, float maxSpeed, float soundSetting) {
+    float k = maxSpeed > 0 ? std::clamp(std::abs(speed) / maxSpeed, 0.0f, 1.0f) : 0.0f;
+    float setting = std::isfinite(soundSetting) ? std::clamp(soundSetting, 0.0f, 1.0f) : 1.0f;
+    return (0.35f + 0.65f * k) * setting;
+}
+
+} // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <string>
+
+// The numbers of a level run: stars, gold, the clock, flips, camera pull-back and engine pitch.
+// Plain functions so every screen and test reckons them the same way.
+namespace game {
+
+struct StarRules {
+    bool useTimeUp = false;
+    float timeUpValue = 45.0f;
+    float time3Star = 5.0f;
+    float time2Star = 20.0f;
+};
+
+// 1..3 stars for a finished run of t seconds on a level with this par time (comparisons include
+// equality; a finished run earns at least one star).
+int CalculateStar(float t, int baseTime, const StarRules& rules = {});
+
+struct RunReward {
+    float goldInLevel = 0; // coins and flips
+    float levelReward = 0; // the level's base gold
+    float timeReward = 0;  // may be negative with two stars on a cheap level
+    float totalReward = 0;
+    int multiplyAds = 3;  // x5 every fifth completion after the first
+    bool adsFree = false; // the first completion ever gets the multiplied reward for free
+};
+
+constexpr float FlipBase = 50.0f;
+constexpr float CoinBase = 10.0f;
+
+// completeCount is the profile's count before this completion is recorded.
+RunReward ReckonReward(int flips, int coins, int baseGold, int stars, int completeCount);
+
+// Gold actually credited for a shown amount: whole gold only, never negative.
+int32_t CreditedGold(double amount);
+// Gold is added with saturation: a balance never wraps around.
+int32_t AddGold(int32_t balance, int64_t amount);
+
+// "mm:ss:hh" (01:05:43 for 65.43 s); negative times show as zero.
+std::string FormatClock(float seconds);
+// Whole amounts as integers, halves with one decimal ("2311.5").
+std::string FormatAmount(double amount);
+
+// Counts flips: a flip is scored when the bike leaves the upside-down band while still in the air.
+class FlipTracker {
+public:
+    // One physics step; returns true when this step completes a flip.
+    bool Step(bool hasBike, bool grounded, bool upsideDown);
+    void Reset() { canFlip = false; }
+    bool CanFlip() const { return canFlip; }
+
+private:
+    bool canFlip = false;
+};
+
+// |angle mod 360 - 180| < 30
+bool IsUpsideDown(float angleDegrees);
+
+// Camera offset from the rider's torso for a mean torso speed in units per second.
+engine::Vec3 CameraOffset(float meanSpeed);
+// Engine loop pitch the sound eases toward: 0.75 at rest up to 2 at top speed.
+float EngineTargetPitch(float speed, float maxSpeed);
+// One step of the pitch easing.
+float EasePitch(float pitch, float target, float physicsDt);
+// Engine loudness: scales with speed and the player's sound setting, with a quiet idle.
+float EngineVolume(float speed, float maxSpeed, float soundSetting);
+
+} // namespace game
