@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/audio/PcmData.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The game's built-in sounds by resource name ("sfx/coin", "music/garage"), synthesised on
+// first use and kept for the rest of the run. Safe to call from any thread.
+class SoundLibrary {
+public:
+    static const std::vector<std::string>& Names();
+    static bool Has(std::string_view name);
+    // Loops (engine, music) are built so their end joins their start without a click.
+    static bool IsLoop(std::string_view name);
+    // Null for an unknown name.
+    static const PcmData* Get(std::string_view name);
+};
+
+} // namespace engine
