@@ -96,6 +96,10 @@ struct DiskFullCase {
     FileStage expectedStage;
 };
 
+void PrintTo(const DiskFullCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AtomicFileDiskFull : public testing::TestWithParam<DiskFullCase> {};
 
 TEST_P(AtomicFileDiskFull, ReportsDiskFullAndKeepsTheOldFile) {

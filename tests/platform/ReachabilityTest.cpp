@@ -55,6 +55,7 @@ TEST(Reachability, DetectsFromTheDefaultRoute) {
 }
 
 TEST(Reachability, OverrideReplacesDetectionAndRefreshPicksUpChanges) {
+    Reachability::SetOverride(std::nullopt);
     test::TempFolder dir;
     engine::ReachabilityDef def;
     def.routeFile = dir / "route";

@@ -128,9 +128,15 @@ struct Collect {
     }
 };
 
+// Loopback requests must go out even when the run was started with CRESTLINE_NETWORK=offline.
+class WebRequests : public testing::Test {
+protected:
+    void SetUp() override { engine::Reachability::SetOverride(std::nullopt); }
+};
+
 } // namespace
 
-TEST(WebClient, GetDeliversTheAnswerOnlyFromPollOnTheCallingThread) {
+TEST_F(WebRequests, GetDeliversTheAnswerOnlyFromPollOnTheCallingThread) {
     LocalServer server;
     WebClient client;
     std::optional<WebResponse> got;
@@ -152,7 +158,7 @@ TEST(WebClient, GetDeliversTheAnswerOnlyFromPollOnTheCallingThread) {
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
-TEST(WebClient, PostSendsBodyAndContentType) {
+TEST_F(WebRequests, PostSendsBodyAndContentType) {
     LocalServer server;
     WebClient client;
     Collect c;
@@ -165,7 +171,7 @@ TEST(WebClient, PostSendsBodyAndContentType) {
     EXPECT_EQ(c.response->body, R"(application/json|{"event":"LevelStart"})");
 }
 
-TEST(WebClient, NotFoundIsAProtocolErrorWithStatusLine) {
+TEST_F(WebRequests, NotFoundIsAProtocolErrorWithStatusLine) {
     LocalServer server;
     WebClient client;
     Collect c;
@@ -179,7 +185,7 @@ TEST(WebClient, NotFoundIsAProtocolErrorWithStatusLine) {
     EXPECT_EQ(c.response->error, "HTTP/1.1 404 Not Found");
 }
 
-TEST(WebClient, ReplyThatIsNotHttpIsAConnectionError) {
+TEST_F(WebRequests, ReplyThatIsNotHttpIsAConnectionError) {
     RawServer server(std::string("garbage garbage garbage\r\n\r\n"));
     WebClient client;
     Collect c;
@@ -193,7 +199,7 @@ TEST(WebClient, ReplyThatIsNotHttpIsAConnectionError) {
     EXPECT_TRUE(c.response->body.empty());
 }
 
-TEST(WebClient, ServerThatNeverAnswersTimesOut) {
+TEST_F(WebRequests, ServerThatNeverAnswersTimesOut) {
     RawServer server(std::nullopt);
     WebClient client;
     Collect c;
@@ -209,7 +215,7 @@ TEST(WebClient, ServerThatNeverAnswersTimesOut) {
     EXPECT_NE(c.response->error.find("timeout"), std::string::npos) << c.response->error;
 }
 
-TEST(WebClient, AnswerOverTheSizeCapIsRefused) {
+TEST_F(WebRequests, AnswerOverTheSizeCapIsRefused) {
     LocalServer server;
     WebClient client;
     for (const char* path : {"/big", "/big-chunked"}) {
@@ -227,7 +233,7 @@ TEST(WebClient, AnswerOverTheSizeCapIsRefused) {
     }
 }
 
-TEST(WebClient, RefusesWhileOfflineWithoutTouchingTheNetwork) {
+TEST_F(WebRequests, RefusesWhileOfflineWithoutTouchingTheNetwork) {
     LocalServer server;
     struct Case {
         const char* name;
@@ -255,7 +261,7 @@ TEST(WebClient, RefusesWhileOfflineWithoutTouchingTheNetwork) {
     }
 }
 
-TEST(WebClient, RefusesUrlsThatAreNotHttp) {
+TEST_F(WebRequests, RefusesUrlsThatAreNotHttp) {
     WebClient client;
     for (const char* url :
          {"file:///etc/passwd", "ftp://127.0.0.1/", "http://127.0.0.1/a b", "", "127.0.0.1"}) {
@@ -267,7 +273,7 @@ TEST(WebClient, RefusesUrlsThatAreNotHttp) {
     }
 }
 
-TEST(WebClient, CancelledRequestNeverCallsBackOthersStillDo) {
+TEST_F(WebRequests, CancelledRequestNeverCallsBackOthersStillDo) {
     RawServer silent(std::nullopt);
     LocalServer server;
     WebClient client;
@@ -286,7 +292,7 @@ TEST(WebClient, CancelledRequestNeverCallsBackOthersStillDo) {
     EXPECT_TRUE(kept.response->Ok());
 }
 
-TEST(WebClient, ShutdownCancelsRequestsInFlight) {
+TEST_F(WebRequests, ShutdownCancelsRequestsInFlight) {
     RawServer silent(std::nullopt);
     bool called = false;
     {
@@ -313,7 +319,7 @@ TEST(WebClient, ShutdownCancelsRequestsInFlight) {
     EXPECT_FALSE(called);
 }
 
-TEST(WebClient, ThrowingHandlerDoesNotEscapePoll) {
+TEST_F(WebRequests, ThrowingHandlerDoesNotEscapePoll) {
     LocalServer server;
     WebClient client;
     Collect after;

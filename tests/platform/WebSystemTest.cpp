@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
+#include "engine/platform/Reachability.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -48,9 +49,14 @@ template <typename Pred> bool StepUntil(World& world, Pred pred) {
     return true;
 }
 
+class WebSystemFrames : public testing::Test {
+protected:
+    void SetUp() override { engine::Reachability::SetOverride(std::nullopt); }
+};
+
 } // namespace
 
-TEST(WebSystem, AnswersArriveDuringAFrameAndARoutineCanWaitForThem) {
+TEST_F(WebSystemFrames, AnswersArriveDuringAFrameAndARoutineCanWaitForThem) {
     CountryServer server;
     World world;
     auto* web = world.AddSystem<WebSystem>();
@@ -75,7 +81,7 @@ TEST(WebSystem, AnswersArriveDuringAFrameAndARoutineCanWaitForThem) {
     EXPECT_EQ(country, R"({"ip":"127.0.0.1","country":"DE"})");
 }
 
-TEST(WebSystem, WorldShutdownDropsOutstandingRequests) {
+TEST_F(WebSystemFrames, WorldShutdownDropsOutstandingRequests) {
     CountryServer server;
     bool called = false;
     {
