@@ -36,7 +36,11 @@ MeshData Lathe(const std::vector<glm::vec4>& profile, int segments, const glm::v
     MeshData m;
     const int rings = static_cast<int>(profile.size());
     for (int r = 0; r < rings; ++r) {
-        const glm::vec4& p = profile[r];
+        glm::vec4 p = profile[r];
+        // cos(pi/2) is not exactly zero: snap pole rings shut so they do not turn inside out.
+        if (p.x < 1e-6f) {
+            p.x = 0.0f;
+        }
         for (int s = 0; s <= segments; ++s) {
             float a = Tau * float(s) / float(segments);
             float ca = std::cos(a);
