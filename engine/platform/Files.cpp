@@ -17,7 +17,8 @@ FileValue<Buffer> ReadCapped(const std::filesystem::path& path, std::size_t maxB
     const std::string name = path.string();
     int fd;
     do {
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking so a FIFO planted in place of a file cannot stall the game; cleared below.
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         out.result = FileResult::FromErrno(FileStage::Open, errno, name);
@@ -36,6 +37,7 @@ FileValue<Buffer> ReadCapped(const std::filesystem::path& path, std::size_t maxB
         ::close(fd);
         return out;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto tooLarge = [&] {
         out.value.clear();
         out.result.error = FileError::TooLarge;

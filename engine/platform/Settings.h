@@ -23,7 +23,8 @@ public:
 
     explicit Settings(std::filesystem::path file);
 
-    // The game-wide settings, in the data folder; reopened when the data folder changes.
+    // The game-wide settings, in the data folder; reopened (after saving pending changes) when the
+    // data folder changes, so fetch it again rather than keeping the reference across such a change.
     static Settings& Shared();
 
     int GetInt(std::string_view key, int fallback = 0) const;

@@ -27,6 +27,7 @@ TEST(Files, ReadFailuresSayWhatWentWrong) {
     test::TempFolder dir;
     test::WriteRaw(dir / "big", std::string(2048, 'x'));
     std::filesystem::create_directory(dir / "folder");
+    ::mkfifo((dir / "fifo").c_str(), 0600);
     struct Case {
         std::filesystem::path path;
         std::size_t cap;
@@ -36,6 +37,7 @@ TEST(Files, ReadFailuresSayWhatWentWrong) {
         {dir / "missing.txt", Files::DefaultMaxReadBytes, FileError::NotFound},
         {dir / "big", 1024, FileError::TooLarge},
         {dir / "folder", Files::DefaultMaxReadBytes, FileError::Io},
+        {dir / "fifo", Files::DefaultMaxReadBytes, FileError::Io},
     };
     for (const auto& c : cases) {
         auto read = Files::ReadText(c.path, c.cap);
