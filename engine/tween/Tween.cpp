@@ -51,12 +51,47 @@ struct TweenNode {
     // Sequence state
     std::vector<Item> items;
     double lastItemAt = 0;
-    int currentLoop = 0;
+    int64_t currentLoop = 0;
     double local = 0;
 
     double Span() const { return delay + duration * std::max(loops, 1); }
-    bool Forward(int loop) const { return !(loopType == LoopType::Yoyo && (loop & 1)); }
+    bool Forward(int64_t loop) const { return !(loopType == LoopType::Yoyo && (loop & 1)); }
 };
+
+namespace {
+// A sequence answers for the targets and ids of the tweens inside it, so that killing by target
+// also stops a sequence that writes to the target.
+bool Targets(const TweenNode& n, const void* target) {
+    if (n.target == target)
+        return true;
+    for (const auto& item : n.items)
+        if (item.child && Targets(*item.child, target))
+            return true;
+    return false;
+}
+
+// Which loop a time falls in; capped so that absurdly short loops cannot overflow.
+int64_t LoopIndex(double time, double duration) {
+    return static_cast<int64_t>(std::min(std::floor(time / duration), 1.0e15));
+}
+
+// Killed itself, or inside a sequence that a callback has just killed.
+bool Stopped(const TweenNode& n) {
+    for (const TweenNode* p = &n; p; p = p->parent)
+        if (p->killed)
+            return true;
+    return false;
+}
+
+bool HasId(const TweenNode& n, std::string_view id) {
+    if (n.id == id)
+        return true;
+    for (const auto& item : n.items)
+        if (item.child && HasId(*item.child, id))
+            return true;
+    return false;
+}
+} // namespace
 
 // ---------------------------------------------------------------- handle
 
@@ -436,7 +471,7 @@ void TweenManager::AdvanceValue(TweenNode& n, double position, bool fire) {
         CaptureStart(n);
         if (fire && n.onStart) {
             n.onStart();
-            if (n.killed)
+            if (Stopped(n))
                 return;
         }
     }
@@ -448,15 +483,15 @@ void TweenManager::AdvanceValue(TweenNode& n, double position, bool fire) {
         if (n.loopType == LoopType::Yoyo && n.loops > 0 && n.loops % 2 == 0)
             t = 0.0f;
     } else {
-        int loop;
+        int64_t loop;
         double loopT;
         if (n.loops > 0 && local + Eps >= n.duration * n.loops) {
             done = true;
             loop = n.loops - 1;
             loopT = 1.0;
         } else {
-            loop = static_cast<int>(std::floor(local / n.duration));
-            loopT = std::clamp((local - loop * n.duration) / n.duration, 0.0, 1.0);
+            loop = LoopIndex(local, n.duration);
+            loopT = std::clamp((local - static_cast<double>(loop) * n.duration) / n.duration, 0.0, 1.0);
             if (loop > 0 && loopT * n.duration < Eps) { // a loop ends at its end, not at the next one's start
                 --loop;
                 loopT = 1.0;
@@ -469,7 +504,7 @@ void TweenManager::AdvanceValue(TweenNode& n, double position, bool fire) {
     Apply(n, Evaluate(n.ease, t, n.overshoot));
     if (fire && n.onUpdate) {
         n.onUpdate();
-        if (n.killed)
+        if (Stopped(n))
             return;
     }
     if (done && !n.completed) {
@@ -487,15 +522,18 @@ void TweenManager::AdvanceSequence(TweenNode& n, double position, bool fire) {
         n.started = true;
         n.currentLoop = 0;
         n.local = 0;
+        for (const auto& item : n.items) // a tween lengthened after it went in
+            if (item.child)
+                n.duration = std::max(n.duration, item.at + item.child->Span());
         if (fire && n.onStart) {
             n.onStart();
-            if (n.killed)
+            if (Stopped(n))
                 return;
         }
     }
     const double d = n.duration;
     const double total = std::max(0.0, position - n.delay);
-    int loop;
+    int64_t loop;
     double raw;
     bool done = false;
     if (d <= 0) {
@@ -507,18 +545,20 @@ void TweenManager::AdvanceSequence(TweenNode& n, double position, bool fire) {
         raw = d;
         done = true;
     } else {
-        loop = static_cast<int>(std::floor(total / d));
-        raw = std::clamp(total - loop * d, 0.0, d);
+        loop = LoopIndex(total, d);
+        raw = std::clamp(total - static_cast<double>(loop) * d, 0.0, d);
         if (loop > 0 && raw < Eps) {
             --loop;
             raw = d;
         }
     }
+    if (loop - n.currentLoop > 3) // a long jump: skip whole pairs of passes, keeping the direction
+        n.currentLoop += (loop - n.currentLoop - 2) & ~int64_t{1};
     while (n.currentLoop < loop) {
         const double passEnd = n.Forward(n.currentLoop) ? d : 0.0;
         if (n.local != passEnd) {
             RenderItems(n, n.local, passEnd, fire);
-            if (n.killed)
+            if (Stopped(n))
                 return;
         }
         ++n.currentLoop;
@@ -541,14 +581,14 @@ void TweenManager::AdvanceSequence(TweenNode& n, double position, bool fire) {
     }
     const double target = n.Forward(loop) ? raw : d - raw;
     RenderItems(n, n.local, target, fire);
-    if (n.killed)
+    if (Stopped(n))
         return;
     n.local = target;
     if (n.completed && !done)
         n.completed = false;
     if (fire && n.onUpdate) {
         n.onUpdate();
-        if (n.killed)
+        if (Stopped(n))
             return;
     }
     if (done && !n.completed) {
@@ -571,7 +611,7 @@ void TweenManager::RenderItems(TweenNode& seq, double from, double to, bool fire
                     item.fired = true;
                     if (fire && item.callback) {
                         item.callback();
-                        if (seq.killed)
+                        if (Stopped(seq))
                             return;
                     }
                 }
@@ -582,7 +622,7 @@ void TweenManager::RenderItems(TweenNode& seq, double from, double to, bool fire
             if (child.completed && child.position >= span)
                 continue;
             Advance(child, std::clamp(to - item.at, 0.0, span), fire);
-            if (seq.killed)
+            if (Stopped(seq))
                 return;
         }
     } else {
@@ -643,25 +683,25 @@ template <class Match> int TweenManager::ForEachRoot(Match&& match, bool complet
 int TweenManager::Kill(const void* target, bool complete) {
     if (!target)
         return 0;
-    return ForEachRoot([target](const TweenNode& n) { return n.target == target; }, complete, true);
+    return ForEachRoot([target](const TweenNode& n) { return Targets(n, target); }, complete, true);
 }
 
 int TweenManager::Kill(std::string_view id, bool complete) {
     if (id.empty())
         return 0;
-    return ForEachRoot([id](const TweenNode& n) { return n.id == id; }, complete, true);
+    return ForEachRoot([id](const TweenNode& n) { return HasId(n, id); }, complete, true);
 }
 
 int TweenManager::Complete(const void* target) {
     if (!target)
         return 0;
-    return ForEachRoot([target](const TweenNode& n) { return n.target == target; }, true, false);
+    return ForEachRoot([target](const TweenNode& n) { return Targets(n, target); }, true, false);
 }
 
 int TweenManager::Complete(std::string_view id) {
     if (id.empty())
         return 0;
-    return ForEachRoot([id](const TweenNode& n) { return n.id == id; }, true, false);
+    return ForEachRoot([id](const TweenNode& n) { return HasId(n, id); }, true, false);
 }
 
 int TweenManager::CompleteAll() {
@@ -676,7 +716,7 @@ bool TweenManager::IsTweening(const void* target) const {
     if (!target)
         return false;
     for (const TweenNode* n : roots)
-        if (n->alive && !n->killed && !n->parent && n->target == target)
+        if (n->alive && !n->killed && !n->parent && Targets(*n, target))
             return true;
     return false;
 }
@@ -685,7 +725,7 @@ bool TweenManager::IsTweening(std::string_view id) const {
     if (id.empty())
         return false;
     for (const TweenNode* n : roots)
-        if (n->alive && !n->killed && !n->parent && n->id == id)
+        if (n->alive && !n->killed && !n->parent && HasId(*n, id))
             return true;
     return false;
 }

@@ -163,7 +163,8 @@ public:
 
     Sequence CreateSequence();
 
-    // By target or id, over tweens not inside a sequence. Each returns how many tweens it affected.
+    // By target or id. A sequence matches when it or any tween inside it has the target or id, and is
+    // killed or completed as a whole. Each returns how many tweens (sequences counting as one) it affected.
     int Kill(const void* target, bool complete = false);
     int Kill(std::string_view id, bool complete = false);
     int Complete(const void* target);

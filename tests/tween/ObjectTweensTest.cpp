@@ -119,12 +119,18 @@ TEST_F(ObjectTweens, DestroyingTheObjectKillsItsTweens) {
     int updates = 0;
     DOLocalMoveY(*caption, 50.0f, 1.0f).OnUpdate([&] { ++updates; });
     DOScale(*caption, 2.0f, 1.0f).SetDelay(0.5f);
+    // A sequence writing to the caption dies with it too, though the sequence itself has no target.
+    bool sequenceEnded = false;
+    Sequence pop = tweens->CreateSequence();
+    pop.Append(DOLocalMoveX(*caption, 5.0f, 0.5f)).AppendCallback([&] { sequenceEnded = true; });
     Frames(3);
     World::Destroy(caption);
     Frames(1); // still alive during this frame; freed at its end
     const int before = updates;
     Frames(60); // a setter writing to the freed object would be caught by the sanitizer build
     EXPECT_EQ(updates, before);
+    EXPECT_FALSE(sequenceEnded);
+    EXPECT_FALSE(pop.IsActive());
     EXPECT_EQ(tweens->ActiveCount(), 0u);
 }
 

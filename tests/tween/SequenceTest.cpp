@@ -93,6 +93,22 @@ TEST(Sequence, YoyoPlaysBackwardsWithoutFiringCallbacks) {
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST(Sequence, EndlessLoopsSurviveLongJumps) {
+    TweenManager tweens;
+    float x = 0, tiny = 0;
+    Sequence seq = tweens.CreateSequence();
+    seq.Append(Linear(tweens, x, 10, 1.0f));
+    seq.SetLoops(-1, LoopType::Yoyo);
+    tweens.To([&] { return tiny; }, [&](float v) { tiny = v; }, 1.0f, 1e-30f).SetLoops(-1, LoopType::Yoyo);
+    tweens.Update(1000.25f, 1000.25f); // a debugger break, or a device waking from sleep
+    EXPECT_NEAR(x, 2.5f, 1e-3f);
+    tweens.Update(1.0f, 1.0f); // the next pass runs backwards
+    EXPECT_NEAR(x, 7.5f, 1e-3f);
+    EXPECT_GE(tiny, 0.0f);
+    EXPECT_LE(tiny, 1.0f);
+    EXPECT_EQ(tweens.ActiveCount(), 2u);
+}
+
 TEST(Sequence, NestedSequencesAndCompleteNow) {
     TweenManager tweens;
     Recorder rec;
@@ -132,6 +148,18 @@ TEST(Sequence, KillingItselfFromACallbackStopsTheRest) {
     EXPECT_FLOAT_EQ(b, 0);
     EXPECT_TRUE(rec.events.empty());
     EXPECT_FALSE(tweens.IsTweening("intro"));
+
+    // The same from deep inside: a nested sequence's callback kills the outer one.
+    Sequence outer = tweens.CreateSequence();
+    Sequence inner = tweens.CreateSequence();
+    inner.AppendCallback([&] { outer.Kill(); }).AppendCallback(rec.Mark("inner never"));
+    outer.Append(Linear(tweens, b, 1, 0.5f).OnComplete(rec.Mark("b never")))
+        .Insert(0.0f, inner)
+        .AppendCallback(rec.Mark("outer never"));
+    Advance(tweens, rec, 60);
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_NEAR(b, 1.0f / 30.0f, 1e-4f); // one frame, then the kill
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
 TEST(Sequence, RefusesTweensItCannotOwn) {
