@@ -27,6 +27,19 @@ std::once_flag& EnvironmentOnce() {
     return once;
 }
 
+// Sets the override from CRESTLINE_NETWORK; unset, empty or unknown values clear it.
+void ApplyEnvironment() {
+    const char* text = std::getenv(Reachability::EnvironmentVariable);
+    std::optional<NetworkReachability> parsed;
+    if (text != nullptr && *text != '\0') {
+        parsed = Reachability::ParseOverride(text);
+        if (!parsed)
+            Log::Warning(std::string("[Network] Ignoring ") + Reachability::EnvironmentVariable + "=\"" +
+                         std::string(text).substr(0, 32) + "\" (expected offline, lan or carrier)");
+    }
+    OverrideSlot().store(parsed ? static_cast<int>(*parsed) : -1);
+}
+
 bool IsCarrierInterface(std::string_view name) {
     for (std::string_view prefix : {"wwan", "wwp", "rmnet", "ppp", "ccmni"})
         if (name.starts_with(prefix))
@@ -152,17 +165,13 @@ void Reachability::SetOverride(std::optional<NetworkReachability> value) {
     OverrideSlot().store(value ? static_cast<int>(*value) : -1);
 }
 
+void Reachability::LoadOverrideFromEnvironment() {
+    std::call_once(EnvironmentOnce(), [] {});
+    ApplyEnvironment();
+}
+
 std::optional<NetworkReachability> Reachability::Override() {
-    std::call_once(EnvironmentOnce(), [] {
-        const char* text = std::getenv(EnvironmentVariable);
-        if (text == nullptr || *text == '\0')
-            return;
-        if (auto parsed = ParseOverride(text))
-            OverrideSlot().store(static_cast<int>(*parsed));
-        else
-            Log::Warning(std::string("[Network] Ignoring ") + EnvironmentVariable + "=\"" +
-                         std::string(text).substr(0, 32) + "\" (expected offline, lan or carrier)");
-    });
+    std::call_once(EnvironmentOnce(), [] { ApplyEnvironment(); });
     int value = OverrideSlot().load();
     if (value < 0)
         return std::nullopt;

@@ -45,6 +45,8 @@ public:
     static void SetOverride(std::optional<NetworkReachability> value);
     // Read from CRESTLINE_NETWORK on first use unless set explicitly.
     static std::optional<NetworkReachability> Override();
+    // Reads CRESTLINE_NETWORK again now (unset or unknown values clear the override).
+    static void LoadOverrideFromEnvironment();
     static std::optional<NetworkReachability> ParseOverride(std::string_view text);
 
     static NetworkReachability Detect(const std::filesystem::path& routeFile,

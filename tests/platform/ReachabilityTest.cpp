@@ -1,7 +1,9 @@
 #include "engine/platform/Reachability.h"
 
+#include "engine/core/Log.h"
 #include "tests/platform/TempFolder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using engine::NetworkReachability;
@@ -84,6 +86,31 @@ TEST(Reachability, OverrideTexts) {
     EXPECT_EQ(Reachability::ParseOverride("carrier"), NetworkReachability::ViaCarrier);
     EXPECT_EQ(Reachability::ParseOverride("Offline"), std::nullopt);
     EXPECT_EQ(Reachability::ParseOverride(""), std::nullopt);
+}
+
+TEST(Reachability, OverrideFromTheEnvironment) {
+    engine::LogCapture log;
+    struct Case {
+        const char* value;
+        std::optional<NetworkReachability> expected;
+    };
+    const Case cases[] = {
+        {"offline", NetworkReachability::NotReachable},
+        {"lan", NetworkReachability::ViaLAN},
+        {"carrier", NetworkReachability::ViaCarrier},
+        {"sometimes", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.value)
+            ::setenv(Reachability::EnvironmentVariable, c.value, 1);
+        else
+            ::unsetenv(Reachability::EnvironmentVariable);
+        Reachability::LoadOverrideFromEnvironment();
+        EXPECT_EQ(Reachability::Override(), c.expected) << (c.value ? c.value : "unset");
+    }
+    EXPECT_EQ(log.Count("[Network] Ignoring CRESTLINE_NETWORK=\"sometimes\""), 1);
+    Reachability::SetOverride(std::nullopt);
 }
 
 TEST(Reachability, BackgroundRefreshStopsCleanly) {
