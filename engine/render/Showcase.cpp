@@ -237,9 +237,13 @@ void Showcase::Draw(Renderer& renderer, int width, int height) {
     }
     list.AddParticles(sparkles, sparkleMaterial);
     renderer.BeginFrame(width, height);
-    renderer.Render(camera, list, lighting);
-    DrawHud(width, height);
-    renderer.RenderUi(*batch);
+    if (drawScene) {
+        renderer.Render(camera, list, lighting);
+    }
+    if (drawHud) {
+        DrawHud(width, height);
+        renderer.RenderUi(*batch);
+    }
     renderer.EndFrame();
 }
 

@@ -25,6 +25,11 @@ public:
     // Draws one full frame of the given size into the renderer's frame.
     void Draw(Renderer& renderer, int width, int height);
     Batch2D& Ui() { return *batch; }
+    // For measuring the two halves of the frame apart.
+    void SetLayers(bool scene, bool hud) {
+        drawScene = scene;
+        drawHud = hud;
+    }
     const Font& BoldFont() const { return *bold; }
 
 private:
@@ -54,6 +59,8 @@ private:
     Lighting lighting;
     float angle = 0.0f;
     float time = 0.0f;
+    bool drawScene = true;
+    bool drawHud = true;
 };
 
 } // namespace engine
