@@ -330,3 +330,20 @@ TEST_F(WebRequests, ThrowingHandlerDoesNotEscapePoll) {
     EXPECT_TRUE(PumpUntilIdle(client));
     EXPECT_TRUE(after.response);
 }
+
+TEST_F(WebRequests, ManyRequestsAtOnceAllAnswerExactlyOnce) {
+    LocalServer server;
+    WebClient client;
+    std::vector<int> answers(40, 0);
+
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        client.Get(server.Url("/count"), [&answers, i](const WebResponse& r) {
+            if (r.Ok())
+                ++answers[i];
+        });
+
+    ASSERT_TRUE(PumpUntilIdle(client));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], 1) << "request " << i;
+    EXPECT_EQ(server.hits.load(), 40);
+}
