@@ -6,11 +6,20 @@
 #include <memory>
 #include <string>
 
+// The Mesa driver and LLVM keep allocations alive for the life of the process.
+// Defined here because every test binary includes this header from exactly one file.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdrm\n"
+           "leak:libglapi\nleak:libSDL2\n";
+}
+
 namespace engine::testing {
 
 // One hidden offscreen GL 3.3 context per test binary. Mesa is held to 3.3 so nothing newer slips in.
+// Never torn down: closing it unloads the GL driver before the leak checker can name the driver's
+// own allocations, which the suppressions below then could not match.
 inline Video* OffscreenVideo() {
-    static std::unique_ptr<Video> video = [] {
+    static Video* video = [] {
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         VideoDef def;
@@ -18,9 +27,9 @@ inline Video* OffscreenVideo() {
         def.width = 320;
         def.height = 180;
         def.vsync = false;
-        return CreateVideo(def).video;
+        return CreateVideo(def).video.release();
     }();
-    return video.get();
+    return video;
 }
 
 inline std::string SourceRoot() {
