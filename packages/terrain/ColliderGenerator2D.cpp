@@ -1,5 +1,6 @@
 #include "packages/terrain/ColliderGenerator2D.h"
 
+#include "engine/physics/PhysicsWorld.h"
 #include "packages/terrain/SplineController.h"
 
 #include <algorithm>
@@ -27,6 +28,28 @@ std::vector<ChainLoop> ColliderGenerator2D::Generate(const Outline& outline) con
         }
     }
     return chains;
+}
+
+std::vector<engine::Body*> ColliderGenerator2D::Build(engine::PhysicsWorld& world, const Outline& outline,
+                                                      const void* group, float friction) const {
+    std::vector<engine::Body*> bodies;
+    for (ChainLoop& chain : Generate(outline)) {
+        engine::BodyDef def;
+        def.type = engine::BodyType::Static;
+        def.layer = layer;
+        def.group = group;
+        def.name = chain.hole ? "GroundHole" : "Ground";
+        engine::Body* body = world.CreateBody(def);
+        engine::ColliderDef collider;
+        collider.friction = friction;
+        // Already wound for the one-sided chains; AsGiven keeps it that way.
+        if (!body->AddChain(std::move(chain.vertices), true, engine::ChainSurface::AsGiven, collider)) {
+            world.DestroyBody(body);
+            continue;
+        }
+        bodies.push_back(body);
+    }
+    return bodies;
 }
 
 } // namespace packages::terrain

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+namespace engine {
+class Body;
+class PhysicsWorld;
+} // namespace engine
+
 namespace packages::terrain {
 
 // One closed chain of ground. One-sided chains collide on the right of their direction, so outer contours run
@@ -20,6 +25,10 @@ public:
 
     // Rewinds whatever it is given; an outline from elsewhere may be wound either way.
     std::vector<ChainLoop> Generate(const Outline& outline) const;
+
+    // One static body per chain on `layer`, grouped under `group`. The bodies belong to the world.
+    std::vector<engine::Body*> Build(engine::PhysicsWorld& world, const Outline& outline,
+                                     const void* group = nullptr, float friction = 0.9f) const;
 };
 
 } // namespace packages::terrain

@@ -67,17 +67,18 @@ int main(int argc, char** argv) {
                 course.gaps, course.loops, course.coins, course.checkpoints, steepest, course.attempts,
                 problem.empty() ? "" : "  NOT RIDEABLE: ", problem.c_str());
             failures += problem.empty() ? 0 : 1;
-            index.push_back({{"Mode", plan.mode},
-                             {"ID", id},
-                             {"File", plan.mode + "/" + std::to_string(id) + ".json"},
-                             {"Theme", theme},
-                             {"Difficulty", std::round(tuning.difficulty * 100.0f) / 100.0f},
-                             {"Length", std::round(course.length)},
-                             {"Coins", course.coins},
-                             {"Checkpoints", course.checkpoints},
-                             {"Jumps", course.jumps},
-                             {"Gaps", course.gaps},
-                             {"Loops", course.loops}});
+            index.push_back(
+                {{"Mode", plan.mode},
+                 {"ID", id},
+                 {"File", plan.mode + "/" + std::to_string(id) + ".json"},
+                 {"Theme", theme},
+                 {"Difficulty", std::round(static_cast<double>(tuning.difficulty) * 100.0) / 100.0},
+                 {"Length", std::round(course.length)},
+                 {"Coins", course.coins},
+                 {"Checkpoints", course.checkpoints},
+                 {"Jumps", course.jumps},
+                 {"Gaps", course.gaps},
+                 {"Loops", course.loops}});
         }
     }
     if (only.empty()) {

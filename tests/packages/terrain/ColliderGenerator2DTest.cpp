@@ -1,5 +1,7 @@
 #include "packages/terrain/ColliderGenerator2D.h"
 
+#include "engine/physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
 
 namespace packages::terrain {
@@ -60,6 +62,31 @@ TEST(ColliderGenerator2D, DropsEdgesTooShortForThePhysicsAndDegenerateLoops) {
     std::vector<ChainLoop> chains = ColliderGenerator2D{}.Generate(outline);
     ASSERT_EQ(chains.size(), 1u) << "the sliver hole is no chain";
     EXPECT_EQ(chains[0].vertices.size(), 4u);
+}
+
+TEST(ColliderGenerator2D, RealBallsRestOnTheGroundAndOnACaveFloor) {
+    Outline outline;
+    outline.polygons.push_back({{{0, 10}, {0, 0}, {20, 0}, {20, 10}}, {{{5, 2}, {15, 2}, {15, 6}, {5, 6}}}});
+    engine::PhysicsWorld world;
+    ColliderGenerator2D generator;
+    std::vector<engine::Body*> ground = generator.Build(world, outline);
+    ASSERT_EQ(ground.size(), 2u);
+    EXPECT_EQ(ground[0]->Layer(), 8);
+    auto drop = [&](Vec2 at) {
+        engine::BodyDef def;
+        def.type = engine::BodyType::Dynamic;
+        def.position = at;
+        engine::Body* ball = world.CreateBody(def);
+        ball->AddCircle(0.5f);
+        return ball;
+    };
+    engine::Body* onTop = drop({10, 12});
+    engine::Body* inCave = drop({10, 4});
+    for (int i = 0; i < 200; ++i) {
+        world.Step(0.02f);
+    }
+    EXPECT_NEAR(onTop->Position().y, 10.5f, 0.05f);
+    EXPECT_NEAR(inCave->Position().y, 2.5f, 0.05f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "packages/terrain/MeshGenerator.h"
 
 #include "Shapes.h"
+#include "packages/terrain/EngineMesh.h"
 #include "packages/terrain/SplineController.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,23 @@ TEST(MeshGenerator, RaisesMeshesGeneratedWithEveryMesh) {
     });
     generator.GenerateFull(GroundWithCave());
     EXPECT_EQ(names, (std::vector<std::string>{"Ground", "Surface"}));
+}
+
+TEST(MeshGenerator, MirroredForTheRendererTheWindingStillAgreesWithTheNormals) {
+    MeshGenerator generator;
+    const MeshData& ground = generator.GenerateFull(GroundWithCave())[0];
+    for (bool mirror : {false, true}) {
+        engine::MeshData m = ToEngineMesh(ground, mirror);
+        ASSERT_EQ(m.vertices.size(), ground.VertexCount());
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const engine::Vertex& a = m.vertices[m.indices[i]];
+            Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - a.position,
+                                m.vertices[m.indices[i + 2]].position - a.position);
+            if (glm::length(n) > 1e-6f) {
+                ASSERT_GT(glm::dot(glm::normalize(n), a.normal), 0.99f);
+            }
+        }
+    }
 }
 
 TEST(MeshGenerator, EmptyOutlineGivesEmptyMeshes) {
