@@ -349,29 +349,28 @@ WebRequestId WebClient::Post(std::string url, std::string body, std::string cont
 
 int WebClient::Poll() {
     std::vector<Shared::Done> ready;
-    std::vector<WebCallback> callbacks;
     {
         std::lock_guard lock(shared->mutex);
         ready.swap(shared->done);
-        callbacks.reserve(ready.size());
-        for (auto& d : ready) {
-            auto it = shared->callbacks.find(d.id);
-            if (it == shared->callbacks.end()) {
-                callbacks.emplace_back();
-                continue;
-            }
-            callbacks.push_back(std::move(it->second));
-            shared->callbacks.erase(it);
-        }
     }
     int ran = 0;
-    for (std::size_t i = 0; i < ready.size(); ++i) {
-        if (!callbacks[i])
+    for (auto& d : ready) {
+        // Looked up one at a time: an earlier handler may have cancelled a later request.
+        WebCallback callback;
+        {
+            std::lock_guard lock(shared->mutex);
+            auto it = shared->callbacks.find(d.id);
+            if (it == shared->callbacks.end())
+                continue;
+            callback = std::move(it->second);
+            shared->callbacks.erase(it);
+        }
+        if (!callback)
             continue;
         ++ran;
         // A handler's failure must not take the frame down with it.
         try {
-            callbacks[i](ready[i].response);
+            callback(d.response);
         } catch (const std::exception& e) {
             Log::Error(std::string("[Web] A request handler failed: ") + e.what());
         } catch (...) {

@@ -347,3 +347,17 @@ TEST_F(WebRequests, ManyRequestsAtOnceAllAnswerExactlyOnce) {
         EXPECT_EQ(answers[i], 1) << "request " << i;
     EXPECT_EQ(server.hits.load(), 40);
 }
+
+TEST_F(WebRequests, HandlerCancellingALaterAnswerStopsItInTheSamePoll) {
+    WebClient client;
+    client.SetOffline(true);
+    bool secondCalled = false;
+    engine::WebRequestId second = 0;
+
+    client.Get("http://127.0.0.1:1/", [&](const WebResponse&) { client.Cancel(second); });
+    second = client.Get("http://127.0.0.1:1/", [&](const WebResponse&) { secondCalled = true; });
+    EXPECT_EQ(client.Poll(), 1);
+
+    EXPECT_FALSE(secondCalled);
+    EXPECT_EQ(client.PendingCount(), 0u);
+}
