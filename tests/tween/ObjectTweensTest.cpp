@@ -70,30 +70,23 @@ TEST_F(ObjectTweens, TimeScaleZeroStopsGameClockTweensOnly) {
     EXPECT_FLOAT_EQ(coin->LocalPosition().y, 1.0f);
 }
 
-TEST_F(ObjectTweens, TwoBlendableMovesAddToOtherMotion) {
-    Object* coin = world.CreateObject("Coin");
-    coin->SetPosition(Vec3(0, 1, 0));
-    DOBlendableMove(*coin, Vec3(0, 2, 0), 0.25f).SetEase(Ease::OutSine);
-    DOBlendableLocalMove(*coin, Vec3(3, 0, 0), 0.5f);
-    DOMove(*coin, Vec3(0, 0, 0), 0.1f); // an absolute move would fight them; it is killed at once
-    DOKill(*coin);
-    DOBlendableMove(*coin, Vec3(1, 1, 0), 0.5f);
-    for (int i = 0; i < 60; ++i) {
-        coin->SetPosition(coin->Position() + Vec3(0, 0, 0.05f));
-        world.Step(Frame);
-    }
-    ExpectNear(coin->Position(), Vec3(1, 2, 3)); // only the last move and the outside motion
-}
-
-TEST_F(ObjectTweens, BlendableMovesFromTwoCallersSum) {
-    Object* coin = world.CreateObject("Coin");
+TEST_F(ObjectTweens, TwoBlendableMovesAddUpWithOtherMotion) {
+    Object* parent = world.CreateObject("Course");
+    parent->SetLocalPosition(Vec3(0, 10, 0));
+    Object* coin = world.CreateObject("Coin", parent);
     coin->SetLocalPosition(Vec3(0, 1, 0));
-    DOBlendableLocalMove(*coin, Vec3(0, 2, 0), 0.25f).SetEase(Ease::OutSine);
-    DOBlendableLocalMove(*coin, Vec3(3, 0, 1), 0.5f);
-    Frames(15);
-    EXPECT_NEAR(coin->LocalPosition().y, 3.0f, 1e-4f);
-    Frames(15);
-    ExpectNear(coin->LocalPosition(), Vec3(3, 3, 1));
+    DOBlendableLocalMove(*coin, Vec3(0, 2, 0), 0.25f).SetEase(Ease::OutSine); // the pick-up hop
+    DOBlendableMove(*coin, Vec3(3, 0, 1), 0.5f).SetEase(Ease::Linear);
+    for (int i = 0; i < 30; ++i) {
+        coin->SetLocalPosition(coin->LocalPosition() + Vec3(0, 0, 0.1f)); // carried along meanwhile
+        world.Step(Frame);
+        if (i == 14) {
+            EXPECT_NEAR(coin->LocalPosition().y, 3.0f, 1e-4f);
+            EXPECT_NEAR(coin->LocalPosition().x, 1.5f, 1e-4f);
+        }
+    }
+    ExpectNear(coin->LocalPosition(), Vec3(3, 3, 4));
+    ExpectNear(coin->Position(), Vec3(3, 13, 4));
 }
 
 TEST_F(ObjectTweens, KillAndCompleteByObject) {
