@@ -8,7 +8,7 @@ namespace engine {
 enum class Projection { Perspective, Orthographic };
 
 // A view into the world. The view matrix comes from the camera object's world transform.
-struct Camera {
+struct CameraView {
     Projection projection = Projection::Perspective;
     float fieldOfView = 60.0f;     // vertical, degrees
     float orthographicSize = 5.0f; // half the visible height, world units

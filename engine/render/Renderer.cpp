@@ -159,7 +159,7 @@ void Renderer::BeginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::Render(const Camera& camera, const RenderList& list, const Lighting& lighting,
+void Renderer::Render(const CameraView& camera, const RenderList& list, const Lighting& lighting,
                       RenderTarget* target) {
     if (!valid) {
         return;
@@ -236,7 +236,7 @@ void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
     }
 }
 
-void Renderer::DrawItems(const Camera& camera, const RenderList& list, const Lighting& lighting,
+void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting,
                          float aspect) {
     viewProjection = camera.ViewProjection(aspect);
     cameraPosition = camera.Position();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -96,7 +96,7 @@ public:
 
     void BeginFrame(int width, int height);
     // Into the frame (target null) or into a texture target such as a thumbnail.
-    void Render(const Camera& camera, const RenderList& list, const Lighting& lighting,
+    void Render(const CameraView& camera, const RenderList& list, const Lighting& lighting,
                 RenderTarget* target = nullptr);
     void RenderUi(Batch2D& batch);
     // Copies the frame to the window's framebuffer.
@@ -111,7 +111,7 @@ public:
 
 private:
     void PrepareTargets(int width, int height);
-    void DrawItems(const Camera& camera, const RenderList& list, const Lighting& lighting, float aspect);
+    void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect);
     void ApplyMaterial(const Material& m, const glm::mat4& model);
     void ComposeScene();
 

@@ -55,7 +55,7 @@ private:
     ParticleEmitter sparkles;
     ParticleEmitter coins;
     Material sparkleMaterial;
-    Camera camera;
+    CameraView camera;
     Lighting lighting;
     float angle = 0.0f;
     float time = 0.0f;

@@ -77,7 +77,7 @@ TEST_F(RendererTest, TransparentItemsDrawAfterOpaqueWhateverTheSubmissionOrder) 
     Material blue;
     blue.lit = false;
     blue.color = {0, 0, 1, 1};
-    Camera camera;
+    CameraView camera;
     camera.clearColor = {0, 0, 0, 1};
     camera.LookAt({0, 5, 0}, {0, 0, 0}, {0, 0, -1});
     RenderList list;
@@ -97,7 +97,7 @@ TEST_F(RendererTest, ThumbnailTargetKeepsTransparentBackground) {
     Mesh sphere(MeshBuilder::Sphere(0.5f, 12, 16));
     Material paint;
     paint.color = {0.9f, 0.3f, 0.1f, 1};
-    Camera camera;
+    CameraView camera;
     camera.clearColor = {0, 0, 0, 0};
     camera.LookAt({0, 0, 3}, {0, 0, 0});
     RenderList list;
@@ -142,7 +142,7 @@ TEST_F(RendererTest, ScreenshotBeforeAnyFrameIsAnError) {
 TEST_F(RendererTest, ReducedRenderScaleStillFillsTheWholeFrame) {
     Renderer renderer;
     renderer.SetQuality(1, 0.5f);
-    Camera camera;
+    CameraView camera;
     camera.clearColor = {0.2f, 0.4f, 0.6f, 1};
     renderer.BeginFrame(100, 50);
     renderer.Render(camera, RenderList{}, Lighting{});
