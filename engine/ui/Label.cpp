@@ -1,0 +1,35 @@
+#include "engine/ui/Label.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIFonts.h"
+
+namespace engine {
+
+void Label::Paint(UIPaintContext& context) {
+    if (text.empty() || !context.fonts)
+        return;
+    const Font* font = context.fonts->Get(fontName);
+    Rect r;
+    if (!font || !context.ScreenRect(GetRect(), r))
+        return;
+    float unit = context.UnitAt(GetRect());
+    TextLayoutDef def;
+    def.font = font;
+    def.size = fontSize * unit;
+    def.box = {r.w, r.h};
+    def.align = align;
+    def.verticalAlign = verticalAlign;
+    def.wrap = wrap;
+    TextStyle style;
+    style.color = context.Fade(TintedColor());
+    style.outlineWidth = outlineWidth * unit;
+    style.outlineColor = context.Fade(outlineColor);
+    style.shadowOffset = Vec2(shadowOffset.x, -shadowOffset.y) * unit;
+    style.shadowBlur = shadowBlur * unit;
+    style.shadowColor = context.Fade(shadowColor);
+    if (style.color.w <= 0.0f)
+        return;
+    context.batch->DrawText(text, r, def, style);
+}
+
+} // namespace engine

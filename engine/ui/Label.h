@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine {
+
+// A text label. The text is shown as given: no markup is read from it.
+class Label : public Graphic {
+public:
+    Label() { raycastTarget = false; }
+
+    std::string fontName = "regular"; // a font of the skin
+    float fontSize = 32.0f;           // canvas units per em
+    HAlign align = HAlign::Center;
+    VAlign verticalAlign = VAlign::Middle;
+    bool wrap = false;
+    float outlineWidth = 0.0f; // canvas units
+    Vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Vec2 shadowOffset{0.0f}; // canvas units, y up
+    float shadowBlur = 0.0f;
+    Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+
+    void SetText(std::string value) { text = std::move(value); }
+    const std::string& Text() const { return text; }
+
+    void Paint(UIPaintContext& context) override;
+
+private:
+    std::string text;
+};
+
+} // namespace engine
