@@ -151,3 +151,25 @@ TEST(Settings, SharedLivesInTheDataFolderAndFollowsIt) {
     EXPECT_EQ(Settings::Shared().GetInt("Consent"), 1);
     engine::DataFolder::ClearOverride();
 }
+
+TEST(Settings, SaveOnAFullDiskKeepsTheOldFileAndStaysDirty) {
+    test::SmallDisk disk("size=64k,mode=0700");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount permission)";
+    auto file = disk / "settings.json";
+    Settings settings(file);
+    settings.SetInt("Consent", 1);
+    ASSERT_TRUE(settings.Save().Ok());
+    engine::LogCapture log;
+
+    settings.SetString("a", std::string(Settings::MaxStringBytes, 'a'));
+    settings.SetString("b", std::string(Settings::MaxStringBytes, 'b'));
+    auto result = settings.Save();
+
+    EXPECT_TRUE(result.IsDiskFull()) << result.message;
+    EXPECT_TRUE(settings.Dirty());
+    EXPECT_TRUE(log.Contains("[Settings] Could not save"));
+    Settings reloaded(file);
+    EXPECT_EQ(reloaded.GetInt("Consent"), 1);
+    EXPECT_FALSE(reloaded.HasKey("a"));
+}
