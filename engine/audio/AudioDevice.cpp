@@ -194,7 +194,6 @@ void AudioDevice::SetListenerOrientation(const Vec3& forward, const Vec3& up) {
 void AudioDevice::Update(float realSeconds) {
     if (!(realSeconds > 0.0f))
         return;
-    // Copy: a source may be destroyed by nothing here, but keep iteration independent anyway.
     for (AudioSource* s : context->sources)
         s->AdvanceSilent(realSeconds);
 }

@@ -11,9 +11,8 @@ void AudioSystem::OnFrame(float, float realDt) {
     device.Update(realDt);
 }
 
-AudioSystem& AudioSystem::Of(World& world) {
-    if (AudioSystem* system = world.GetSystem<AudioSystem>())
-        return *system;
+namespace {
+AudioSystem& Fallback() {
     static AudioSystem fallback([] {
         AudioDeviceDef def;
         def.kind = AudioDeviceDef::Kind::Silent;
@@ -21,12 +20,33 @@ AudioSystem& AudioSystem::Of(World& world) {
     }());
     return fallback;
 }
+} // namespace
+
+AudioSystem& AudioSystem::Of(World& world) {
+    if (AudioSystem* system = world.GetSystem<AudioSystem>())
+        return *system;
+    return Fallback();
+}
+
+void AudioSystem::TickFallback(World& world) {
+    static const World* lastWorld = nullptr;
+    static long lastFrame = -1;
+    if (world.GetSystem<AudioSystem>())
+        return;
+    long frame = world.Time().FrameCount();
+    if (lastWorld == &world && lastFrame == frame)
+        return;
+    lastWorld = &world;
+    lastFrame = frame;
+    Fallback().device.Update(world.Time().UnscaledDeltaTime());
+}
 
 void SoundSource::Awake() {
     source = std::make_unique<AudioSource>(AudioSystem::Of(GetWorld()).Device());
 }
 
 void SoundSource::LateUpdate() {
+    AudioSystem::TickFallback(GetWorld());
     if (source->Spatial())
         source->SetPosition(GetObject().Position());
 }

@@ -25,6 +25,8 @@ public:
     // The audio system of a world, or a shared silent one when the world has none, so a sound
     // component never has to check.
     static AudioSystem& Of(World& world);
+    // Keeps the shared silent system's sources in time, once per frame of this world.
+    static void TickFallback(World& world);
 
 private:
     AudioDevice device;

@@ -3,8 +3,8 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -18,7 +18,7 @@ constexpr double TwoPi = 2.0 * std::numbers::pi;
 
 // ---------------------------------------------------------------- voices
 
-std::vector<float> Render(double seconds, const std::function<float(double t)>& sample) {
+template <class Sample> std::vector<float> Render(double seconds, Sample&& sample) {
     std::vector<float> out = Silence(seconds);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = sample(static_cast<double>(i) / Rate);
@@ -31,8 +31,8 @@ std::vector<float> EPiano(double f, double len) {
     return Render(len + env.Tail(), [&](double t) {
         float a = env.At(static_cast<float>(t), static_cast<float>(len));
         double index = 1.1 * std::exp(-t / 0.45) + 0.12;
-        double v = std::sin(TwoPi * f * t + index * std::sin(TwoPi * f * t)) +
-                   0.18 * std::sin(TwoPi * 2.0 * f * t) * std::exp(-t / 0.25);
+        double ph = f * t;
+        double v = Sine(ph + index / TwoPi * Sine(ph)) + 0.18 * Sine(2.0 * ph) * std::exp(-t / 0.25);
         return static_cast<float>(v) * a;
     });
 }
@@ -43,9 +43,10 @@ Voice Bell(double decay) {
         Envelope env{0.002f, static_cast<float>(decay), 0.0f, static_cast<float>(decay * 0.6)};
         return Render(len + env.Tail(), [&](double t) {
             float a = env.At(static_cast<float>(t), static_cast<float>(len));
-            double v = std::sin(TwoPi * f * t) + 0.35 * std::sin(TwoPi * 2.0 * f * t) * std::exp(-t / 0.12) +
-                       0.14 * std::sin(TwoPi * 3.0 * f * t) * std::exp(-t / 0.07) +
-                       0.06 * std::sin(TwoPi * 4.17 * f * t) * std::exp(-t / 0.04);
+            double ph = f * t;
+            double v = Sine(ph) + 0.35 * Sine(2.0 * ph) * std::exp(-t / 0.12) +
+                       0.14 * Sine(3.0 * ph) * std::exp(-t / 0.07) +
+                       0.06 * Sine(4.17 * ph) * std::exp(-t / 0.04);
             return static_cast<float>(v) * a;
         });
     };
@@ -88,7 +89,7 @@ std::vector<float> Pad(double f, double len) {
         float v = 0.0f;
         for (double detune : {0.9942, 1.0, 1.0061})
             v += Saw(f * detune * t + detune, f * detune / Rate);
-        float wobble = static_cast<float>(1.0 + 0.15 * std::sin(TwoPi * 0.3 * t));
+        float wobble = 1.0f + 0.15f * Sine(0.3 * t);
         return lp.Low(v / 3.0f, 900.0f * wobble, 0.8f) * a;
     });
 }
@@ -100,7 +101,7 @@ std::vector<float> Lead(double f, double len) {
     double phase = 0.0;
     return Render(len + env.Tail(), [&](double t) {
         float a = env.At(static_cast<float>(t), static_cast<float>(len));
-        double vib = 1.0 + 0.005 * std::sin(TwoPi * 5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.12) * 6.0));
+        double vib = 1.0 + 0.005 * Sine(5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.12) * 6.0));
         double step = f * vib / Rate;
         phase += step;
         float cutoff = static_cast<float>(f * (2.0 + 5.0 * a));
@@ -115,7 +116,7 @@ std::vector<float> Brass(double f, double len) {
     double phase = 0.0;
     return Render(len + env.Tail(), [&](double t) {
         float a = env.At(static_cast<float>(t), static_cast<float>(len));
-        double vib = 1.0 + 0.004 * std::sin(TwoPi * 5.0 * t) * std::min(1.0, t * 3.0);
+        double vib = 1.0 + 0.004 * Sine(5.0 * t) * std::min(1.0, t * 3.0);
         double step = f * vib / Rate;
         phase += step;
         float v = Saw(phase, step) + 0.4f * Saw(phase * 1.003 + 0.3, step);
@@ -341,9 +342,9 @@ PcmData EngineLoop() {
         double u = static_cast<double>(i % EnginePeriod) / Rate; // seconds since this firing
         float hum = 0.0f;
         for (int k = 1; k <= 8; ++k)
-            hum += static_cast<float>(std::sin(TwoPi * k * f * t + k * 0.7) / std::pow(k, 1.1));
-        float half = static_cast<float>(0.35 * std::sin(TwoPi * 0.5 * f * t)); // every other turn
-        float bang = static_cast<float>(std::exp(-u / 0.004) * std::sin(TwoPi * 120.0 * u)) * strength[cycle];
+            hum += Sine(k * f * t + k * 0.11) / static_cast<float>(std::pow(k, 1.1));
+        float half = 0.35f * Sine(0.5 * f * t); // every other turn
+        float bang = static_cast<float>(std::exp(-u / 0.004) * Sine(120.0 * u)) * strength[cycle];
         float hiss = noise.Next() * static_cast<float>(std::exp(-u / 0.006)) * 0.5f * strength[cycle];
         dry[i] = 0.35f * hum + half * 0.5f + 1.2f * bang + hiss;
     }
@@ -387,7 +388,7 @@ PcmData EngineStart() {
         }
         phase += rate / Rate;
         double u = (phase - std::floor(phase)) / rate; // seconds since the last firing
-        float bang = static_cast<float>(std::exp(-u / 0.005) * std::sin(TwoPi * 110.0 * u));
+        float bang = static_cast<float>(std::exp(-u / 0.005) * Sine(110.0 * u));
         float hiss = noise.Next() * static_cast<float>(std::exp(-u / 0.008)) * 0.4f;
         float fade = t > 1.15 ? static_cast<float>(1.0 - (t - 1.15) / 0.15) : 1.0f;
         out[i] = std::tanh(1.5f * lp.Low(bang + hiss, 1100.0f)) * gain * fade;
@@ -555,17 +556,24 @@ bool SoundLibrary::IsLoop(std::string_view name) {
     return e && e->loop;
 }
 
+std::optional<PcmData> SoundLibrary::Build(std::string_view name) {
+    const Entry* e = Find(name);
+    if (!e)
+        return std::nullopt;
+    return e->build();
+}
+
 const PcmData* SoundLibrary::Get(std::string_view name) {
     const Entry* e = Find(name);
     if (!e)
         return nullptr;
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<PcmData>, std::less<>> built;
-    std::lock_guard lock(mutex);
-    auto it = built.find(name);
-    if (it == built.end())
-        it = built.emplace(std::string(name), std::make_unique<PcmData>(e->build())).first;
-    return it->second.get();
+    // One slot per sound, so a long build (music on a loading thread) never holds up the others.
+    constexpr size_t Count = std::size(Entries);
+    static std::array<std::once_flag, Count> once;
+    static std::array<std::unique_ptr<PcmData>, Count> built;
+    auto index = static_cast<size_t>(e - Entries);
+    std::call_once(once[index], [&] { built[index] = std::make_unique<PcmData>(e->build()); });
+    return built[index].get();
 }
 
 } // namespace engine

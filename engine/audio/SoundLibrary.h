@@ -2,6 +2,7 @@
 
 #include "engine/audio/PcmData.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     static bool IsLoop(std::string_view name);
     // Null for an unknown name.
     static const PcmData* Get(std::string_view name);
+    // A fresh build, not kept (benchmarks, exporting the sounds); nothing for an unknown name.
+    static std::optional<PcmData> Build(std::string_view name);
 };
 
 } // namespace engine

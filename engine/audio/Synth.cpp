@@ -48,9 +48,14 @@ float Noise::Next() {
 }
 
 Filter::Out Filter::Process(float in, float cutoffHz, float resonance) {
-    float fc = std::clamp(cutoffHz, 10.0f, Rate * 0.45f);
-    float g = static_cast<float>(std::tan(std::numbers::pi * fc / Rate));
-    float k = 1.0f / std::max(resonance, 0.5f);
+    // Sweeps move the cutoff every sample; a change under 0.3% is inaudible and not worth a tan().
+    if (std::fabs(cutoffHz - lastCutoff) > lastCutoff * 0.003f || resonance != lastResonance) {
+        lastCutoff = cutoffHz;
+        lastResonance = resonance;
+        float fc = std::clamp(cutoffHz, 10.0f, Rate * 0.45f);
+        g = static_cast<float>(std::tan(std::numbers::pi * fc / Rate));
+        k = 1.0f / std::max(resonance, 0.5f);
+    }
     float a1 = 1.0f / (1.0f + g * (g + k));
     float a2 = g * a1;
     float a3 = g * a2;
@@ -62,9 +67,14 @@ Filter::Out Filter::Process(float in, float cutoffHz, float resonance) {
     return {v2, v1, in - k * v1 - v2};
 }
 
-float Sine(double phase) {
-    return static_cast<float>(std::sin(TwoPi * phase));
+namespace detail {
+std::array<float, SineTableSize + 1> MakeSineTable() {
+    std::array<float, SineTableSize + 1> t{};
+    for (int i = 0; i <= SineTableSize; ++i)
+        t[static_cast<size_t>(i)] = static_cast<float>(std::sin(TwoPi * i / SineTableSize));
+    return t;
 }
+} // namespace detail
 
 float Triangle(double phase) {
     double p = Wrap01(phase);

@@ -2,6 +2,8 @@
 
 #include "engine/audio/PcmData.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,10 +45,12 @@ public:
 
 private:
     float ic1 = 0, ic2 = 0;
+    // Coefficients for the last cutoff and resonance; most voices keep them for many samples.
+    float lastCutoff = -1, lastResonance = -1, g = 0, k = 0;
 };
 
 // Band-limited oscillators; phase in cycles (0…1), step = frequency / Rate.
-float Sine(double phase);
+inline float Sine(double phase);
 float Triangle(double phase);
 float Saw(double phase, double step);
 float Square(double phase, double step, double duty = 0.5);
@@ -101,5 +105,21 @@ PcmData OneShot(std::vector<float> mono, float peak);
 // Removes the loop's mean, which keeps its end and start joined.
 void RemoveMean(std::vector<float>& samples);
 PcmData ToPcm(const std::vector<float>& mono);
+
+namespace detail {
+inline constexpr int SineTableSize = 4096;
+std::array<float, SineTableSize + 1> MakeSineTable();
+// Built before main; only the sound builders read it, never a static initialiser.
+inline const std::array<float, SineTableSize + 1> SineTable = MakeSineTable();
+} // namespace detail
+
+// A table is several times faster than std::sin and, interpolated, exact to about 1e-6: the music
+// loops need tens of millions of these at start-up.
+inline float Sine(double phase) {
+    double x = (phase - std::floor(phase)) * detail::SineTableSize;
+    auto i = static_cast<size_t>(x);
+    float frac = static_cast<float>(x - static_cast<double>(i));
+    return detail::SineTable[i] + (detail::SineTable[i + 1] - detail::SineTable[i]) * frac;
+}
 
 } // namespace engine::synth

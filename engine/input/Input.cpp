@@ -171,7 +171,12 @@ bool Input::GetMouseButtonUp(int b) const {
 }
 
 void Input::InjectMouseMove(Vec2 position) {
-    PointerFor(MousePointerId, false);
+    if (!FindPointer(MousePointerId)) {
+        // The mouse's first appearance over the window: it starts hovering where it is.
+        PointerFor(MousePointerId, false).position = position;
+        pointerEvents.push_back({PointerPhase::Move, MousePointerId, position, false});
+        return;
+    }
     PointerMove(MousePointerId, position);
 }
 
@@ -186,7 +191,9 @@ void Input::InjectMouseButton(int button, bool down, Vec2 position) {
     mouse[b] = down;
     if (button != SDL_BUTTON_LEFT)
         return;
-    Pointer& p = PointerFor(MousePointerId, false);
+    if (!FindPointer(MousePointerId))
+        PointerFor(MousePointerId, false).position = position;
+    Pointer& p = *FindPointer(MousePointerId);
     if (down && !p.down)
         PointerDown(MousePointerId, position, false);
     else if (!down && p.down)

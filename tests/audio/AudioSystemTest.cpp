@@ -41,6 +41,8 @@ TEST(AudioSystemTest, WithoutAnAudioSystemSoundComponentsStillWork) {
     EXPECT_TRUE(sound->Source().IsPlaying());
     sound->Play("sfx/unknown"); // logged, keeps the old clip
     EXPECT_EQ(sound->Source().Clip()->Name(), "sfx/click");
+    RunFor(world, sound->Source().Clip()->Duration() + 0.05);
+    EXPECT_FALSE(sound->Source().IsPlaying()) << "the silent stand-in keeps time too";
 }
 
 TEST(AudioSystemTest, TheListenerAndSpatialSourcesFollowTheirObjects) {
@@ -63,12 +65,12 @@ TEST(AudioSystemTest, TheListenerAndSpatialSourcesFollowTheirObjects) {
 TEST(AudioSystemTest, DeactivatingTheObjectStopsItsSound) {
     World world;
     world.AddSystem<AudioSystem>(SilentDef());
-    Object* music = world.CreateObject("Music");
-    auto* sound = music->AddComponent<SoundSource>();
+    Object* bike = world.CreateObject("Bike");
+    auto* sound = bike->AddComponent<SoundSource>();
     sound->Source().SetLoop(true);
-    sound->Play("music/garage");
+    sound->Play("sfx/engine");
     world.Step(1.0 / 60.0);
     EXPECT_TRUE(sound->Source().IsPlaying());
-    music->SetActive(false);
+    bike->SetActive(false);
     EXPECT_FALSE(sound->Source().IsPlaying());
 }

@@ -174,6 +174,7 @@ TEST(InputTest, TheMouseIsAPointerThatStaysWhileHovering) {
     ASSERT_NE(mouse, nullptr);
     EXPECT_FALSE(mouse->isTouch);
     EXPECT_TRUE(mouse->down);
+    EXPECT_EQ(mouse->delta, Vec2(0, 0)) << "a first click is not a jump from the corner";
     EXPECT_TRUE(input.GetMouseButtonDown(SDL_BUTTON_LEFT));
     input.HandleEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 42, 30));
     input.BeginFrame();
@@ -181,6 +182,13 @@ TEST(InputTest, TheMouseIsAPointerThatStaysWhileHovering) {
     ASSERT_NE(mouse, nullptr);
     EXPECT_FALSE(mouse->down);
     EXPECT_EQ(mouse->position, Vec2(42, 30));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 50;
+    motion.motion.y = 35;
+    input.HandleEvent(motion);
+    EXPECT_EQ(input.GetPointer(MousePointerId)->delta, Vec2(8, 5));
+    EXPECT_EQ(Phases(input), std::vector<PointerPhase>{PointerPhase::Move});
     // The right button is a mouse button but does not press the pointer.
     input.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 42, 30));
     EXPECT_TRUE(input.GetMouseButton(SDL_BUTTON_RIGHT));
