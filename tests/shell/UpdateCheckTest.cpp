@@ -1,11 +1,10 @@
-#include "shell/AppVersion.h"
+#include "shell/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
-using game::AppVersion;
 using game::ForceUpdateNeeded;
 
-TEST(AppVersion, AbsentComponentsRankBelowPresentOnes) {
+TEST(UpdateCheck, OnlyAParsedNewerMinimumForcesAnUpdate) {
     struct Case {
         const char* app;
         const char* minimum;
@@ -31,7 +30,7 @@ TEST(AppVersion, AbsentComponentsRankBelowPresentOnes) {
         EXPECT_EQ(ForceUpdateNeeded(c.app, c.minimum), c.forced) << c.app << " vs " << c.minimum;
 }
 
-TEST(AppVersion, DebugTextPrintsAbsentPartsAsMinusOne) {
-    EXPECT_EQ(AppVersion::Parse("1.0")->DebugText(), "1 - 0 - -1 - -1");
-    EXPECT_EQ(AppVersion::Parse("1.0.1")->DebugText(), "1 - 0 - 1 - -1");
+TEST(UpdateCheck, DebugTextPrintsAbsentPartsAsMinusOne) {
+    EXPECT_EQ(game::VersionDebugText(*engine::AppVersion::Parse("1.0")), "1 - 0 - -1 - -1");
+    EXPECT_EQ(game::VersionDebugText(*engine::AppVersion::Parse("1.0.1")), "1 - 0 - 1 - -1");
 }
