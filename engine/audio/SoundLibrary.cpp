@@ -266,14 +266,15 @@ PcmData TimeUpBeep() {
         Envelope env{0.004f, 10.0f, 1.0f, 0.03f};
         Filter lp;
         return Render(len + env.Tail(), [&](double t) {
-            return lp.Low(Square(f * t, f / Rate), 2600.0f) *
-                   env.At(static_cast<float>(t), static_cast<float>(len));
+            // Mostly sine with a little square for edge: clear over engine noise, not harsh.
+            float v = 0.7f * Sine(f * t) + 0.3f * lp.Low(Square(f * t, f / Rate), 1800.0f);
+            return v * env.At(static_cast<float>(t), static_cast<float>(len));
         });
     };
     m.Note(beep, 0.00, 0.12, Note(81), 0.5f); // A5
     m.Note(beep, 0.20, 0.12, Note(81), 0.5f);
     m.Note(beep, 0.40, 0.45, Note(76), 0.55f); // E5, held
-    return OneShot(m.Mono(), 0.75f);
+    return OneShot(m.Mono(), 0.6f);
 }
 
 PcmData StarPop() {
@@ -360,7 +361,8 @@ PcmData EngineLoop() {
                 out[i] = std::tanh(1.4f * v);
         }
     RemoveMean(out);
-    Normalize(out, 0.8f);
+    // Quieter than the effects: at full throttle it plays at full volume under them.
+    Normalize(out, 0.6f);
     return ToPcm(out);
 }
 

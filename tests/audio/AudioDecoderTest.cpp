@@ -1,5 +1,11 @@
 #include "engine/audio/AudioDecoder.h"
 
+#include "Signals.h"
+#ifdef CRESTLINE_HAVE_VORBISENC
+#include "VorbisEncode.h"
+#endif
+
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -144,6 +150,46 @@ TEST(AudioDecoderTest, MalformedWavFilesAreRefusedWithAReason) {
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
     }
 }
+
+#ifdef CRESTLINE_HAVE_VORBISENC
+TEST(AudioDecoderTest, OggVorbisDecodesToTheEncodedSound) {
+    for (int channels : {1, 2}) {
+        engine::PcmData tone = signals::Sine(441, 0.5, 0.5f, 22050);
+        if (channels == 2) {
+            std::vector<int16_t> stereo;
+            for (int16_t s : tone.samples)
+                stereo.insert(stereo.end(), {s, static_cast<int16_t>(s / 2)});
+            tone.samples = stereo;
+            tone.channels = 2;
+        }
+        std::vector<uint8_t> ogg = EncodeOggVorbis(tone);
+        ASSERT_FALSE(ogg.empty());
+        PcmResult r = DecodeAudio(ogg);
+        ASSERT_TRUE(r.Ok()) << r.error;
+        EXPECT_EQ(r.pcm.sampleRate, 22050);
+        EXPECT_EQ(r.pcm.channels, channels);
+        EXPECT_EQ(r.pcm.Frames(), tone.Frames());
+        // Lossy, but the tone and its level survive.
+        std::vector<float> left(r.pcm.Frames() * 2);
+        for (size_t i = 0; i < r.pcm.Frames(); ++i)
+            left[i * 2] = r.pcm.samples[i * static_cast<size_t>(channels)] / 32768.0f;
+        EXPECT_NEAR(signals::Frequency(left, 22050), 441.0, 2.0);
+        EXPECT_NEAR(signals::Rms(left, 0), 0.5 / std::sqrt(2.0), 0.02);
+    }
+}
+
+TEST(AudioDecoderTest, ATruncatedOggStreamKeepsWhatDecodedOrFailsCleanly) {
+    std::vector<uint8_t> ogg = EncodeOggVorbis(signals::Sine(441, 1.0, 0.5f, 22050));
+    for (size_t keep : {ogg.size() / 2, ogg.size() / 8, size_t{60}}) {
+        std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<long>(keep));
+        PcmResult r = DecodeOgg(cut);
+        if (r.Ok())
+            EXPECT_LT(r.pcm.Frames(), 22050u) << keep;
+        else
+            EXPECT_EQ(r.error.rfind("OGG: ", 0), 0u) << r.error;
+    }
+}
+#endif
 
 TEST(AudioDecoderTest, BrokenOggStreamsAreRefused) {
     std::vector<uint8_t> garbage = {'O', 'g', 'g', 'S'};
