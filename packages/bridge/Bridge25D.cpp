@@ -1,5 +1,8 @@
 #include "packages/bridge/Bridge25D.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -58,9 +61,15 @@ Bridge25D::~Bridge25D() {
     DestroyBodies();
 }
 
+engine::Mat4 Bridge25D::ToWorld() const {
+    if (attached) {
+        return GetObject().LocalToWorld();
+    }
+    return engine::Trs(localPosition, engine::QuatFromEulerDegrees(localRotationEuler), localScale);
+}
+
 Vec3 Bridge25D::WorldPoint(float t) const {
-    engine::Mat4 m = engine::Trs(localPosition, engine::QuatFromEulerDegrees(localRotationEuler), localScale);
-    return Vec3(m * engine::Vec4(spline.Evaluate(t), 1.0f));
+    return Vec3(ToWorld() * engine::Vec4(spline.Evaluate(t), 1.0f));
 }
 
 void Bridge25D::Rebuild() {
@@ -70,8 +79,14 @@ void Bridge25D::Rebuild() {
         return;
     }
     Polyline line;
-    for (int i = 0; i <= CurveSamples; ++i) {
-        Vec3 p = WorldPoint(static_cast<float>(i) / CurveSamples);
+    engine::Mat4 toWorld = ToWorld();
+    std::vector<CubicBezier> segments = spline.Segments();
+    const int perSegment = std::max(1, CurveSamples / static_cast<int>(segments.size()));
+    line.points.reserve(segments.size() * static_cast<size_t>(perSegment) + 1);
+    for (int i = 0, total = perSegment * static_cast<int>(segments.size()); i <= total; ++i) {
+        size_t segment = std::min(static_cast<size_t>(i / perSegment), segments.size() - 1);
+        float t = static_cast<float>(i - static_cast<int>(segment) * perSegment) / perSegment;
+        Vec3 p = Vec3(toWorld * engine::Vec4(segments[segment].Evaluate(t), 1.0f));
         line.distance.push_back(
             line.points.empty() ? 0.0f : line.distance.back() + glm::length(p - line.points.back()));
         line.points.push_back(p);
@@ -101,6 +116,11 @@ void Bridge25D::Rebuild() {
         place(plank * 0.5f + (static_cast<float>(i) + 0.5f) * pitch, false);
     }
     place(length, true);
+    if (attached && autoCreate) {
+        if (auto* physics = GetWorld().GetSystem<engine::PhysicsSystem>()) {
+            BuildBodies(physics->Physics(), physicsDef);
+        }
+    }
 }
 
 void Bridge25D::BuildBodies(engine::PhysicsWorld& physics, const BridgePhysicsDef& def) {

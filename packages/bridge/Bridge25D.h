@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "packages/bridge/BezierSpline.h"
 #include "packages/terrain/MeshData.h"
 #include "packages/terrain/ThemeFile.h"
@@ -34,8 +35,9 @@ struct BridgePhysicsDef {
 };
 
 // A plank bridge along a bezier between two static end pieces. The transform places the spline in the
-// world; scale moves the points only, the planks keep their template size.
-class Bridge25D {
+// world; scale moves the points only, the planks keep their template size. On an object ("2.5D Bridge")
+// the object's transform places it, and with autoCreate the planks get bodies in the world's physics.
+class Bridge25D : public engine::Behaviour {
 public:
     Bridge25D() = default;
     ~Bridge25D();
@@ -48,13 +50,21 @@ public:
     BridgePartLook edgePartTemplate;
     float spacing = 1.05f; // plank pitch as a multiple of the plank length
 
+    BridgePhysicsDef physicsDef;
+
+    // Used when the bridge is not on an object.
     Vec3 localPosition{0.0f};
     Vec3 localRotationEuler{0.0f};
     Vec3 localScale{1.0f};
 
+    void Awake() override { attached = true; }
+    void LateUpdate() override { SyncFromBodies(); }
+    void OnDestroy() override { DestroyBodies(); }
+
     Vec3 WorldPoint(float t) const;
 
-    // Lays the parts out again from the spline; bodies made earlier are destroyed first.
+    // Lays the parts out again from the spline; bodies made earlier are destroyed first. On an object in a
+    // world with physics and with autoCreate on, the new parts get their bodies at once.
     void Rebuild();
     const std::vector<BridgePart>& Parts() const { return parts; }
 
@@ -71,6 +81,9 @@ public:
     MeshData BuildMesh() const;
 
 private:
+    engine::Mat4 ToWorld() const;
+
+    bool attached = false;
     std::vector<BridgePart> parts;
     engine::PhysicsWorld* world = nullptr;
     std::vector<engine::Body*> bodies;

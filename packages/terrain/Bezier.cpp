@@ -21,7 +21,21 @@ Vec3 CubicBezier::Derivative(float t) const {
 }
 
 bool CubicBezier::IsStraight() const {
-    return p1 == p0 && p2 == p3;
+    Vec3 chord = p3 - p0;
+    float length2 = glm::dot(chord, chord);
+    if (length2 == 0.0f) {
+        return p1 == p0 && p2 == p3;
+    }
+    // Inner controls on the chord, between its ends: the segment is a line (level ground, for one).
+    for (const Vec3& p : {p1, p2}) {
+        Vec3 d = p - p0;
+        float along = glm::dot(d, chord) / length2;
+        Vec3 off = d - chord * along;
+        if (along < 0.0f || along > 1.0f || glm::dot(off, off) > 1e-10f * length2) {
+            return false;
+        }
+    }
+    return true;
 }
 
 float CubicBezier::Length() const {
@@ -38,7 +52,7 @@ float CubicBezier::Length() const {
     return length;
 }
 
-void SampleByLength(const CubicBezier& curve, float step, std::vector<Vec3>& out) {
+void SampleByLength(const CubicBezier& curve, float step, std::vector<Vec3>& out, float tolerance) {
     out.push_back(curve.p0);
     if (curve.IsStraight()) {
         return;
@@ -52,6 +66,13 @@ void SampleByLength(const CubicBezier& curve, float step, std::vector<Vec3>& out
     }
     float total = table[LengthTableSize];
     int count = static_cast<int>(std::ceil(total / std::max(step, 1e-3f)));
+    if (tolerance > 0.0f) {
+        // Wang's bound: this many even pieces keep a cubic's polyline within the tolerance.
+        float bend = std::max(glm::length(curve.p0 - 2.0f * curve.p1 + curve.p2),
+                              glm::length(curve.p1 - 2.0f * curve.p2 + curve.p3));
+        int needed = static_cast<int>(std::ceil(std::sqrt(0.75f * bend / tolerance)));
+        count = std::min(count, std::max(needed, 1));
+    }
     for (int k = 1; k < count; ++k) {
         float target = total * static_cast<float>(k) / count;
         auto it = std::lower_bound(table.begin(), table.end(), target);

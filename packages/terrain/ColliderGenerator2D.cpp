@@ -1,7 +1,12 @@
 #include "packages/terrain/ColliderGenerator2D.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "packages/terrain/SplineController.h"
+#include "packages/terrain/TerrainGenerator.h"
 
 #include <algorithm>
 
@@ -50,6 +55,28 @@ std::vector<engine::Body*> ColliderGenerator2D::Build(engine::PhysicsWorld& worl
         bodies.push_back(body);
     }
     return bodies;
+}
+
+size_t ColliderGenerator2D::Generate() {
+    Clear();
+    auto* system = GetWorld().GetSystem<engine::PhysicsSystem>();
+    if (!system) {
+        engine::Log::Warning("[Terrain] no physics in this world: the ground gets no colliders");
+        return 0;
+    }
+    physics = &system->Physics();
+    bodies = Build(*physics, GroundOf(GetObject()), &GetObject());
+    return bodies.size();
+}
+
+void ColliderGenerator2D::Clear() {
+    if (physics) {
+        for (engine::Body* body : bodies) {
+            physics->DestroyBody(body);
+        }
+    }
+    bodies.clear();
+    physics = nullptr;
 }
 
 } // namespace packages::terrain

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "packages/terrain/Outline.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ struct ChainLoop {
     bool hole = false;
 };
 
-class ColliderGenerator2D {
+class ColliderGenerator2D : public engine::Behaviour {
 public:
     int layer = 8;
     float minEdge = 0.05f;
@@ -29,6 +30,17 @@ public:
     // One static body per chain on `layer`, grouped under `group`. The bodies belong to the world.
     std::vector<engine::Body*> Build(engine::PhysicsWorld& world, const Outline& outline,
                                      const void* group = nullptr, float friction = 0.9f) const;
+
+    // On the "Terrain" object: chains for the ground of its TerrainGenerator (or SplineController) in the
+    // world's physics, replacing earlier ones. Returns how many chains were made.
+    size_t Generate();
+    const std::vector<engine::Body*>& Bodies() const { return bodies; }
+    void OnDestroy() override { Clear(); }
+    void Clear();
+
+private:
+    std::vector<engine::Body*> bodies;
+    engine::PhysicsWorld* physics = nullptr;
 };
 
 } // namespace packages::terrain

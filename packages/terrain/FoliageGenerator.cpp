@@ -254,6 +254,12 @@ std::vector<MeshData> FoliageGenerator::BuildMeshes() const {
     std::vector<MeshData> meshes;
     std::vector<int> meshOfSet(placedSettings.size(), -1);
     std::vector<MeshData> shapes(placedSettings.size());
+    std::vector<size_t> plantsOfSet(placedSettings.size(), 0);
+    for (const PlantInstance& plant : plants) {
+        if (static_cast<size_t>(plant.set) < plantsOfSet.size()) {
+            ++plantsOfSet[static_cast<size_t>(plant.set)];
+        }
+    }
     for (const PlantInstance& plant : plants) {
         auto si = static_cast<size_t>(plant.set);
         if (si >= placedSettings.size()) {
@@ -264,6 +270,13 @@ std::vector<MeshData> FoliageGenerator::BuildMeshes() const {
             meshes.emplace_back();
             meshes.back().name = si < sets.size() ? sets[si].name : "Foliage";
             shapes[si] = BuildPlantMesh(placedSettings[si]);
+            MeshData& fresh = meshes.back();
+            size_t vertices = shapes[si].positions.size() * plantsOfSet[si];
+            fresh.positions.reserve(vertices);
+            fresh.normals.reserve(vertices);
+            fresh.uvs.reserve(vertices);
+            fresh.colours.reserve(vertices);
+            fresh.indices.reserve(shapes[si].indices.size() * plantsOfSet[si]);
         }
         MeshData& batch = meshes[static_cast<size_t>(meshOfSet[si])];
         const MeshData& shape = shapes[si];

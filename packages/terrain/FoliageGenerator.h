@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "packages/terrain/FloatCurve.h"
 #include "packages/terrain/MeshData.h"
 
@@ -50,7 +51,7 @@ struct PlantInstance {
     Vec4 colourTint{1.0f};
 };
 
-class FoliageGenerator {
+class FoliageGenerator : public engine::Behaviour {
 public:
     std::vector<FoliageSet> sets;
 

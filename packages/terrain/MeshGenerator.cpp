@@ -1,5 +1,7 @@
 #include "packages/terrain/MeshGenerator.h"
 
+#include "engine/core/Object.h"
+#include "packages/terrain/TerrainGenerator.h"
 #include "packages/terrain/Triangulator.h"
 
 #include <algorithm>
@@ -157,6 +159,10 @@ const std::vector<MeshData>& MeshGenerator::GenerateFull(const Outline& outline)
     }
     OnMeshesGenerated.Raise(generated);
     return meshes;
+}
+
+const std::vector<MeshData>& MeshGenerator::GenerateFull() {
+    return GenerateFull(GroundOf(GetObject()));
 }
 
 } // namespace packages::terrain

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "packages/terrain/MeshData.h"
 #include "packages/terrain/Outline.h"
@@ -24,7 +25,7 @@ struct GroundLook {
 
 // Builds the 2.5D ground from a combined outline: meshes[0] "Ground" (front face with holes, back face and
 // the side walls) and meshes[1] "Surface" (walls of upward edges and the front strip in the surface colour).
-class MeshGenerator {
+class MeshGenerator : public engine::Behaviour {
 public:
     std::string material;
     GroundLook look;
@@ -33,6 +34,8 @@ public:
 
     // Generates synchronously and raises OnMeshesGenerated before returning.
     const std::vector<MeshData>& GenerateFull(const Outline& outline);
+    // On the "Terrain" object: the ground of its TerrainGenerator (or SplineController).
+    const std::vector<MeshData>& GenerateFull();
     const std::vector<MeshData>& Meshes() const { return meshes; }
 
 private:

@@ -125,7 +125,7 @@ std::vector<CubicBezier> SplineCurve::Segments() const {
 Contour SplineCurve::SampleWorld(const SamplingSettings& settings) const {
     std::vector<Vec3> local;
     for (const CubicBezier& segment : Segments()) {
-        SampleByLength(segment, settings.step, local);
+        SampleByLength(segment, settings.step, local, settings.tolerance);
     }
     engine::Mat4 toWorld = engine::Trs(position, localRotation, localScale);
     Contour contour;
@@ -145,29 +145,31 @@ SplineCurve& SplineController::AddCurve(Vec3 position, BooleanOp combination,
 }
 
 Outline SplineController::CombinedOutline(const SamplingSettings& settings) const {
-    ClipperLib::Paths ground;
+    std::vector<std::pair<BooleanOp, ClipperLib::Path>> shapes;
     for (const auto& curve : curves) {
         Contour contour = curve->SampleWorld(settings);
-        if (contour.size() < 3) {
-            continue;
+        if (contour.size() >= 3) {
+            shapes.emplace_back(curve->Combination(), ToPath(contour));
         }
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(ground, ClipperLib::ptSubject, true);
-        clipper.AddPath(ToPath(contour), ClipperLib::ptClip, true);
-        ClipperLib::ClipType op =
-            curve->Combination() == BooleanOp::Subtract ? ClipperLib::ctDifference : ClipperLib::ctUnion;
-        ClipperLib::Paths result;
-        clipper.Execute(op, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        ground = std::move(result);
     }
     Outline outline;
-    if (ground.empty()) {
-        return outline;
-    }
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(ground, ClipperLib::ptSubject, true);
+    ClipperLib::Paths ground;
     ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ground, ClipperLib::ptSubject, true);
+        clipper.AddPath(shapes[i].second, ClipperLib::ptClip, true);
+        ClipperLib::ClipType op =
+            shapes[i].first == BooleanOp::Subtract ? ClipperLib::ctDifference : ClipperLib::ctUnion;
+        // The last step goes straight into a tree, which pairs every hole with its outer contour.
+        if (i + 1 == shapes.size()) {
+            clipper.Execute(op, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        } else {
+            ClipperLib::Paths result;
+            clipper.Execute(op, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            ground = std::move(result);
+        }
+    }
     Collect(tree, settings, outline);
     return outline;
 }

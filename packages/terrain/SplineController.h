@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "packages/terrain/Bezier.h"
 #include "packages/terrain/Outline.h"
 #include "packages/terrain/TerrainLevelData.h"
@@ -12,7 +13,8 @@ namespace packages::terrain {
 using engine::Quat;
 
 struct SamplingSettings {
-    float step = 0.25f;      // arc length between samples on curved segments
+    float step = 0.25f;      // most arc length between samples on curved segments
+    float tolerance = 0.01f; // but no more samples than keep within this of the curve (0: always step)
     float minEdge = 0.05f;   // shorter edges are merged away; keeps chain colliders above the physics slop
     int smoothingPasses = 0; // Chaikin passes on the combined outline (colliders and meshes share them)
 };
@@ -45,7 +47,8 @@ private:
 // The incoming and outgoing handle offsets of a point after its handle kind is applied.
 void ResolveHandles(const SplinePoint& point, Vec3& incoming, Vec3& outgoing);
 
-class SplineController {
+// A component of the "Terrain" object; works as well on its own.
+class SplineController : public engine::Behaviour {
 public:
     SplineCurve& AddCurve(Vec3 position, BooleanOp combination, const std::vector<SplinePoint>& points,
                           bool mode2D);

@@ -394,7 +394,7 @@ std::string CheckRideable(const TerrainLevelData& data, float maxClimbSlope, flo
         }
         return false;
     };
-    constexpr float Step = 0.25f;
+    constexpr float Step = 0.5f;
     bool hadPrevious = false;
     float previous = 0.0f;
     for (float x = start->Position.x; x <= finish->Position.x + 20.0f; x += Step) {

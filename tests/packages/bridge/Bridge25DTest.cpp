@@ -1,5 +1,8 @@
 #include "packages/bridge/Bridge25D.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,35 @@ TEST(Bridge25D, MeshHasAPlankBoxPerPlankAndPostsAtTheEnds) {
              c = mesh.positions[mesh.indices[i + 2]];
         ASSERT_GT(glm::dot(glm::normalize(glm::cross(b - a, c - a)), mesh.normals[mesh.indices[i]]), 0.99f);
     }
+}
+
+TEST(Bridge25D, OnAnObjectItFollowsTheTransformGetsBodiesAndLosesThemWithTheObject) {
+    engine::World world;
+    engine::PhysicsWorld& physics = world.AddSystem<engine::PhysicsSystem>()->Physics();
+    engine::Object* bridges = world.CreateObject("Bridges");
+    engine::Object* object = world.CreateObject("2.5D Bridge", bridges);
+    object->SetLocalPosition({50, 2, 0});
+    object->SetLocalScale({1.5f, 1, 1});
+    Bridge25D* bridge = object->AddComponent<Bridge25D>();
+    Span(*bridge, {0, 0, 0}, {2, -0.5f, 0}, {6, 0, 0}, {-2, -0.5f, 0});
+    bridge->Rebuild();
+    ASSERT_FALSE(bridge->Parts().empty());
+    EXPECT_NEAR(bridge->Parts().back().position.x, 59.0f, 1e-3f);
+    EXPECT_EQ(physics.BodyCount(), bridge->Parts().size());
+
+    const size_t middle = bridge->Parts().size() / 2;
+    float rest = bridge->Parts()[middle].position.y;
+    for (int i = 0; i < 60; ++i) {
+        world.Step(1.0 / 60.0);
+    }
+    EXPECT_LT(bridge->Parts()[middle].position.y, rest) << "the drawn planks follow their sagging bodies";
+
+    bridge->Rebuild();
+    EXPECT_EQ(physics.BodyCount(), bridge->Parts().size()) << "a rebuild replaces the bodies";
+    world.Destroy(object);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(physics.BodyCount(), 0u);
+    EXPECT_EQ(physics.JointCount(), 0u);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ TEST(Bezier, CurvedSegmentIsSampledAtEvenArcLength) {
     // Handles bunched at one end: even parameter steps would crowd the samples there.
     CubicBezier c{{0, 0, 0}, {0.1f, 2, 0}, {0.2f, 2, 0}, {10, 0, 0}};
     std::vector<Vec3> out;
-    SampleByLength(c, 0.25f, out);
+    SampleByLength(c, 0.25f, out, 0.0f);
     out.push_back(c.p3);
     ASSERT_GT(out.size(), 20u);
     float shortest = 1e9f, longest = 0.0f;
@@ -37,6 +37,32 @@ TEST(Bezier, CurvedSegmentIsSampledAtEvenArcLength) {
     }
     EXPECT_LE(longest, 0.27f);
     EXPECT_GT(shortest, 0.7f * longest);
+}
+
+TEST(Bezier, ToleranceThinsGentleCurvesButKeepsCloseToThem) {
+    CubicBezier gentle{{0, 0, 0}, {10, 1, 0}, {20, 1, 0}, {30, 0, 0}};
+    std::vector<Vec3> dense, thin;
+    SampleByLength(gentle, 0.25f, dense, 0.0f);
+    SampleByLength(gentle, 0.25f, thin, 0.01f);
+    EXPECT_LT(thin.size() * 4, dense.size());
+    thin.push_back(gentle.p3);
+    // Every dense sample lies within the tolerance of the thinned polyline.
+    for (const Vec3& p : dense) {
+        float best = 1e9f;
+        for (size_t i = 1; i < thin.size(); ++i) {
+            Vec3 a = thin[i - 1], ab = thin[i] - a;
+            float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            best = std::min(best, glm::length(p - (a + ab * t)));
+        }
+        EXPECT_LT(best, 0.0105f);
+    }
+}
+
+TEST(Bezier, LevelSegmentWithHandlesAlongItIsStraight) {
+    EXPECT_TRUE((CubicBezier{{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {9, 0, 0}}).IsStraight());
+    EXPECT_FALSE((CubicBezier{{0, 0, 0}, {3, 0.1f, 0}, {6, 0, 0}, {9, 0, 0}}).IsStraight());
+    EXPECT_FALSE((CubicBezier{{0, 0, 0}, {-3, 0, 0}, {6, 0, 0}, {9, 0, 0}}).IsStraight())
+        << "a handle pointing back";
 }
 
 struct HandleCase {
