@@ -1,6 +1,8 @@
 #include "data/SaveFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -163,6 +165,9 @@ struct ClassMeta {
     std::string name;
     std::vector<std::string> members;
     std::vector<MemberType> types;
+    // For binding: the class name without namespace, member names without a "Base+" prefix.
+    std::string_view shortName;
+    std::vector<std::string_view> memberNames;
 };
 
 struct Value {
@@ -173,15 +178,29 @@ struct Value {
     std::uint64_t bits = 0;
 };
 
+// Values of every object live in one pool; an object owns the slice [first, first + count).
 struct Obj {
     enum Kind : std::uint8_t { Class, String, Array };
     Kind kind = Class;
-    const ClassMeta* meta = nullptr;
-    std::vector<Value> values;
-    std::string text;
     // Arrays: element type as declared.
     std::uint8_t elementType = BtObject;
-    std::string elementClass;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    const ClassMeta* meta = nullptr;
+    std::string text;
+};
+
+struct Graph {
+    std::vector<Obj> objects;
+    std::vector<Value> pool;
+    // (id, index into objects), sorted by id once the parse is done.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> index;
+
+    const Obj* Find(std::int32_t id) const {
+        auto it = std::lower_bound(index.begin(), index.end(), std::pair<std::int32_t, std::uint32_t>{id, 0});
+        return it != index.end() && it->first == id ? &objects[it->second] : nullptr;
+    }
+    const Value& At(const Obj& obj, std::size_t i) const { return pool[obj.first + i]; }
 };
 
 class Cursor {
@@ -200,10 +219,10 @@ public:
         return data[pos++];
     }
     std::uint64_t Bits(int size) {
+        static_assert(std::endian::native == std::endian::little, "the save format is little-endian");
         Need(static_cast<std::size_t>(size));
         std::uint64_t v = 0;
-        for (int i = 0; i < size; ++i)
-            v |= static_cast<std::uint64_t>(data[pos + i]) << (8 * i);
+        std::memcpy(&v, data.data() + pos, static_cast<std::size_t>(size));
         pos += static_cast<std::size_t>(size);
         return v;
     }
@@ -258,6 +277,12 @@ std::string_view ListElement(std::string_view name) {
     return StripNamespace(inner);
 }
 
+std::string_view MemberName(std::string_view name) {
+    // Inherited private fields come as "<BaseClass>+<field>".
+    const auto plus = name.rfind('+');
+    return plus == std::string_view::npos ? name : name.substr(plus + 1);
+}
+
 bool IsSaveRecordClass(std::string_view shortName) {
     return shortName == "LevelModelSave" || shortName == "CarModelSave" || shortName == "CustomModelSave";
 }
@@ -273,10 +298,14 @@ bool AllowedClass(std::string_view name) {
 
 class GraphParser {
 public:
-    explicit GraphParser(std::span<const std::uint8_t> bytes) : in(bytes) {}
+    explicit GraphParser(std::span<const std::uint8_t> bytes) : in(bytes) {
+        graph.objects.reserve(512);
+        graph.index.reserve(512);
+        graph.pool.reserve(4096);
+    }
 
     std::int32_t rootId = 0;
-    std::unordered_map<std::int32_t, Obj> objects;
+    Graph graph;
 
     void Parse() {
         if (in.U8() != SerializedStreamHeader)
@@ -308,11 +337,14 @@ public:
                      std::to_string(at) + ")");
             }
         }
-        for (auto& [id, obj] : objects)
-            for (const Value& v : obj.values)
-                if (v.kind == Value::Ref && !objects.contains(v.ref))
-                    Fail("reference to undefined object " + std::to_string(v.ref));
-        if (rootId != 0 && !objects.contains(rootId))
+        std::sort(graph.index.begin(), graph.index.end());
+        for (std::size_t i = 1; i < graph.index.size(); ++i)
+            if (graph.index[i].first == graph.index[i - 1].first)
+                Fail("object id " + std::to_string(graph.index[i].first) + " defined twice");
+        for (const Value& v : graph.pool)
+            if (v.kind == Value::Ref && !graph.Find(v.ref))
+                Fail("reference to undefined object " + std::to_string(v.ref));
+        if (rootId != 0 && !graph.Find(rootId))
             Fail("root object " + std::to_string(rootId) + " is not in the file");
     }
 
@@ -338,12 +370,20 @@ private:
         }
     }
 
-    Obj& NewObject(std::int32_t id, Obj::Kind kind) {
-        auto [it, inserted] = objects.try_emplace(id);
-        if (!inserted)
-            Fail("object id " + std::to_string(id) + " defined twice");
-        it->second.kind = kind;
-        return it->second;
+    // Duplicate ids are found once the whole file is read, when the index is sorted.
+    std::uint32_t NewObject(std::int32_t id, Obj::Kind kind) {
+        const auto at = static_cast<std::uint32_t>(graph.objects.size());
+        graph.objects.emplace_back().kind = kind;
+        graph.index.emplace_back(id, at);
+        return at;
+    }
+    // Reserves a contiguous slice of the pool; nested records read meanwhile go after it.
+    std::uint32_t Reserve(std::uint32_t object, std::size_t count) {
+        const auto first = static_cast<std::uint32_t>(graph.pool.size());
+        graph.pool.resize(graph.pool.size() + count);
+        graph.objects[object].first = first;
+        graph.objects[object].count = static_cast<std::uint32_t>(count);
+        return first;
     }
 
     MemberType ReadAdditionalInfo(std::uint8_t binaryType) {
@@ -446,8 +486,8 @@ private:
         switch (type) {
         case BinaryObjectString: {
             const std::int32_t id = in.I32();
-            Obj& obj = NewObject(id, Obj::String);
-            obj.text = in.String();
+            std::string text = in.String();
+            graph.objects[NewObject(id, Obj::String)].text = std::move(text);
             return id;
         }
         case ClassWithId: {
@@ -484,6 +524,10 @@ private:
             }
             if (metas.contains(id))
                 Fail("object id " + std::to_string(id) + " defined twice");
+            meta->shortName =
+                ListElement(meta->name).empty() ? StripNamespace(meta->name) : std::string_view(meta->name);
+            for (const std::string& member : meta->members)
+                meta->memberNames.push_back(MemberName(member));
             const ClassMeta* raw = meta.get();
             metas.emplace(id, std::move(meta));
             return ReadClassValues(id, raw, depth);
@@ -522,12 +566,13 @@ private:
     }
 
     std::int32_t ReadClassValues(std::int32_t id, const ClassMeta* meta, int depth) {
-        NewObject(id, Obj::Class).meta = meta;
-        std::vector<Value> values;
-        values.reserve(meta->types.size());
-        for (const MemberType& t : meta->types)
-            values.push_back(ReadMember(t, depth));
-        objects.at(id).values = std::move(values);
+        const std::uint32_t object = NewObject(id, Obj::Class);
+        graph.objects[object].meta = meta;
+        const std::uint32_t first = Reserve(object, meta->types.size());
+        for (std::size_t i = 0; i < meta->types.size(); ++i) {
+            const Value v = ReadMember(meta->types[i], depth);
+            graph.pool[first + i] = v;
+        }
         return id;
     }
 
@@ -535,37 +580,33 @@ private:
                                    int depth) {
         if (length < 0 || length > MaxArrayLength)
             Fail("array " + std::to_string(id) + " has length " + std::to_string(length));
-        NewObject(id, Obj::Array);
+        const std::uint32_t object = NewObject(id, Obj::Array);
+        graph.objects[object].elementType = element.binaryType;
         if (element.binaryType == BtPrimitive) {
             const int size = PrimitiveSize(element.primitive);
             if (size == 0)
                 Fail("array " + std::to_string(id) + " has variable-size primitive elements");
             in.Skip(static_cast<std::size_t>(size) * static_cast<std::size_t>(length));
-            objects.at(id).elementType = BtPrimitive;
             return id;
         }
         arrayElements += static_cast<std::size_t>(length);
         if (arrayElements > MaxArrayElementsTotal)
             Fail("too many array elements in the file");
-        std::vector<Value> values;
-        values.reserve(static_cast<std::size_t>(length));
-        while (static_cast<std::int32_t>(values.size()) < length) {
+        const std::uint32_t first = Reserve(object, static_cast<std::size_t>(length));
+        std::int32_t filled = 0;
+        while (filled < length) {
             if (in.Remaining() == 0)
                 Fail("array " + std::to_string(id) + " runs past the end of the file");
             std::int32_t run = 0;
-            Value v = ReadValueRecord(depth, &run);
+            const Value v = ReadValueRecord(depth, &run);
             if (run != 0) {
-                if (run < 0 || run > length - static_cast<std::int32_t>(values.size()))
+                if (run < 0 || run > length - filled)
                     Fail("a run of nulls overruns array " + std::to_string(id));
-                values.insert(values.end(), static_cast<std::size_t>(run), Value{});
+                filled += run; // the reserved slice is already null
             } else {
-                values.push_back(v);
+                graph.pool[first + static_cast<std::uint32_t>(filled++)] = v;
             }
         }
-        Obj& obj = objects.at(id);
-        obj.values = std::move(values);
-        obj.elementType = element.binaryType;
-        obj.elementClass = element.className;
         return id;
     }
 };
@@ -732,127 +773,153 @@ template <> constexpr std::string_view EnumClassName<LEVEL_MODE>() {
 // ---------------------------------------------------------------------------------------------
 // Binding the parsed graph onto the profile records.
 
-std::string_view MemberName(std::string_view name) {
-    // Inherited private fields come as "<BaseClass>+<field>".
-    const auto plus = name.rfind('+');
-    return plus == std::string_view::npos ? name : name.substr(plus + 1);
-}
-
 class Binder {
 public:
-    Binder(const std::unordered_map<std::int32_t, Obj>& objects, std::vector<std::string>& notes)
-        : objects(objects), notes(notes) {}
-
-    template <class T> void BindClass(std::int32_t id, T& out, std::string_view where) {
-        const Obj& obj = Object(id, where);
-        if (obj.kind != Obj::Class || StripNamespace(obj.meta->name) != ClassOf<T>::Name)
-            Fail(std::string(where) + " is not a " + std::string(ClassOf<T>::Name) + " record");
-        if (!onPath.insert(id).second)
-            Fail(std::string(where) + " refers back to itself");
-        const auto fields = ClassOf<T>::Fields();
-        std::vector<bool> seen(fields.size(), false);
-        for (std::size_t m = 0; m < obj.meta->members.size(); ++m) {
-            const std::string_view memberName = MemberName(obj.meta->members[m]);
-            for (std::size_t f = 0; f < fields.size(); ++f) {
-                if (fields[f].name != memberName || seen[f])
-                    continue;
-                seen[f] = true;
-                BindField(fields[f], obj.values[m], out, where);
-                break;
-            }
-        }
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            if (!seen[f])
-                Note("missing member " + std::string(ClassOf<T>::Name) + "." + std::string(fields[f].name));
-        onPath.erase(id);
+    Binder(const Graph& graph, std::vector<std::string>& notes) : graph(graph), notes(notes) {
+        path.reserve(128);
     }
 
+    // Binds object `id` as a T; `path` names it in errors ("PlayerModel.levelData[3]").
+    template <class T> void BindClass(std::int32_t id, T& out) {
+        const Obj& obj = Object(id);
+        if (obj.kind != Obj::Class || obj.meta->shortName != ClassOf<T>::Name)
+            Fail(path + " is not a " + std::string(ClassOf<T>::Name) + " record");
+        Enter(id);
+        const auto fields = ClassOf<T>::Fields();
+        const Layout& layout = LayoutOf<T>(*obj.meta);
+        for (std::size_t m = 0; m < layout.fieldOfMember.size(); ++m) {
+            const int f = layout.fieldOfMember[m];
+            if (f < 0)
+                continue; // unknown member, skipped
+            const std::size_t mark = path.size();
+            path += '.';
+            path += fields[static_cast<std::size_t>(f)].name;
+            BindField(fields[static_cast<std::size_t>(f)], graph.At(obj, m), out);
+            path.resize(mark);
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (!layout.present[f])
+                Note("missing member " + std::string(ClassOf<T>::Name) + "." + std::string(fields[f].name));
+        Leave();
+    }
+
+    std::string path;
+
 private:
-    const std::unordered_map<std::int32_t, Obj>& objects;
+    // Which field each member of a class record binds to, worked out once per class record.
+    struct Layout {
+        const ClassMeta* meta = nullptr;
+        std::vector<int> fieldOfMember;
+        std::array<bool, 64> present{};
+    };
+
+    template <class T> const Layout& LayoutOf(const ClassMeta& meta) {
+        for (const Layout& l : layouts)
+            if (l.meta == &meta)
+                return l;
+        const auto fields = ClassOf<T>::Fields();
+        static_assert(std::size(PlayerFields) <= 64);
+        Layout& l = layouts.emplace_back();
+        l.meta = &meta;
+        l.fieldOfMember.assign(meta.memberNames.size(), -1);
+        for (std::size_t m = 0; m < meta.memberNames.size(); ++m)
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                if (!l.present[f] && fields[f].name == meta.memberNames[m]) {
+                    l.present[f] = true;
+                    l.fieldOfMember[m] = static_cast<int>(f);
+                    break;
+                }
+        return l;
+    }
+
+    const Graph& graph;
     std::vector<std::string>& notes;
-    std::unordered_set<std::int32_t> onPath;
+    std::deque<Layout> layouts;
+    std::vector<std::int32_t> onPath;
     std::unordered_set<std::string> noted;
+
+    // Objects being bound, root first: meeting one again is a cycle.
+    void Enter(std::int32_t id) {
+        if (std::find(onPath.begin(), onPath.end(), id) != onPath.end())
+            Fail(path + " refers back to itself");
+        onPath.push_back(id);
+    }
+    void Leave() { onPath.pop_back(); }
 
     void Note(std::string text) {
         if (noted.insert(text).second)
             notes.push_back(std::move(text));
     }
 
-    const Obj& Object(std::int32_t id, std::string_view where) const {
-        auto it = objects.find(id);
-        if (it == objects.end())
-            Fail(std::string(where) + " refers to undefined object " + std::to_string(id));
-        return it->second;
+    const Obj& Object(std::int32_t id) const {
+        const Obj* obj = graph.Find(id);
+        if (!obj)
+            Fail(path + " refers to undefined object " + std::to_string(id));
+        return *obj;
     }
 
-    static std::string Path(std::string_view where, std::string_view member) {
-        return std::string(where) + "." + std::string(member);
+    template <class T> void BindField(const Field<T>& field, const Value& v, T& out) {
+        std::visit(Overloaded{
+                       [&](std::int32_t T::*p) { out.*p = static_cast<std::int32_t>(Prim(v, PInt32)); },
+                       [&](float T::*p) {
+                           const auto bits = static_cast<std::uint32_t>(Prim(v, PSingle));
+                           std::memcpy(&(out.*p), &bits, sizeof(float));
+                       },
+                       [&](bool T::*p) { out.*p = Prim(v, PBoolean) != 0; },
+                       [&](DateTime T::*p) { out.*p = DateTime::FromBinary(Prim(v, PDateTime)); },
+                       [&](std::string T::*p) { BindText(v, out.*p); },
+                       [&](DriveDirect T::*p) { out.*p = static_cast<DriveDirect>(Enum<DriveDirect>(v)); },
+                       [&](DriveMobile T::*p) { out.*p = static_cast<DriveMobile>(Enum<DriveMobile>(v)); },
+                       [&](LEVEL_MODE T::*p) { out.*p = static_cast<LEVEL_MODE>(Enum<LEVEL_MODE>(v)); },
+                       [&](std::vector<LevelModelSave> T::*p) { BindList(v, out.*p); },
+                       [&](std::vector<CarModelSave> T::*p) { BindList(v, out.*p); },
+                       [&](std::vector<CustomModelSave> T::*p) { BindList(v, out.*p); },
+                       [&](RemoteConfig T::*p) {
+                           if (v.kind == Value::Null) {
+                               out.*p = RemoteConfig{};
+                               Note("null " + path + " replaced by defaults");
+                               return;
+                           }
+                           if (v.kind != Value::Ref)
+                               Fail(path + " is not a record");
+                           BindClass(v.ref, out.*p);
+                       },
+                   },
+                   field.ptr);
     }
 
-    template <class T> void BindField(const Field<T>& field, const Value& v, T& out, std::string_view where) {
-        const std::string path = Path(where, field.name);
-        std::visit(
-            Overloaded{
-                [&](std::int32_t T::*p) { out.*p = static_cast<std::int32_t>(Prim(v, PInt32, path)); },
-                [&](float T::*p) {
-                    const auto bits = static_cast<std::uint32_t>(Prim(v, PSingle, path));
-                    std::memcpy(&(out.*p), &bits, sizeof(float));
-                },
-                [&](bool T::*p) { out.*p = Prim(v, PBoolean, path) != 0; },
-                [&](DateTime T::*p) { out.*p = DateTime::FromBinary(Prim(v, PDateTime, path)); },
-                [&](std::string T::*p) { BindText(v, out.*p, path); },
-                [&](DriveDirect T::*p) { out.*p = static_cast<DriveDirect>(Enum<DriveDirect>(v, path)); },
-                [&](DriveMobile T::*p) { out.*p = static_cast<DriveMobile>(Enum<DriveMobile>(v, path)); },
-                [&](LEVEL_MODE T::*p) { out.*p = static_cast<LEVEL_MODE>(Enum<LEVEL_MODE>(v, path)); },
-                [&](std::vector<LevelModelSave> T::*p) { BindList(v, out.*p, path); },
-                [&](std::vector<CarModelSave> T::*p) { BindList(v, out.*p, path); },
-                [&](std::vector<CustomModelSave> T::*p) { BindList(v, out.*p, path); },
-                [&](RemoteConfig T::*p) {
-                    if (v.kind == Value::Null) {
-                        out.*p = RemoteConfig{};
-                        Note("null " + path + " replaced by defaults");
-                        return;
-                    }
-                    if (v.kind != Value::Ref)
-                        Fail(path + " is not a record");
-                    BindClass(v.ref, out.*p, path);
-                },
-            },
-            field.ptr);
-    }
-
-    static std::uint64_t Prim(const Value& v, std::uint8_t primitive, const std::string& path) {
+    std::uint64_t Prim(const Value& v, std::uint8_t primitive) const {
         if (v.kind != Value::Prim || v.primitive != primitive)
             Fail(path + " has the wrong type");
         return v.bits;
     }
 
-    void BindText(const Value& v, std::string& out, const std::string& path) {
+    void BindText(const Value& v, std::string& out) {
         if (v.kind == Value::Null) {
             Note("null " + path + " kept at its default");
             return;
         }
         if (v.kind != Value::Ref)
             Fail(path + " is not text");
-        const Obj& obj = Object(v.ref, path);
+        const Obj& obj = Object(v.ref);
         if (obj.kind != Obj::String)
             Fail(path + " is not text");
         out = obj.text;
     }
 
-    template <class E> std::int32_t Enum(const Value& v, const std::string& path) {
+    template <class E> std::int32_t Enum(const Value& v) {
         if (v.kind == Value::Prim && v.primitive == PInt32)
             return static_cast<std::int32_t>(v.bits);
         if (v.kind != Value::Ref)
             Fail(path + " is not a " + std::string(EnumClassName<E>()) + " value");
-        const Obj& box = Object(v.ref, path);
-        if (box.kind != Obj::Class || StripNamespace(box.meta->name) != EnumClassName<E>() ||
+        const Obj& box = Object(v.ref);
+        if (box.kind != Obj::Class || box.meta->shortName != EnumClassName<E>() ||
             box.meta->members.size() != 1 || box.meta->members[0] != "value__")
             Fail(path + " is not a " + std::string(EnumClassName<E>()) + " value");
-        return static_cast<std::int32_t>(Prim(box.values[0], PInt32, path));
+        return static_cast<std::int32_t>(Prim(graph.At(box, 0), PInt32));
     }
 
-    template <class R> void BindList(const Value& v, std::vector<R>& out, const std::string& path) {
+    template <class R> void BindList(const Value& v, std::vector<R>& out) {
         out.clear();
         if (v.kind == Value::Null) {
             Note("null " + path + " read as empty");
@@ -860,7 +927,7 @@ private:
         }
         if (v.kind != Value::Ref)
             Fail(path + " is not a list");
-        const Obj& list = Object(v.ref, path);
+        const Obj& list = Object(v.ref);
         if (list.kind != Obj::Class || ListElement(list.meta->name) != ClassOf<R>::Name)
             Fail(path + " is not a list of " + std::string(ClassOf<R>::Name));
         const Value* items = nullptr;
@@ -868,13 +935,13 @@ private:
         for (std::size_t m = 0; m < list.meta->members.size(); ++m) {
             const std::string_view name = MemberName(list.meta->members[m]);
             if (name == "_items")
-                items = &list.values[m];
+                items = &graph.At(list, m);
             else if (name == "_size")
-                size = &list.values[m];
+                size = &graph.At(list, m);
         }
         if (!items || !size)
             Fail(path + " lacks _items or _size");
-        const auto count = static_cast<std::int32_t>(Prim(*size, PInt32, path + "._size"));
+        const auto count = static_cast<std::int32_t>(Prim(*size, PInt32));
         if (items->kind == Value::Null) {
             if (count != 0)
                 Fail(path + " has no items but a size of " + std::to_string(count));
@@ -882,22 +949,25 @@ private:
         }
         if (items->kind != Value::Ref)
             Fail(path + "._items is not an array");
-        const Obj& array = Object(items->ref, path);
+        const Obj& array = Object(items->ref);
         if (array.kind != Obj::Array || array.elementType == BtPrimitive)
             Fail(path + "._items is not an array of records");
-        if (count < 0 || count > static_cast<std::int32_t>(array.values.size()))
+        if (count < 0 || static_cast<std::uint32_t>(count) > array.count)
             Fail(path + "._size " + std::to_string(count) + " is outside its array");
-        if (!onPath.insert(v.ref).second)
-            Fail(path + " refers back to itself");
+        Enter(v.ref);
         out.resize(static_cast<std::size_t>(count));
+        const std::size_t mark = path.size();
         for (std::int32_t i = 0; i < count; ++i) {
-            const Value& element = array.values[static_cast<std::size_t>(i)];
-            const std::string elementPath = path + "[" + std::to_string(i) + "]";
+            const Value& element = graph.At(array, static_cast<std::size_t>(i));
+            path += '[';
+            path += std::to_string(i);
+            path += ']';
             if (element.kind != Value::Ref)
-                Fail(elementPath + " is not a " + std::string(ClassOf<R>::Name) + " record");
-            BindClass(element.ref, out[static_cast<std::size_t>(i)], elementPath);
+                Fail(path + " is not a " + std::string(ClassOf<R>::Name) + " record");
+            BindClass(element.ref, out[static_cast<std::size_t>(i)]);
+            path.resize(mark);
         }
-        onPath.erase(v.ref);
+        Leave();
     }
 };
 
@@ -1299,8 +1369,9 @@ ProfileReadResult ReadProfile(std::span<const std::uint8_t> bytes) {
         if (parser.rootId == 0)
             return result; // an empty graph: no profile, no error
         PlayerModel profile;
-        Binder binder(parser.objects, result.notes);
-        binder.BindClass(parser.rootId, profile, "PlayerModel");
+        Binder binder(parser.graph, result.notes);
+        binder.path = "PlayerModel";
+        binder.BindClass(parser.rootId, profile);
         SanitiseProfile(profile, &result.notes);
         result.profile = std::move(profile);
     } catch (const ParseError& e) {

@@ -1,0 +1,75 @@
+// Save and load of a full profile: every shipped catalogue item and all 70 levels.
+#include "data/Catalogues.h"
+#include "data/FileDataHelper.h"
+#include "data/SaveFormat.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+game::PlayerModel FullProfile() {
+    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
+    const auto folder =
+        std::filesystem::path(root ? root : CRESTLINE_SOURCE_ROOT_DIR) / "content" / "catalogues";
+    const auto catalogues = game::LoadCatalogues(folder);
+    if (!catalogues.Ok())
+        std::abort();
+    const game::Catalogues& c = *catalogues.value;
+    std::mt19937 random(1);
+    game::PlayerModel p = game::PlayerModel::Create(game::DateTime::NowUtc(), random);
+    p.levelData = c.levels.SaveDataList();
+    p.listCar = c.bikes.SaveDataList();
+    p.listChar = c.characters.SaveDataList();
+    p.listColor = c.colors.SaveDataList();
+    p.listVolant = c.volants.SaveDataList();
+    p.listDecal = c.decals.SaveDataList();
+    p.listWheel = c.wheels.SaveDataList();
+    p.listHelmet = c.helmets.SaveDataList();
+    return p;
+}
+
+void EncodeProfile(benchmark::State& state) {
+    const game::PlayerModel p = FullProfile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::WriteProfile(p));
+    state.counters["bytes"] = static_cast<double>(game::WriteProfile(p).size());
+}
+BENCHMARK(EncodeProfile)->Unit(benchmark::kMicrosecond);
+
+void DecodeProfile(benchmark::State& state) {
+    const auto bytes = game::WriteProfile(FullProfile());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::ReadProfile(bytes));
+}
+BENCHMARK(DecodeProfile)->Unit(benchmark::kMicrosecond);
+
+// The save as the game does it: encode, temp file, rename, backup link. fsync is left out here
+// (syncFolder off still fsyncs the file) because its cost belongs to the disk, not to the game.
+void SaveProfileFile(benchmark::State& state) {
+    const game::PlayerModel p = FullProfile();
+    char pattern[] = "/tmp/crestline-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const auto file = folder / "game.gd";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::FileDataHelper::Save(file, p));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SaveProfileFile)->Unit(benchmark::kMicrosecond);
+
+void LoadProfileFile(benchmark::State& state) {
+    char pattern[] = "/tmp/crestline-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const auto file = folder / "game.gd";
+    game::FileDataHelper::Save(file, FullProfile());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::FileDataHelper::Load(file, game::DateTime::NowUtc()));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(LoadProfileFile)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
