@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -176,6 +177,19 @@ std::vector<float> Rim(double, double) {
 
 double Note(int midi) {
     return MidiToHz(midi);
+}
+
+// Voices are pure functions of pitch and length, and a loop plays the same notes many times:
+// render each distinct note once.
+Voice Memo(Voice voice) {
+    auto cache = std::make_shared<std::map<std::pair<double, double>, std::vector<float>>>();
+    return [voice = std::move(voice), cache](double f, double len) {
+        auto key = std::make_pair(f, len);
+        auto it = cache->find(key);
+        if (it == cache->end())
+            it = cache->emplace(key, voice(f, len)).first;
+        return it->second;
+    };
 }
 
 // ---------------------------------------------------------------- effects
@@ -412,6 +426,7 @@ PcmData GarageMusic() {
     Mix mix(bar * 8.0, true);
     Mix keys(bar * 8.0, true);
     const auto kick = Kick(0, 0), rim = Rim(0, 0), shaker = Shaker(0, 0);
+    const Voice keysVoice = Memo(EPiano), bass = Memo(SoftBass), bell = Memo(Bell(0.5));
     const Chord chords[8] = {
         {41, {57, 60, 64, 65}}, // Fmaj7
         {40, {55, 59, 62, 64}}, // Em7
@@ -428,13 +443,13 @@ PcmData GarageMusic() {
         // Keys: on the one and, lightly, the "and" of two.
         for (size_t i = 0; i < c.tone.size(); ++i) {
             float pan = -0.3f + 0.2f * static_cast<float>(i);
-            keys.Note(EPiano, t0, beat * 1.4, Note(c.tone[i]), 0.16f, pan);
-            keys.Note(EPiano, t0 + beat * 2.5, beat * 1.2, Note(c.tone[i]), 0.11f, pan);
+            keys.Note(keysVoice, t0, beat * 1.4, Note(c.tone[i]), 0.16f, pan);
+            keys.Note(keysVoice, t0 + beat * 2.5, beat * 1.2, Note(c.tone[i]), 0.11f, pan);
         }
         // Bass: root, fifth, and a walk into the next bar.
-        mix.Note(SoftBass, t0, beat * 1.5, Note(c.root), 0.5f);
-        mix.Note(SoftBass, t0 + beat * 2.0, beat * 0.9, Note(c.root + 7), 0.38f);
-        mix.Note(SoftBass, t0 + beat * 3.0, beat * 0.9, Note(c.root + 12), 0.34f);
+        mix.Note(bass, t0, beat * 1.5, Note(c.root), 0.5f);
+        mix.Note(bass, t0 + beat * 2.0, beat * 0.9, Note(c.root + 7), 0.38f);
+        mix.Note(bass, t0 + beat * 3.0, beat * 0.9, Note(c.root + 12), 0.34f);
         // Kit: soft kick on 1 and 3, rim on 2 and 4, shaker on every eighth.
         mix.Add(kick, t0, 0.45f);
         mix.Add(kick, t0 + beat * 2.0, 0.35f);
@@ -445,7 +460,6 @@ PcmData GarageMusic() {
     }
     // A little pentatonic tune over the second half, echoing.
     Mix tune(bar * 8.0, true);
-    auto bell = Bell(0.5);
     const struct {
         double beat;
         int note;
@@ -469,7 +483,8 @@ PcmData RaceMusic() {
     const double bar = beat * 4.0;
     Mix mix(bar * 8.0, true);
     Mix pads(bar * 8.0, true);
-    Mix lead(bar * 8.0, true);
+    Mix leads(bar * 8.0, true);
+    const Voice pad = Memo(Pad), bass = Memo(SawBass), lead = Memo(Lead);
     const auto kick = Kick(0, 0), snare = Snare(0, 0), closedHat = Hat(0.02)(0, 0), openHat = Hat(0.06)(0, 0);
     const Chord chords[4] = {
         {45, {57, 60, 64}}, // Am
@@ -481,10 +496,10 @@ PcmData RaceMusic() {
         double t0 = b * bar;
         const Chord& c = chords[b / 2];
         for (size_t i = 0; i < c.tone.size(); ++i)
-            pads.Note(Pad, t0, bar * 0.95, Note(c.tone[i]), 0.14f, -0.5f + 0.5f * static_cast<float>(i));
+            pads.Note(pad, t0, bar * 0.95, Note(c.tone[i]), 0.14f, -0.5f + 0.5f * static_cast<float>(i));
         // Bass: eighths, octave jump on the offbeats.
         for (int e = 0; e < 8; ++e)
-            mix.Note(SawBass, t0 + e * beat * 0.5, beat * 0.38, Note(c.root + (e % 2 ? 12 : 0) - 12),
+            mix.Note(bass, t0 + e * beat * 0.5, beat * 0.38, Note(c.root + (e % 2 ? 12 : 0) - 12),
                      e % 2 ? 0.28f : 0.36f);
         for (int q = 0; q < 4; ++q) {
             mix.Add(kick, t0 + q * beat, 0.55f);
@@ -500,14 +515,15 @@ PcmData RaceMusic() {
             const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
             for (int s = 0; s < 16; ++s) {
                 int tone = c.tone[static_cast<size_t>(pattern[s % 8])] + 12 + (s >= 12 ? 12 : 0);
-                lead.Note(Lead, t0 + s * beat * 0.25, beat * 0.18, Note(tone), 0.12f, s % 2 ? 0.25f : -0.25f);
+                leads.Note(lead, t0 + s * beat * 0.25, beat * 0.18, Note(tone), 0.12f,
+                           s % 2 ? 0.25f : -0.25f);
             }
         }
     }
-    lead.Echo(beat * 0.75, 0.3f, 0.35f, 3500.0f);
+    leads.Echo(beat * 0.75, 0.3f, 0.35f, 3500.0f);
     pads.Room(0.3f, 0.6f);
     mix.AddMix(pads, 1.0f);
-    mix.AddMix(lead, 1.0f);
+    mix.AddMix(leads, 1.0f);
     mix.Normalize(0.7f);
     return mix.ToStereo();
 }
