@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIBehaviour.h"
@@ -122,7 +121,21 @@ void UISystem::Paint(Batch2D& target) {
     }
 }
 
+void UISystem::AttachTo(RenderSystem& render) {
+    renderSystem = &render;
+    fonts.Configure(skin, def.root);
+    drawUi = render.DrawUi.Subscribe([this](Batch2D& target) {
+        LayoutAll();
+        Paint(target);
+    });
+}
+
 void UISystem::OnFrame(float, float) {
+    if (renderSystem) {
+        engine::PixelSize window = renderSystem->GetVideo().WindowSize();
+        engine::PixelSize drawable = renderSystem->GetVideo().DrawableSize();
+        SetScreenSize(Vec2(window.width, window.height), Vec2(drawable.width, drawable.height));
+    }
     LayoutAll();
     if (def.readInputSystem)
         ReadInputSystem();
@@ -140,12 +153,11 @@ void UISystem::OnFrame(float, float) {
 }
 
 void UISystem::OnRender() {
+    if (renderSystem)
+        return; // painted when the render system asks for its 2D layer
     LayoutAll();
     Paint(batch);
-    if (renderer)
-        renderer->RenderUi(batch);
-    else
-        batch.Clear();
+    batch.Clear();
 }
 
 void UISystem::ReadInputSystem() {

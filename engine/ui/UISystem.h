@@ -3,6 +3,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Skin.h"
 #include "engine/ui/UIFonts.h"
 #include "engine/ui/UIPointerEvent.h"
@@ -18,7 +19,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class Object;
-class Renderer;
+class RenderSystem;
 class UIBehaviour;
 
 struct UISystemDef {
@@ -58,11 +59,14 @@ public:
     Skin& GetSkin() { return skin; }
     void SetSkin(Skin value);
     UIFonts& Fonts() { return fonts; }
-    GlyphAtlas& Atlas() { return atlas; }
+    // The glyph atlas text is laid out with: the render system's once attached.
+    GlyphAtlas& Atlas() { return renderSystem ? renderSystem->Atlas() : atlas; }
+    // The UI's own batch, used while no render system is attached (headless).
     Batch2D& Batch() { return batch; }
-    // With a renderer the canvases are drawn on top of the frame each OnRender; without one the
-    // batch is filled and then dropped (headless).
-    void SetRenderer(Renderer* value) { renderer = value; }
+    // Paints the canvases into the render system's 2D layer each frame, after the 3D scene, and
+    // follows the video's window size. Without it the UI lays out and paints into its own batch,
+    // which is then dropped.
+    void AttachTo(RenderSystem& render);
 
     void LayoutAll();
     void Paint(Batch2D& target);
@@ -125,7 +129,8 @@ private:
     UIFonts fonts;
     GlyphAtlas atlas;
     Batch2D batch;
-    Renderer* renderer = nullptr;
+    RenderSystem* renderSystem = nullptr;
+    Subscription drawUi;
 };
 
 } // namespace engine
