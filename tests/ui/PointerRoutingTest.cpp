@@ -33,32 +33,32 @@ private:
     bool press, drag;
 };
 
-using Log = std::vector<std::string>;
+using Events = std::vector<std::string>;
 
 } // namespace
 
 TEST(PointerRouting, TheTopmostWidgetGetsThePointerAndOnlyIt) {
     UITestWorld t;
-    Log log;
+    Events log;
     t.Box("Back", {500, 500}, {400, 400})->AddComponent<Journal>(&log);
     t.Box("Front", {600, 500}, {200, 200})->AddComponent<Journal>(&log);
 
     t.Tap({620, 500});
-    EXPECT_EQ(log, (Log{"Front:enter", "Front:down", "Front:up", "Front:click", "Front:exit"}));
+    EXPECT_EQ(log, (Events{"Front:enter", "Front:down", "Front:up", "Front:click", "Front:exit"}));
     log.clear();
     t.Tap({380, 500}); // only the back widget is there
-    EXPECT_EQ(log, (Log{"Back:enter", "Back:down", "Back:up", "Back:click", "Back:exit"}));
+    EXPECT_EQ(log, (Events{"Back:enter", "Back:down", "Back:up", "Back:click", "Back:exit"}));
 }
 
 TEST(PointerRouting, ReleasingOutsideThePressedWidgetIsNoClick) {
     UITestWorld t;
-    Log log;
+    Events log;
     t.Box("Button", {500, 500}, {200, 200})->AddComponent<Journal>(&log);
     t.Pointer(UIPointerAction::Down, {500, 500});
     t.Pointer(UIPointerAction::Move, {505, 500}); // a jiggle below the drag threshold
     t.Pointer(UIPointerAction::Up, {900, 900});
     t.Frame();
-    EXPECT_EQ(log, (Log{"Button:enter", "Button:down", "Button:up", "Button:exit"}));
+    EXPECT_EQ(log, (Events{"Button:enter", "Button:down", "Button:up", "Button:exit"}));
 }
 
 TEST(PointerRouting, FadeGroupsPassOrBlockPointersAndSwitchOffPresses) {
@@ -76,7 +76,7 @@ TEST(PointerRouting, FadeGroupsPassOrBlockPointersAndSwitchOffPresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UITestWorld t;
-        Log log;
+        Events log;
         auto* back = t.Box("Back", {500, 500}, {400, 400})->AddComponent<Button>();
         Subscription backSub = back->onClick.Subscribe([&] { log.push_back("Back:click"); });
         Object* panel = t.Box("Panel", {500, 500}, {400, 400});
@@ -89,7 +89,7 @@ TEST(PointerRouting, FadeGroupsPassOrBlockPointersAndSwitchOffPresses) {
         t.Frame();
         t.Tap({500, 500});
         if (c.receiver) {
-            EXPECT_EQ(log, (Log{c.receiver}));
+            EXPECT_EQ(log, (Events{c.receiver}));
         } else {
             EXPECT_TRUE(log.empty());
         }
@@ -111,7 +111,7 @@ TEST(PointerRouting, FadeGroupAlphaMultipliesIntoChildren) {
 
 TEST(PointerRouting, SeveralFingersPressDifferentWidgetsAtOnce) {
     UITestWorld t;
-    Log log;
+    Events log;
     t.Box("Left", {300, 300}, {200, 200})->AddComponent<Journal>(&log);
     t.Box("Right", {1500, 300}, {200, 200})->AddComponent<Journal>(&log);
     t.Pointer(UIPointerAction::Down, {300, 300}, 1);
@@ -214,7 +214,7 @@ TEST(PointerRouting, DragSurfacesTakeDragsButLeaveTapsToButtonsOnThem) {
 
 TEST(PointerRouting, MouseHoverEntersAndExitsWithoutPressing) {
     UITestWorld t;
-    Log log;
+    Events log;
     auto* button = t.Box("Button", {500, 500}, {200, 200})->AddComponent<Button>();
     t.Frame();
     t.ui->InjectPointer({UIPointerAction::Move, -1, UITestWorld::Window({500, 500}), {}});
