@@ -5,11 +5,38 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 void PhysicsSystem::OnFixedStep(float dt) {
+    if (!physics.Paused())
+        FollowObjects(dt);
     physics.Step(dt);
+}
+
+void PhysicsSystem::FollowObjects(float dt) {
+    for (Rigidbody* rb : rigidbodies) {
+        Body* body = rb->GetBody();
+        if (!body || body->Type() == BodyType::Dynamic || !rb->Owned() ||
+            physics.FindBody(rb->bodyId) != body)
+            continue;
+        Object& object = rb->GetObject();
+        Vec3 p = object.Position();
+        Vec3 right = object.Rotation() * Vec3(1, 0, 0);
+        Vec2 target(p.x, p.y);
+        float angle = std::atan2(right.y, right.x);
+        if (body->Type() == BodyType::Static) {
+            if (glm::distance(target, body->Position()) > 1e-5f ||
+                std::abs(std::remainder(angle - body->Angle(), 6.2831853f)) > 1e-5f)
+                body->SetTransform(target, angle);
+        } else {
+            // Moved by velocity so what it pushes is pushed properly.
+            float turn = std::remainder(angle - body->Angle(), 6.2831853f);
+            body->SetLinearVelocity((target - body->Position()) / dt);
+            body->SetAngularVelocity(turn / dt);
+        }
+    }
 }
 
 void PhysicsSystem::OnFrame(float, float) {
@@ -19,7 +46,9 @@ void PhysicsSystem::OnFrame(float, float) {
 void PhysicsSystem::SyncObjects(float alpha) {
     for (Rigidbody* rb : rigidbodies) {
         Body* body = rb->GetBody();
-        if (!body || body->Type() == BodyType::Static || !rb->GetObject().ActiveInHierarchy())
+        // Static and kinematic bodies of their own follow their objects instead.
+        if (!body || !rb->GetObject().ActiveInHierarchy() ||
+            (body->Type() != BodyType::Dynamic && rb->Owned()))
             continue;
         // A body that was destroyed behind the behaviour's back (its world's owner cleared it).
         if (physics.FindBody(rb->bodyId) != body) {

@@ -10,7 +10,9 @@ namespace engine {
 class Rigidbody;
 
 // Steps the physics world on each fixed step of the game clock (so a time scale of 0 stops it)
-// and, each frame, places every moving body's object at its interpolated transform.
+// and, each frame, places every dynamic body's object at its interpolated transform. Static and
+// kinematic bodies go the other way: before each step they take up their object's placement
+// (kinematic ones by velocity, so what they push is pushed properly).
 class PhysicsSystem : public System {
 public:
     explicit PhysicsSystem(const PhysicsWorldDef& def = {}) : physics(def) {}
@@ -30,6 +32,7 @@ private:
     friend class Rigidbody;
     void Register(Rigidbody* body);
     void Unregister(Rigidbody* body);
+    void FollowObjects(float dt);
 
     PhysicsWorld physics;
     std::vector<Rigidbody*> rigidbodies;

@@ -15,7 +15,7 @@ struct Counter : Behaviour, TriggerReceiver {
     void OnTriggerExit2D(const TriggerEvent&) override { ++exits; }
 };
 
-struct Fixture : ::testing::Test {
+struct PhysicsSystemTest : ::testing::Test {
     World world;
     PhysicsSystem* physics = world.AddSystem<PhysicsSystem>();
     void Frames(int n) {
@@ -32,7 +32,7 @@ struct Fixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(Fixture, ObjectsFollowTheirBodiesAndTheGameClock) {
+TEST_F(PhysicsSystemTest, ObjectsFollowTheirBodiesAndTheGameClock) {
     Object* ball = Dynamic("Ball", {1, 5, 2});
     Frames(30);
     EXPECT_LT(ball->Position().y, 4.0f);
@@ -45,7 +45,7 @@ TEST_F(Fixture, ObjectsFollowTheirBodiesAndTheGameClock) {
     EXPECT_EQ(ball->Position(), held);
 }
 
-TEST_F(Fixture, DrawnPositionLiesBetweenTheLastTwoSteps) {
+TEST_F(PhysicsSystemTest, DrawnPositionLiesBetweenTheLastTwoSteps) {
     Object* ball = Dynamic("Ball", {0, 0, 0});
     Body* body = ball->GetComponent<Rigidbody>()->GetBody();
     body->SetLinearVelocity({3, 0});
@@ -58,7 +58,7 @@ TEST_F(Fixture, DrawnPositionLiesBetweenTheLastTwoSteps) {
     EXPECT_LT(ball->Position().x, body->Position().x);
 }
 
-TEST_F(Fixture, TriggerReceiversHearOncePerGroup) {
+TEST_F(PhysicsSystemTest, TriggerReceiversHearOncePerGroup) {
     Object* zone = world.CreateObject("Zone");
     auto* rb = zone->AddComponent<Rigidbody>(BodyDef{.layer = 11});
     rb->AddBox({3, 0.5f}, ColliderDef{.sensor = true});
@@ -74,7 +74,7 @@ TEST_F(Fixture, TriggerReceiversHearOncePerGroup) {
     EXPECT_EQ(counter->exits, 1);
 }
 
-TEST_F(Fixture, DestroyingTheObjectDestroysItsBody) {
+TEST_F(PhysicsSystemTest, DestroyingTheObjectDestroysItsBody) {
     Object* ball = Dynamic("Ball", {0, 0, 0});
     Frames(1);
     EXPECT_EQ(physics->Physics().BodyCount(), 1u);
@@ -83,7 +83,7 @@ TEST_F(Fixture, DestroyingTheObjectDestroysItsBody) {
     EXPECT_EQ(physics->Physics().BodyCount(), 0u);
 }
 
-TEST_F(Fixture, PausedSystemStopsTheBodies) {
+TEST_F(PhysicsSystemTest, PausedSystemStopsTheBodies) {
     Object* ball = Dynamic("Ball", {0, 5, 0});
     Frames(2);
     physics->SetPaused(true);
@@ -99,4 +99,23 @@ TEST(PhysicsSystemWithout, RigidbodyWarnsAndStaysInert) {
     EXPECT_EQ(rb->GetBody(), nullptr);
     EXPECT_EQ(rb->AddCircle(1.0f), nullptr);
     world.Step(1.0 / 60.0);
+}
+
+TEST_F(PhysicsSystemTest, StaticAndKinematicBodiesFollowTheirObjects) {
+    Object* shelf = world.CreateObject("Shelf");
+    shelf->AddComponent<Rigidbody>(BodyDef{})->AddBox({1, 0.2f});
+    shelf->SetPosition({10, 2, 0}); // placed after the body was made, as a template copy is
+    Object* ball = Dynamic("Ball", {10, 4, 0});
+    Object* lift = world.CreateObject("Lift");
+    auto* liftBody = lift->AddComponent<Rigidbody>(BodyDef{.type = BodyType::Kinematic});
+    liftBody->AddBox({1, 0.2f});
+    Frames(60);
+    EXPECT_GT(ball->Position().y, 2.0f) << "landed on the moved shelf";
+    for (int i = 0; i < 30; ++i) {
+        lift->SetPosition({0, 0.05f * i, 0});
+        world.Step(0.02);
+    }
+    EXPECT_NEAR(liftBody->GetBody()->Position().y, 0.05f * 29, 1e-3f);
+    EXPECT_NEAR(liftBody->GetBody()->LinearVelocity().y, 2.5f, 1e-3f);
+    EXPECT_NEAR(lift->Position().y, 0.05f * 29, 1e-5f) << "the object is not overwritten";
 }

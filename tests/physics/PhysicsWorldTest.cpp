@@ -196,6 +196,7 @@ TEST(Triggers, ListenersMayChangeTheWorld) {
     Collider* sensor = StaticBody(w)->AddBox({3, 0.5f}, ColliderDef{.sensor = true});
     sensor->listener = &rec;
     Body* ball = Ball(w, {0, 3});
+    const uint32_t ballId = ball->Id();
     Body* spawned = nullptr;
     rec.onEnter = [&](const TriggerEvent& e) {
         EXPECT_FALSE(w.Native().IsLocked());
@@ -205,7 +206,7 @@ TEST(Triggers, ListenersMayChangeTheWorld) {
     };
     StepFor(w, 100);
     ASSERT_NE(spawned, nullptr);
-    EXPECT_EQ(w.FindBody(ball->Id()), nullptr);
+    EXPECT_EQ(w.FindBody(ballId), nullptr);
     EXPECT_EQ(rec.Count("enter"), 1);
     EXPECT_EQ(rec.Count("exit"), 1);
 }
