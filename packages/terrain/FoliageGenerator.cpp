@@ -1,5 +1,8 @@
 #include "packages/terrain/FoliageGenerator.h"
 
+#include "engine/core/Object.h"
+#include "packages/terrain/TerrainGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -205,12 +208,17 @@ MeshData BuildPlantMesh(const FoliageSettings& s) {
 void FoliageGenerator::SetCourseRange(float lo, float hi) {
     minX = std::min(lo, hi);
     maxX = std::max(lo, hi);
+    rangeSet = true;
 }
 
 const std::vector<PlantInstance>& FoliageGenerator::GenerateAll(bool replace) {
     if (replace) {
         plants.clear();
         placedSettings.clear();
+    }
+    if (!rangeSet && attached) {
+        Outline ground = GroundOf(GetObject());
+        SetCourseRange(ground.Min().x, ground.Max().x);
     }
     float length = maxX - minX;
     for (size_t si = 0; si < sets.size(); ++si) {

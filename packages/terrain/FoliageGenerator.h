@@ -55,8 +55,10 @@ class FoliageGenerator : public engine::Behaviour {
 public:
     std::vector<FoliageSet> sets;
 
-    // The stretch of x the percentages and the curve refer to: normally the ground's extent.
+    // The stretch of x the percentages and the curve refer to. Left unset on the "Terrain" object, it is
+    // the extent of the ground there.
     void SetCourseRange(float minX, float maxX);
+    void Awake() override { attached = true; }
 
     // Places every enabled set at its stored positions. With replace, earlier plants go first.
     const std::vector<PlantInstance>& GenerateAll(bool replace);
@@ -67,6 +69,8 @@ public:
     std::vector<MeshData> BuildMeshes() const;
 
 private:
+    bool attached = false;
+    bool rangeSet = false;
     float minX = 0.0f;
     float maxX = 0.0f;
     std::vector<PlantInstance> plants;

@@ -354,8 +354,9 @@ private:
 
         Vec2 lo = outline.Min(), hi = outline.Max();
         course.length = finishX - 2.0f;
-        data.CameraZoom =
-            Round2(Vec3((lo.x + hi.x) * 0.5f, (highest + lowest) * 0.5f + 4.0f, -(hi.x - lo.x) * 0.9f));
+        // Far enough back that a 60 degree camera on a wide screen takes in the whole ground.
+        data.CameraZoom = Round2(
+            Vec3((lo.x + hi.x) * 0.5f, (highest + lowest) * 0.5f + 4.0f, -(hi.x - lo.x) * 0.52f - 10.0f));
         return course;
     }
 };

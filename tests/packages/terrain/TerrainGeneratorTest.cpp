@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "packages/terrain/ColliderGenerator2D.h"
+#include "packages/terrain/FoliageGenerator.h"
 #include "packages/terrain/MeshGenerator.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,16 @@ TEST(TerrainGenerator, TerrainObjectBuildsChainsAndMeshesFromOneOutline) {
         meshTop = std::max(meshTop, v.y);
     }
     EXPECT_FLOAT_EQ(meshTop, chainTop);
+
+    // Foliage on the same object measures the course along this ground: 0..40, so 50 % is x = 20.
+    auto* foliage = terrain->AddComponent<FoliageGenerator>();
+    FoliageSet trees;
+    trees.name = "Trees";
+    trees.start = 50.0f;
+    trees.positions = {{10, 0, 1}, {30, 0, 1}};
+    foliage->sets.push_back(trees);
+    ASSERT_EQ(foliage->GenerateAll(true).size(), 1u);
+    EXPECT_EQ(foliage->Plants()[0].position.x, 30.0f);
 
     world.Destroy(terrain);
     world.Step(1.0 / 60.0);
