@@ -15,6 +15,8 @@ namespace {
 enum Kind { KindSolid = 0, KindImage = 1, KindShape = 2, KindGlyph = 3 };
 
 constexpr float Huge = 1.0e7f;
+// Stands for the glyph atlas in a command until Flush knows its GL name.
+constexpr unsigned GlyphTexture = ~0u;
 
 const char* VertexSource = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -22,24 +24,19 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aLocal;
-layout(location = 5) in vec4 aClip;
-layout(location = 6) in vec4 aExtra;
+layout(location = 5) in vec4 aExtra;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vShape;
 out vec4 vLocal;
-flat out vec4 vClip;
 flat out vec4 vExtra;
-out vec2 vPixel;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vShape = aShape;
     vLocal = aLocal;
-    vClip = aClip;
     vExtra = aExtra;
-    vPixel = aPosition;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -49,11 +46,8 @@ in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
 in vec4 vLocal;
-flat in vec4 vClip;
 flat in vec4 vExtra;
-in vec2 vPixel;
-uniform sampler2D uImage;
-uniform sampler2D uGlyphs;
+uniform sampler2D uTexture;
 out vec4 outColor;
 
 float RoundBox(vec2 p, vec2 halfSize, float r) {
@@ -62,42 +56,49 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
+// Polynomial atan2, good to a few thousandths of a radian: the software rasteriser evaluates every
+// branch for every pixel, so the exact one would cost all shapes, not just radial fills.
+float FastAtan2(float y, float x) {
+    float ax = abs(x);
+    float ay = abs(y);
+    float a = min(ax, ay) / max(max(ax, ay), 1e-6);
+    float s = a * a;
+    float r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
+    r = ay > ax ? 1.57079637 - r : r;
+    r = x < 0.0 ? 3.14159274 - r : r;
+    return y < 0.0 ? -r : r;
+}
+
 void main() {
-    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) {
-        discard;
-    }
     int kind = int(vShape.x + 0.5);
+    // One fetch serves pictures (rgba) and glyphs (distance in red); shapes ignore it.
+    vec4 t = texture(uTexture, vUv);
     vec4 c = vColor;
+    float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
+    if (kind == 2 && vShape.z > 0.0) {
+        d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
+    }
+    float aa = max(fwidth(d), 1e-4) * 0.5;
     if (kind == 1) {
-        c *= texture(uImage, vUv);
-        if (vShape.y > 0.0) {
-            float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
-            float aa = max(fwidth(d), 1e-4) * 0.5;
-            c.a *= 1.0 - smoothstep(-aa, aa, d);
-        }
+        c *= t;
+        c.w *= vShape.y > 0.0 ? 1.0 - smoothstep(-aa, aa, d) : 1.0;
     } else if (kind == 2) {
-        float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
-        if (vShape.z > 0.0) {
-            d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
-        }
-        float aa = max(fwidth(d), 1e-4) * 0.5;
         float soft = max(vShape.w, aa);
         float alpha = 1.0 - smoothstep(-soft, soft, d);
         if (vExtra.x < 1.0) {
             // Radial fill, clockwise from the top in screen space (y grows down).
-            float a = atan(vLocal.x, -vLocal.y);
-            float t = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
-            float edge = (vExtra.x - t) * 6.2831853 * length(vLocal.xy);
-            alpha *= clamp(edge + 0.5, 0.0, 1.0);
+            float a = FastAtan2(vLocal.x, -vLocal.y);
+            float f = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
+            alpha *= clamp((vExtra.x - f) * 6.2831853 * length(vLocal.xy) + 0.5, 0.0, 1.0);
         }
         c.w *= alpha;
     } else if (kind == 3) {
-        float dist = (texture(uGlyphs, vUv).r - 0.5) * vExtra.x + vShape.z;
-        float aa = max(length(vec2(dFdx(dist), dFdy(dist))) * 0.75, 0.35);
-        float soft = aa + vShape.w;
-        c.a *= smoothstep(-soft, soft, dist);
+        float dist = (t.x - 0.5) * vExtra.x + vShape.z;
+        float daa = max(length(vec2(dFdx(dist), dFdy(dist))) * 0.75, 0.35);
+        float soft = daa + vShape.w;
+        c.w *= smoothstep(-soft, soft, dist);
     }
-    if (c.a <= 0.0) {
+    if (c.w <= 0.0) {
         discard;
     }
     outColor = c;
@@ -149,19 +150,20 @@ Batch2D::~Batch2D() {
 void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
                    const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
                    const TexturePtr& texture) {
-    const Rect& clip = clipStack.back();
-    if (quad.w <= 0.0f || quad.h <= 0.0f || clip.w <= 0.0f || clip.h <= 0.0f) {
+    if (quad.w <= 0.0f || quad.h <= 0.0f) {
         return;
     }
-    if (quad.x >= clip.x + clip.w || quad.y >= clip.y + clip.h || quad.x + quad.w <= clip.x ||
-        quad.y + quad.h <= clip.y) {
+    // Clipping is done here on the quad itself (every quad is axis-aligned), so clipped-away pixels
+    // are never rasterised and the shader needs no clip test.
+    const Rect visible = quad.Intersect(clipStack.back());
+    if (visible.w <= 0.0f || visible.h <= 0.0f) {
         return;
     }
     const float alpha = alphaStack.back();
     if (alpha <= 0.0f) {
         return;
     }
-    const unsigned tex = texture ? texture->Id() : 0;
+    const unsigned tex = shape.x == float(KindGlyph) ? GlyphTexture : texture ? texture->Id() : 0;
     if (commands.empty() || (tex != 0 && commands.back().texture != 0 && commands.back().texture != tex)) {
         commands.push_back({tex, texture, static_cast<int>(vertices.size() / 4) * 6, 0});
     } else if (tex != 0 && commands.back().texture == 0) {
@@ -169,18 +171,17 @@ void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, cons
         commands.back().keepAlive = texture;
     }
     commands.back().indexCount += 6;
-    const glm::vec4 clipV(clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
-    const glm::vec2 corners[4] = {{quad.x, quad.y},
-                                  {quad.x + quad.w, quad.y},
-                                  {quad.x + quad.w, quad.y + quad.h},
-                                  {quad.x, quad.y + quad.h}};
-    const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    const glm::vec2 corners[4] = {{visible.x, visible.y},
+                                  {visible.x + visible.w, visible.y},
+                                  {visible.x + visible.w, visible.y + visible.h},
+                                  {visible.x, visible.y + visible.h}};
     const Rect shapeRect{center.x - half.x, center.y - half.y, half.x * 2, half.y * 2};
-    for (int i = 0; i < 4; ++i) {
-        glm::vec4 c = MixFill(fill, shapeRect, corners[i]);
+    for (const glm::vec2& p : corners) {
+        const glm::vec2 t = (p - quad.Min()) / glm::vec2(quad.w, quad.h);
+        glm::vec4 c = MixFill(fill, shapeRect, p);
         c.w *= alpha;
-        vertices.push_back(
-            {corners[i], uvs[i], c, shape, glm::vec4(corners[i] - center, half), clipV, extra});
+        const glm::vec2 u(uv.x + (uv.z - uv.x) * t.x, uv.y + (uv.w - uv.y) * t.y);
+        vertices.push_back({p, u, c, shape, glm::vec4(p - center, half), extra});
     }
 }
 
@@ -365,8 +366,7 @@ void Batch2D::EnsureGl() {
     attrib(2, 4, offsetof(Vertex, color));
     attrib(3, 4, offsetof(Vertex, shape));
     attrib(4, 4, offsetof(Vertex, local));
-    attrib(5, 4, offsetof(Vertex, clip));
-    attrib(6, 4, offsetof(Vertex, extra));
+    attrib(5, 4, offsetof(Vertex, extra));
     glBindVertexArray(0);
 }
 
@@ -419,17 +419,15 @@ int Batch2D::Flush(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader->Use();
     shader->Set("uScreen", glm::vec2(float(std::max(width, 1)), float(std::max(height, 1))));
-    shader->Set("uImage", 0);
-    shader->Set("uGlyphs", 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture->Id());
+    shader->Set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
     for (const Command& c : commands) {
         if (c.indexCount == 0) {
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glBindTexture(GL_TEXTURE_2D,
+                      c.texture == GlyphTexture || c.texture == 0 ? atlasTexture->Id() : c.texture);
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(std::uint32_t)));
         ++calls;

@@ -60,8 +60,9 @@ struct TextStyle {
 };
 
 // Screen-space 2D drawing for the UI, in pixels with the origin at the top-left. Everything is
-// collected into one vertex stream and drawn in submission order; only a change of picture texture
-// starts a new draw call, so a screen of panels, icons and text is a handful of calls.
+// collected into one vertex stream and drawn in submission order. Shapes join any draw call; text
+// (the glyph atlas) and each picture need their texture bound, so a new call starts only where the
+// texture changes: a screen of panels, icon-font icons and text is one call, pictures add a few.
 // Shapes are distance fields evaluated per pixel: crisp edges at any scale, soft shadows for free.
 // Building the stream needs no GL; Flush does.
 class Batch2D {
@@ -121,7 +122,6 @@ public:
         glm::vec4 color;
         glm::vec4 shape; // kind, radius, border width, softness
         glm::vec4 local; // position relative to the shape centre, half size
-        glm::vec4 clip;  // x0, y0, x1, y1
         glm::vec4 extra; // kind-specific (radial fill amount, distance-field range)
     };
 

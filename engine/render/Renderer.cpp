@@ -36,7 +36,7 @@ void main() {
 }
 )";
 
-const char* MeshFragment = R"(#version 330 core
+const char* MeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -46,7 +46,6 @@ uniform sampler2D uTexture;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
 uniform int uVertexColor;
-uniform int uLit;
 uniform float uSpecular;
 uniform float uShininess;
 uniform float uEmission;
@@ -66,8 +65,9 @@ void main() {
         base *= vColor;
     }
     vec3 rgb = base.rgb;
+#if LIT
     vec3 toEye = normalize(uCameraPos - vWorld);
-    if (uLit != 0) {
+    {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) {
             n = -n;
@@ -82,6 +82,7 @@ void main() {
         float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key);
         rgb = mix(rgb * light + uLightColor * spec, base.rgb, uEmission);
     }
+#endif
     if (uFog.y > uFog.x) {
         float f = clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         rgb = mix(rgb, uFogColor, f);
@@ -100,8 +101,13 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 Renderer::Renderer(const RendererDef& d) : def(d) {
     def.msaaSamples = std::clamp(def.msaaSamples, 1, 16);
     def.renderScale = std::clamp(def.renderScale, 0.25f, 2.0f);
-    meshShader = std::make_unique<Shader>("mesh", MeshVertex, MeshFragment);
-    valid = meshShader->Valid();
+    // Lit and unlit variants: the software rasteriser pays for every branch on every pixel, so the
+    // unlit floor, shadows and particles skip the lighting code entirely.
+    const std::string lit = std::string("#version 330 core\n#define LIT 1\n") + MeshFragment;
+    const std::string unlit = std::string("#version 330 core\n#define LIT 0\n") + MeshFragment;
+    meshShader = std::make_unique<Shader>("mesh", MeshVertex, lit.c_str());
+    unlitShader = std::make_unique<Shader>("mesh unlit", MeshVertex, unlit.c_str());
+    valid = meshShader->Valid() && unlitShader->Valid();
     whiteTexture =
         Texture::FromImage(Image(1, 1, {255, 255, 255, 255}), {TextureFilter::Nearest, TextureWrap::Repeat});
     dotTexture = Texture::FromImage(ProceduralTexture::RadialGradient(64, {1, 1, 1, 1}, {1, 1, 1, 0}, 1.2f),
@@ -143,6 +149,11 @@ void Renderer::PrepareTargets(int width, int height) {
     }
     const int sw = std::max(1, static_cast<int>(std::lround(width * def.renderScale)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * def.renderScale)));
+    if (def.msaaSamples <= 1 && sw == width && sh == height) {
+        // Nothing to resolve or rescale: the scene goes straight into the frame, one copy fewer.
+        sceneTarget.reset();
+        return;
+    }
     if (!sceneTarget || sceneTarget->Width() != sw || sceneTarget->Height() != sh) {
         sceneTarget = std::make_unique<RenderTarget>(sw, sh, def.msaaSamples);
     }
@@ -164,7 +175,7 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
     if (!valid) {
         return;
     }
-    RenderTarget* into = target != nullptr ? target : sceneTarget.get();
+    RenderTarget* into = target != nullptr ? target : sceneTarget ? sceneTarget.get() : frameTarget.get();
     if (into == nullptr) {
         return;
     }
@@ -193,20 +204,23 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
     DrawItems(camera, list, lighting, float(w) / float(h));
     if (target != nullptr) {
         target->Resolve();
-    } else {
+    } else if (sceneTarget) {
         sceneDirty = true;
     }
 }
 
 void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
-    const Shader& s = *meshShader;
+    const Shader& s = m.lit ? *meshShader : *unlitShader;
+    if (&s != currentShader) {
+        s.Use();
+        currentShader = &s;
+    }
     s.Set("uModel", model);
     s.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
     s.Set("uColor", m.color);
     s.Set("uUvScale", m.uvScale);
     s.Set("uUvOffset", m.uvOffset);
     s.Set("uVertexColor", m.vertexColor ? 1 : 0);
-    s.Set("uLit", m.lit ? 1 : 0);
     s.Set("uSpecular", m.specular);
     s.Set("uShininess", std::max(m.shininess, 1.0f));
     s.Set("uEmission", std::clamp(m.emission, 0.0f, 1.0f));
@@ -240,19 +254,22 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
                          float aspect) {
     viewProjection = camera.ViewProjection(aspect);
     cameraPosition = camera.Position();
-    const Shader& s = *meshShader;
-    s.Use();
-    s.Set("uViewProjection", viewProjection);
-    s.Set("uTexture", 0);
-    s.Set("uLightDir", SafeNormalize(lighting.direction));
-    s.Set("uLightColor", lighting.color);
-    s.Set("uFillDir", SafeNormalize(lighting.fillDirection));
-    s.Set("uFillColor", lighting.fillColor);
-    s.Set("uSky", lighting.skyAmbient);
-    s.Set("uGround", lighting.groundAmbient);
-    s.Set("uCameraPos", cameraPosition);
-    s.Set("uFogColor", lighting.fogColor);
-    s.Set("uFog", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    for (const Shader* program : {meshShader.get(), unlitShader.get()}) {
+        const Shader& s = *program;
+        s.Use();
+        s.Set("uViewProjection", viewProjection);
+        s.Set("uTexture", 0);
+        s.Set("uLightDir", SafeNormalize(lighting.direction));
+        s.Set("uLightColor", lighting.color);
+        s.Set("uFillDir", SafeNormalize(lighting.fillDirection));
+        s.Set("uFillColor", lighting.fillColor);
+        s.Set("uSky", lighting.skyAmbient);
+        s.Set("uGround", lighting.groundAmbient);
+        s.Set("uCameraPos", cameraPosition);
+        s.Set("uFogColor", lighting.fogColor);
+        s.Set("uFog", glm::vec2(lighting.fogStart, lighting.fogEnd));
+    }
+    currentShader = unlitShader.get();
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

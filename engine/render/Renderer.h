@@ -118,6 +118,8 @@ private:
     RendererDef def;
     bool valid = false;
     std::unique_ptr<Shader> meshShader;
+    std::unique_ptr<Shader> unlitShader;
+    const Shader* currentShader = nullptr;
     std::unique_ptr<RenderTarget> sceneTarget;
     std::unique_ptr<RenderTarget> frameTarget;
     bool sceneDirty = false;

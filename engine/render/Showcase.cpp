@@ -271,8 +271,8 @@ void Showcase::DrawHud(int width, int height) {
     heading.shadowColor = {0, 0, 0, 0.45f};
 
     // Vignette at the top and bottom so the HUD reads over the scene.
-    ui.FillRect({0, 0, float(width), 150 * s}, Fill::Vertical(Hex(0x05070C, 0.75f), Hex(0x05070C, 0.0f)));
-    ui.FillRect({0, float(height) - 230 * s, float(width), 230 * s},
+    ui.FillRect({0, 0, float(width), 120 * s}, Fill::Vertical(Hex(0x05070C, 0.75f), Hex(0x05070C, 0.0f)));
+    ui.FillRect({0, float(height) - 170 * s, float(width), 170 * s},
                 Fill::Vertical(Hex(0x05070C, 0.0f), Hex(0x05070C, 0.85f)));
 
     // Player card.

@@ -49,6 +49,8 @@ TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
         showcase.Step(1.0f / 60.0f);
     }
     showcase.Draw(renderer, 640, 360);
+    // Panels, icon-font icons and text: the whole HUD is one draw call.
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, 1);
     Image frame = renderer.CaptureFrame();
     const std::string golden = testing::SourceRoot() + "/tests/render/golden/showcase.png";
     const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
