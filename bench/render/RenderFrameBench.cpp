@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -54,6 +55,47 @@ void RunFrames(benchmark::State& state, int msaa, float scale, bool scene = true
     state.counters["uiDrawCalls"] = renderer.Stats().uiDrawCalls;
 }
 
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+// 10,000 frames of the animated showcase (particles spawning and dying, text re-laid out every frame):
+// resident memory after the first 1,000 frames must not keep climbing.
+void ShowcaseMemoryOver10000Frames(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::VideoDef def;
+    def.backend = engine::VideoBackend::Offscreen;
+    def.width = 320;
+    def.height = 180;
+    def.vsync = false;
+    static engine::VideoResult video = engine::CreateVideo(def);
+    engine::Showcase showcase(FontDir());
+    if (!video.video || !showcase.Ok()) {
+        state.SkipWithError("no offscreen context or fonts");
+        return;
+    }
+    engine::Renderer renderer({1, 1.0f});
+    long settled = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            showcase.Step(1.0f / 60.0f);
+            showcase.Draw(renderer, 320, 180);
+            if (i % 50 == 0) {
+                glFinish();
+            }
+            if (i == 999) {
+                settled = ResidentKiB();
+            }
+        }
+        glFinish();
+    }
+    state.counters["rssGrowthKiB"] = double(ResidentKiB() - settled);
+}
+
 void ShowcaseFrame720pMsaa4(benchmark::State& state) {
     RunFrames(state, 4, 1.0f);
 }
@@ -78,6 +120,7 @@ BENCHMARK(ShowcaseFrame720pMsaa4)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(ShowcaseFrame720pNoMsaa)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(ShowcaseFrame720pHalfScale)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(SceneOnly720pMsaa4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(ShowcaseMemoryOver10000Frames)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(EmptyFrame720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(HudOnly720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
