@@ -299,9 +299,10 @@ bool AllowedClass(std::string_view name) {
 class GraphParser {
 public:
     explicit GraphParser(std::span<const std::uint8_t> bytes) : in(bytes) {
-        graph.objects.reserve(512);
-        graph.index.reserve(512);
-        graph.pool.reserve(4096);
+        // Every record takes a few bytes at least, so the file size bounds what is worth reserving.
+        graph.objects.reserve(bytes.size() / 32);
+        graph.index.reserve(bytes.size() / 32);
+        graph.pool.reserve(bytes.size() / 4);
     }
 
     std::int32_t rootId = 0;
