@@ -6,9 +6,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#ifdef CRESTLINE_HAVE_VORBISFILE
+#include <vorbis/vorbisfile.h>
+#endif
 
 namespace engine {
 namespace {
@@ -138,48 +140,92 @@ PcmResult DecodeWav(std::span<const uint8_t> bytes) {
     return result;
 }
 
+#ifdef CRESTLINE_HAVE_VORBISFILE
+namespace {
+
+// The file image as a vorbisfile data source.
+struct MemorySource {
+    std::span<const uint8_t> bytes;
+    size_t position = 0;
+
+    static size_t Read(void* out, size_t size, size_t count, void* self) {
+        auto* m = static_cast<MemorySource*>(self);
+        if (size == 0)
+            return 0;
+        size_t items = std::min(count, (m->bytes.size() - m->position) / size);
+        std::memcpy(out, m->bytes.data() + m->position, items * size);
+        m->position += items * size;
+        return items;
+    }
+    static int Seek(void* self, ogg_int64_t offset, int whence) {
+        auto* m = static_cast<MemorySource*>(self);
+        ogg_int64_t base = whence == SEEK_SET   ? 0
+                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->position)
+                                                : static_cast<ogg_int64_t>(m->bytes.size());
+        ogg_int64_t target = base + offset;
+        if (target < 0 || target > static_cast<ogg_int64_t>(m->bytes.size()))
+            return -1;
+        m->position = static_cast<size_t>(target);
+        return 0;
+    }
+    static long Tell(void* self) { return static_cast<long>(static_cast<MemorySource*>(self)->position); }
+};
+
+} // namespace
+#endif
+
 PcmResult DecodeOgg(std::span<const uint8_t> bytes) {
     if (bytes.size() > MaxAudioFileBytes)
         return Fail("OGG: file is larger than " + std::to_string(MaxAudioFileBytes) + " bytes");
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0)
         return Fail("OGG: missing OggS signature");
-    int error = 0;
-    stb_vorbis* vorbis =
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-    if (!vorbis)
+#ifdef CRESTLINE_HAVE_VORBISFILE
+    MemorySource source{bytes};
+    ov_callbacks callbacks{&MemorySource::Read, &MemorySource::Seek, nullptr, &MemorySource::Tell};
+    OggVorbis_File file;
+    if (int error = ov_open_callbacks(&source, &file, nullptr, 0, callbacks); error < 0)
         return Fail("OGG: not a Vorbis stream (decoder error " + std::to_string(error) + ")");
-    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    PcmResult result;
-    if (info.channels != 1 && info.channels != 2) {
-        stb_vorbis_close(vorbis);
-        return Fail("OGG: " + std::to_string(info.channels) + " channels (only mono and stereo)");
-    }
-    if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(MaxSampleRate)) {
-        stb_vorbis_close(vorbis);
+    // Closes the stream on every way out.
+    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> guard(&file, ov_clear);
+
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || (info->channels != 1 && info->channels != 2))
+        return Fail("OGG: " + std::to_string(info ? info->channels : 0) + " channels (only mono and stereo)");
+    if (info->rate <= 0 || info->rate > MaxSampleRate)
         return Fail("OGG: sample rate out of range");
-    }
-    result.pcm.sampleRate = static_cast<int>(info.sample_rate);
-    result.pcm.channels = info.channels;
-    // Decode in blocks so a lying length field cannot make us allocate a huge buffer up front.
-    constexpr size_t MaxSamples = MaxAudioFileBytes; // 64 M samples = 128 MB of 16-bit PCM
-    std::vector<short> block(4096 * static_cast<size_t>(info.channels));
+    PcmResult result;
+    result.pcm.sampleRate = static_cast<int>(info->rate);
+    result.pcm.channels = info->channels;
+    // 64 M samples = 128 MB of 16-bit PCM; a lying stream stops there.
+    constexpr size_t MaxSamples = MaxAudioFileBytes;
+    std::vector<char> block(16384);
     for (;;) {
-        int frames = stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, block.data(),
-                                                              static_cast<int>(block.size()));
-        if (frames <= 0)
+        int link = 0;
+        long got = ov_read(&file, block.data(), static_cast<int>(block.size()), 0, 2, 1, &link);
+        if (got == 0)
             break;
-        size_t count = static_cast<size_t>(frames) * static_cast<size_t>(info.channels);
-        if (result.pcm.samples.size() + count > MaxSamples) {
-            stb_vorbis_close(vorbis);
+        if (got == OV_HOLE)
+            continue; // a damaged page: skip it, as a player would
+        if (got < 0)
+            return Fail("OGG: stream is damaged (decoder error " + std::to_string(got) + ")");
+        const vorbis_info* linkInfo = ov_info(&file, link);
+        if (!linkInfo || linkInfo->channels != result.pcm.channels || linkInfo->rate != info->rate)
+            return Fail("OGG: the stream changes format part way");
+        size_t count = static_cast<size_t>(got) / sizeof(int16_t);
+        if (result.pcm.samples.size() + count > MaxSamples)
             return Fail("OGG: decoded sound is too long");
-        }
-        result.pcm.samples.insert(result.pcm.samples.end(), block.begin(),
-                                  block.begin() + static_cast<long>(count));
+        size_t at = result.pcm.samples.size();
+        result.pcm.samples.resize(at + count);
+        std::memcpy(result.pcm.samples.data() + at, block.data(), count * sizeof(int16_t));
     }
-    stb_vorbis_close(vorbis);
+    // A stream cut mid-frame can leave half a stereo frame.
+    result.pcm.samples.resize(result.pcm.Frames() * static_cast<size_t>(result.pcm.channels));
     if (result.pcm.Empty())
         return Fail("OGG: no samples");
     return result;
+#else
+    return Fail("OGG: this build reads WAV files only");
+#endif
 }
 
 PcmResult DecodeAudio(std::span<const uint8_t> bytes) {

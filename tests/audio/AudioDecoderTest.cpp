@@ -1,7 +1,7 @@
 #include "engine/audio/AudioDecoder.h"
 
 #include "Signals.h"
-#ifdef CRESTLINE_HAVE_VORBISENC
+#if defined(CRESTLINE_HAVE_VORBISENC) && defined(CRESTLINE_HAVE_VORBISFILE)
 #include "VorbisEncode.h"
 #endif
 
@@ -151,7 +151,7 @@ TEST(AudioDecoderTest, MalformedWavFilesAreRefusedWithAReason) {
     }
 }
 
-#ifdef CRESTLINE_HAVE_VORBISENC
+#if defined(CRESTLINE_HAVE_VORBISENC) && defined(CRESTLINE_HAVE_VORBISFILE)
 TEST(AudioDecoderTest, OggVorbisDecodesToTheEncodedSound) {
     for (int channels : {1, 2}) {
         engine::PcmData tone = signals::Sine(441, 0.5, 0.5f, 22050);
