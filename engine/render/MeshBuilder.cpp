@@ -241,6 +241,18 @@ MeshData Plane(const glm::vec2& size, const glm::vec4& color, float uvScale) {
     return m;
 }
 
+MeshData Quad(const glm::vec2& size, const glm::vec4& color) {
+    MeshData m;
+    const glm::vec2 h = size * 0.5f;
+    const glm::vec3 n(0, 0, 1);
+    m.vertices = {{{-h.x, -h.y, 0}, n, {0, 1}, color},
+                  {{h.x, -h.y, 0}, n, {1, 1}, color},
+                  {{h.x, h.y, 0}, n, {1, 0}, color},
+                  {{-h.x, h.y, 0}, n, {0, 0}, color}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
 MeshData Disc(float radius, int segments, const glm::vec4& centerColor, const glm::vec4& rimColor) {
     segments = Clamp(segments, 3);
     MeshData m;

@@ -29,6 +29,9 @@ MeshData Capsule(float radius, float height, int rings, int segments,
                  const glm::vec4& color = glm::vec4(1.0f));
 // Flat XZ plane facing +Y, UVs 0..uvScale.
 MeshData Plane(const glm::vec2& size, const glm::vec4& color = glm::vec4(1.0f), float uvScale = 1.0f);
+// Upright quad in the XY plane facing +Z (sprites, flags and signs in the side-view world), UVs 0..1
+// with v = 0 at the top like pictures.
+MeshData Quad(const glm::vec2& size, const glm::vec4& color = glm::vec4(1.0f));
 // Flat disc in the XZ plane facing +Y, with the rim colour at the edge (a soft blob shadow).
 MeshData Disc(float radius, int segments, const glm::vec4& centerColor, const glm::vec4& rimColor);
 

@@ -277,32 +277,34 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
     glCullFace(GL_BACK);
 
     // Opaque first, grouped by material; then everything see-through from far to near.
-    std::vector<const RenderList::Item*> opaque;
+    // Opaque near to far, so the depth test spares the pixels hidden behind the first things drawn;
+    // then everything see-through from far to near.
+    std::vector<std::pair<float, const RenderList::Item*>> opaque;
     std::vector<std::pair<float, const RenderList::Item*>> transparent;
+    const glm::vec3 forward = camera.Forward();
     for (const RenderList::Item& item : list.items) {
         if (item.mesh == nullptr || item.material == nullptr || item.mesh->IndexCount() == 0) {
             continue;
         }
+        const glm::vec3 c =
+            glm::vec3(item.model * glm::vec4((item.mesh->BoundsMin() + item.mesh->BoundsMax()) * 0.5f, 1));
+        const float depth = glm::dot(c - cameraPosition, forward);
         if (item.material->Transparent()) {
-            glm::vec3 c = glm::vec3(item.model *
-                                    glm::vec4((item.mesh->BoundsMin() + item.mesh->BoundsMax()) * 0.5f, 1));
-            float d =
-                glm::dot(c - cameraPosition, camera.Forward()) - float(item.material->sortOffset) * 1e-3f;
-            transparent.push_back({d, &item});
+            transparent.push_back({depth - float(item.material->sortOffset) * 1e-3f, &item});
         } else {
-            opaque.push_back(&item);
+            opaque.push_back({depth, &item});
         }
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) {
-        return a->material->sortOffset != b->material->sortOffset
-                   ? a->material->sortOffset < b->material->sortOffset
-                   : a->material < b->material;
+    std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) {
+        const int sa = a.second->material->sortOffset;
+        const int sb = b.second->material->sortOffset;
+        return sa != sb ? sa < sb : a.first < b.first;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](auto& a, auto& b) { return a.first > b.first; });
 
     glDepthMask(GL_TRUE);
-    for (const RenderList::Item* item : opaque) {
+    for (auto& [depth, item] : opaque) {
         ApplyMaterial(*item->material, item->model);
         item->mesh->Draw();
         ++stats.drawCalls;

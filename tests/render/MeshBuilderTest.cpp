@@ -68,6 +68,7 @@ TEST(MeshBuilder, EveryShapeIsWellFormed) {
     ExpectWellFormed(MeshBuilder::Torus(1.0f, 0.25f, 24, 8, white), "torus", false);
     ExpectWellFormed(MeshBuilder::Disc(1.0f, 24, white, white), "disc", false);
     ExpectWellFormed(MeshBuilder::Plane({2, 2}, white), "plane", false);
+    ExpectWellFormed(MeshBuilder::Quad({2, 1}, white), "quad", false);
 }
 
 TEST(MeshBuilder, ShapesHaveTheAskedSize) {

@@ -49,6 +49,7 @@ TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
         showcase.Step(1.0f / 60.0f);
     }
     showcase.Draw(renderer, 640, 360);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "everything drawn must be plain OpenGL 3.3 core";
     // Panels, icon-font icons and text: the whole HUD is one draw call.
     EXPECT_EQ(renderer.Stats().uiDrawCalls, 1);
     Image frame = renderer.CaptureFrame();
