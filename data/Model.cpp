@@ -182,4 +182,11 @@ CustomModelSave CustomModel::ToSave() const {
     return save;
 }
 
+const ThemeModel* ThemeData::Select(THEME_NAME name) const {
+    for (const ThemeModel& theme : listthemes)
+        if (theme._name == name)
+            return &theme;
+    return listthemes.empty() ? nullptr : &listthemes.front();
+}
+
 } // namespace game

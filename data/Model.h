@@ -306,6 +306,25 @@ struct RewardModel {
     bool IsFree = true;
 };
 
+// A terrain theme. The foliage sets and their distribution curves belong to the terrain
+// generator and are read with the course content; the theme names them by resource path.
+struct ThemeModel : CustomModel {
+    THEME_NAME _name = THEME_NAME::AUTUMN;
+    std::string Sky;
+    std::vector<std::string> foliageSettings;
+    std::vector<std::string> Curves;
+    std::string BridgePartTemplate;
+    std::string BridgeEdgePartTemplate;
+};
+
+struct ThemeData {
+    std::vector<ThemeModel> listthemes;
+    std::vector<std::string> skies;
+
+    // The first theme with that name, or the first theme when none matches; nullptr when empty.
+    const ThemeModel* Select(THEME_NAME name) const;
+};
+
 struct RewardData {
     REWARD_DATA_TYPE type = REWARD_DATA_TYPE::NONE;
     std::vector<RewardModel> listItems;
