@@ -18,6 +18,7 @@ struct AudioContext {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    bool outOfVoicesReported = false;
     std::vector<AudioSource*> sources;
 
     bool Silent() const { return context == nullptr; }

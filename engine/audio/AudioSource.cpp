@@ -17,7 +17,9 @@ AudioSource::AudioSource(AudioDevice& device) : context(device.Context()) {
         alGenSources(1, &id);
         if (alGetError() != AL_NO_ERROR) {
             // Out of voices: this source keeps its state silently rather than failing the caller.
-            Log::Warning("[Audio] No free voice; a source plays silently");
+            if (!context->outOfVoicesReported)
+                Log::Warning("[Audio] No free voice; further sources play silently");
+            context->outOfVoicesReported = true;
             id = 0;
             return;
         }

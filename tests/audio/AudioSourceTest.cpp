@@ -188,3 +188,16 @@ TEST_F(AudioSourceTest, SourcesAndClipsMayOutliveTheirDevice) {
     source.reset();
     clip.reset(); // and neither crashes when released last
 }
+
+TEST_F(AudioSourceTest, SourcesBeyondTheVoiceLimitStillKeepTime) {
+    LogCapture log;
+    std::vector<std::unique_ptr<AudioSource>> crowd;
+    for (int i = 0; i < 300; ++i) // more than OpenAL's default 256 voices
+        crowd.push_back(std::make_unique<AudioSource>(device));
+    EXPECT_EQ(log.Count("No free voice"), 1);
+    AudioSource& last = *crowd.back();
+    last.Play(device.CreateClip(signals::Sine(441, 0.1), "short"));
+    EXPECT_TRUE(last.IsPlaying());
+    RenderSeconds(0.15);
+    EXPECT_FALSE(last.IsPlaying());
+}
