@@ -560,6 +560,35 @@ ContentResult<RewardData> ReadRewardData(const std::string& fileName, const std:
     return Finish(r, std::move(data));
 }
 
+ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileName, const std::string& text) {
+    Reader r(fileName);
+    DataManagerConfig config;
+    Json root;
+    if (r.Parse(text, root) &&
+        r.Object(root, "",
+                 {"AutoUnlockMode", "AF_Conversion", "DebugMode", "version", "appID_ios", "bundle_android",
+                  "countryServiceUrl", "countryTimeoutSeconds"})) {
+        r.Bool(root, "AutoUnlockMode", config.AutoUnlockMode, "");
+        r.Bool(root, "AF_Conversion", config.AF_Conversion, "");
+        r.Bool(root, "DebugMode", config.DebugMode, "");
+        r.Int(root, "version", config.version, "");
+        r.Text(root, "appID_ios", config.appID_ios, "");
+        r.Text(root, "bundle_android", config.bundle_android, "");
+        r.Text(root, "countryServiceUrl", config.countryServiceUrl, "");
+        const std::string& url = config.countryServiceUrl;
+        if (!url.empty() && url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
+            r.Error("/countryServiceUrl", "must be an http:// or https:// address, or empty");
+        if (root.contains("countryTimeoutSeconds")) {
+            const Json& t = root.at("countryTimeoutSeconds");
+            if (!t.is_number() || t.get<double>() <= 0 || t.get<double>() > 30)
+                r.Error("/countryTimeoutSeconds", "must be a number of seconds above 0 and at most 30");
+            else
+                config.countryTimeoutSeconds = t.get<double>();
+        }
+    }
+    return Finish(r, std::move(config));
+}
+
 ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
     ContentResult<Catalogues> result;
     Catalogues c;

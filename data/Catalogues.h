@@ -88,6 +88,21 @@ template <class T> struct ContentResult {
     bool Ok() const { return value.has_value(); }
 };
 
+// The data manager's authored switches (content/catalogues/data-manager.json).
+struct DataManagerConfig {
+    bool AutoUnlockMode = true;
+    bool AF_Conversion = false;
+    bool DebugMode = false;
+    std::int32_t version = 0;
+    std::string appID_ios;
+    std::string bundle_android;
+    // Geo-IP service for the country lookup; empty: no lookup (it fails at once and is logged).
+    std::string countryServiceUrl;
+    double countryTimeoutSeconds = 5.0;
+};
+
+ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileName, const std::string& text);
+
 ContentResult<CarData> ReadCarData(const std::string& fileName, const std::string& text);
 ContentResult<CustomData> ReadCustomData(const std::string& fileName, const std::string& text,
                                          CUSTOM_TYPE expectedType);

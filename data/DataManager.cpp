@@ -13,6 +13,17 @@
 
 namespace game {
 
+void ApplyConfig(const DataManagerConfig& config, DataManagerDef& def) {
+    def.autoUnlockMode = config.AutoUnlockMode;
+    def.afConversion = config.AF_Conversion;
+    def.debugMode = config.DebugMode;
+    def.version = config.version;
+    def.appIdIos = config.appID_ios;
+    def.bundleAndroid = config.bundle_android;
+    def.countryServiceUrl = config.countryServiceUrl;
+    def.countryTimeoutSeconds = config.countryTimeoutSeconds;
+}
+
 DataManager::DataManager(DataManagerDef definition) : def(std::move(definition)), random(def.seed) {
     SAVEFILE = def.saveName.empty() ? engine::AppInfo::Identifier() : def.saveName;
     AutoUnlockMode = def.autoUnlockMode;

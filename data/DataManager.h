@@ -44,6 +44,9 @@ struct DataManagerDef {
     double countryTimeoutSeconds = 5.0;
 };
 
+// Copies the authored switches into a definition.
+void ApplyConfig(const DataManagerConfig& config, DataManagerDef& def);
+
 // Owner of the live profile and the working catalogue copies: selections, look-ups, unlocks, level
 // progression, saving and loading. All logic runs without a World; DoLoadData and DetectCountry
 // are the timed routines the boot runs.

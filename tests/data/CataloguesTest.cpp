@@ -2,6 +2,7 @@
 
 #include "tests/data/DataFixtures.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -88,6 +89,21 @@ TEST(Catalogues, ErrorsNameFilePathAndProblem) {
         EXPECT_NE(::testing::PrintToString(result.errors).find(c.error), std::string::npos)
             << c.what << ": " << ::testing::PrintToString(result.errors);
     }
+}
+
+TEST(Catalogues, DataManagerConfigShipsAndIsChecked) {
+    std::ifstream in(ShippedCatalogues() / "data-manager.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto shipped = ReadDataManagerConfig("data-manager.json", text);
+    ASSERT_TRUE(shipped.Ok()) << ::testing::PrintToString(shipped.errors);
+    EXPECT_TRUE(shipped.value->AutoUnlockMode);
+
+    const auto bad = ReadDataManagerConfig(
+        "data-manager.json", R"({"countryServiceUrl":"file:///etc/passwd","countryTimeoutSeconds":0})");
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_EQ(bad.errors.size(), 2u);
+    EXPECT_EQ(bad.errors[0],
+              "data-manager.json: /countryServiceUrl: must be an http:// or https:// address, or empty");
 }
 
 TEST(Catalogues, ModeIdMustEqualItsMode) {
