@@ -111,7 +111,7 @@ void Showcase::BuildScene() {
     Material floor;
     floor.texture =
         Texture::FromImage(ProceduralTexture::RadialGradient(256, Hex(0x3A4150), Hex(0x0E1016), 0.9f),
-                           {TextureFilter::Mipmapped, TextureWrap::Clamp});
+                           {TextureFilter::Linear, TextureWrap::Clamp});
     floor.lit = false;
     add(mesh(MeshBuilder::Plane({16.0f, 16.0f})), material(floor), At({0, 0, 0}), false);
     Material table;
@@ -209,7 +209,7 @@ void Showcase::BuildScene() {
 
     camera.fieldOfView = 38.0f;
     camera.clearColor = Hex(0x0B0D13);
-    camera.LookAt({3.9f, 2.0f, 4.3f}, {0.45f, 0.55f, 0.0f});
+    camera.LookAt({3.9f, 2.1f, 4.3f}, {0.45f, 0.8f, 0.0f});
     lighting.fogColor = {0.043f, 0.051f, 0.075f};
     lighting.fogStart = 6.0f;
     lighting.fogEnd = 14.0f;
@@ -326,7 +326,7 @@ void Showcase::DrawHud(int width, int height) {
     }
 
     // Toast.
-    Rect toast = R(w * 0.5f - 170, 118, 340, 44);
+    Rect toast = R(w * 0.5f - 170, 34, 340, 44);
     ui.DrawShadow(toast, 22 * s, 16 * s, {0, 0, 0, 0.5f}, {0, 5 * s});
     ui.FillRoundedRect(toast, 22 * s, Fill(Hex(0x151924, 0.92f)));
     text("Daily reward is ready!", toast, 17, *regular, HAlign::Center, plain);
