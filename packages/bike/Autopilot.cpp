@@ -96,6 +96,8 @@ void Autopilot::Decide() {
         float noseUp = WrapPi(angle - desired);
         if (noseUp > settings.maxWheelie)
             throttle = false; // ease off a wheelie before it becomes a back flip
+        if (noseUp > 1.6f * settings.maxWheelie)
+            brake = true; // stopping the rear wheel tips the nose back down
         float forwardSpeed = glm::dot(v, forward);
         if (forwardSpeed > settings.targetSpeedFraction * bike.bike.maxSpeed)
             throttle = false;

@@ -6,8 +6,10 @@
 
 namespace packages::bike {
 
-// How one bike is built and how it feels. Lengths in units (metres), masses in kg, torques in
-// N·m, speeds in units per second. Designers tune these in content/bikes/<id>.json.
+// How one bike is built and how it feels. Lengths in units (metres), speeds in units per second.
+// Masses and torques are kept light (about a quarter of a real bike and rider): the whole
+// motion scales with them, but jointed plank bridges carry a light rig without stretching.
+// Designers tune these in content/bikes/<id>.json.
 struct BikeConfig {
     int id = 1;
     std::string name = "Bike";
@@ -16,9 +18,9 @@ struct BikeConfig {
     float wheelBase = 1.45f;
     float chassisLength = 1.2f;
     float chassisHeight = 0.3f;
-    float chassisMass = 40.0f;
-    float wheelMass = 8.0f;
-    float riderMass = 60.0f;
+    float chassisMass = 10.0f;
+    float wheelMass = 2.0f;
+    float riderMass = 15.0f;
     float wheelFriction = 1.4f;
 
     float suspensionFrequency = 4.5f;
@@ -26,11 +28,11 @@ struct BikeConfig {
     float suspensionTravel = 0.18f;
 
     float maxSpeed = 16.0f;
-    float motorTorque = 260.0f;
-    float brakeTorque = 320.0f;
+    float motorTorque = 65.0f;
+    float brakeTorque = 80.0f;
     float reverseSpeed = 2.5f;
-    float airTorque = 520.0f;
-    float groundLeanTorque = 180.0f;
+    float airTorque = 130.0f;
+    float groundLeanTorque = 45.0f;
     float maxAirSpin = 6.5f; // rad/s the rider can spin the bike up to
 };
 
