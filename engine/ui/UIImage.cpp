@@ -67,8 +67,10 @@ void UIImage::Paint(UIPaintContext& context) {
     }
     if (sprite.texture)
         batch.DrawSprite(sprite, r, top, radius);
-    else if (top.w > 0.0f || bottom.w > 0.0f)
+    else if ((top.w > 0.0f || bottom.w > 0.0f) && radius > 0.0f)
         batch.FillRoundedRect(r, radius, fill);
+    else if (top.w > 0.0f || bottom.w > 0.0f)
+        batch.FillRect(r, fill); // square corners take the cheaper path
     if (style.outlineWidth > 0.0f && style.outlineColor.w > 0.0f)
         batch.StrokeRoundedRect(r, radius, style.outlineWidth * unit, context.Fade(style.outlineColor));
     if (clipped)

@@ -1,4 +1,6 @@
 #include "UITestWorld.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/DragSurface.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Selectable.h"
@@ -225,4 +227,46 @@ TEST(PointerRouting, MouseHoverEntersAndExitsWithoutPressing) {
     t.Frame();
     EXPECT_FALSE(button->IsHovered());
     EXPECT_EQ(button->CurrentTint(), button->tints.normal);
+}
+
+TEST(PointerRouting, ClipMasksHideTheirChildrenFromPointersOutsideTheMask) {
+    UITestWorld t;
+    Object* viewport = t.Box("Viewport", {500, 500}, {200, 200}); // 400..600
+    viewport->AddComponent<ClipMask>();
+    viewport->GetComponent<UIImage>()->raycastTarget = false;
+    Object* child = t.Box("Child", {150, 0}, {200, 200}, viewport); // 550..750, mostly outside
+    auto* button = child->AddComponent<Button>();
+    int clicks = 0;
+    Subscription s = button->onClick.Subscribe([&] { ++clicks; });
+    t.Frame();
+    t.Tap({700, 500}); // drawn there, but clipped away
+    EXPECT_EQ(clicks, 0);
+    t.Tap({580, 500}); // inside both
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(PointerRouting, PointersFromTheInputSystemReachWidgets) {
+    UITestWorld t;
+    auto* input = t.world.AddSystem<InputSystem>();
+    auto* left = t.Box("Left", {300, 300}, {200, 200})->AddComponent<Button>();
+    auto* right = t.Box("Right", {1500, 300}, {200, 200})->AddComponent<Button>();
+    int leftClicks = 0, rightClicks = 0;
+    Subscription a = left->onClick.Subscribe([&] { ++leftClicks; });
+    Subscription b = right->onClick.Subscribe([&] { ++rightClicks; });
+    t.Frame();
+    // Two fingers down in one frame, lifted in the next; then the mouse clicks.
+    input->Get().InjectTouch(7, PointerPhase::Down, UITestWorld::Window({300, 300}));
+    input->Get().InjectTouch(8, PointerPhase::Down, UITestWorld::Window({1500, 300}));
+    t.Frame();
+    EXPECT_EQ(t.ui->PointersDown(), 2);
+    input->Get().InjectTouch(7, PointerPhase::Up, UITestWorld::Window({300, 300}));
+    input->Get().InjectTouch(8, PointerPhase::Up, UITestWorld::Window({1500, 300}));
+    t.Frame();
+    input->Get().InjectMouseButton(SDL_BUTTON_LEFT, true, UITestWorld::Window({300, 300}));
+    t.Frame();
+    input->Get().InjectMouseButton(SDL_BUTTON_LEFT, false, UITestWorld::Window({300, 300}));
+    t.Frame();
+    EXPECT_EQ(leftClicks, 2);
+    EXPECT_EQ(rightClicks, 1);
+    EXPECT_EQ(t.ui->PointersDown(), 0);
 }

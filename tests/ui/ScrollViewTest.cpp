@@ -148,3 +148,25 @@ TEST(ScrollView, FocusCentresAnItemAndEasesThereOnRealTime) {
     ScrollFixture narrow(ScrollMovement::Clamped, {600, 400});
     EXPECT_FLOAT_EQ(ScrollViewFocus::CalculateFocusedScrollPosition(*narrow.view, Vec2(500, 200)).x, 0.0f);
 }
+
+TEST(ScrollView, VerticalListsReadOneAtTheTop) {
+    UITestWorld t;
+    Object* viewport = t.Box("Viewport", {960, 540}, {400, 600}); // y 240..840
+    viewport->AddComponent<ClipMask>();
+    auto* view = viewport->AddComponent<ScrollView>();
+    view->horizontal = false;
+    view->movement = ScrollMovement::Clamped;
+    Object* c = t.world.CreateObject("Content", viewport);
+    auto* content = c->AddComponent<RectTransform>();
+    content->anchorMin = content->anchorMax = content->pivot = Vec2(0.5f, 1.0f);
+    content->sizeDelta = {400, 1800};
+    view->content = content;
+    t.ui->LayoutAll();
+    EXPECT_FLOAT_EQ(view->NormalizedPosition().y, 1.0f); // the list starts at its top
+    view->inertia = false;
+    t.Drag({960, 400}, {960, 700}); // pull up by 300
+    EXPECT_NEAR(view->NormalizedPosition().y, 1.0f - 300.0f / 1200.0f, 1e-3f);
+    view->SetNormalizedPosition({0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(content->CanvasRect().min.y, 240.0f);
+    EXPECT_FLOAT_EQ(view->NormalizedPosition().x, 0.0f);
+}
