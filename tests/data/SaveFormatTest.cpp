@@ -363,6 +363,57 @@ std::vector<StreamCase> StreamCases() {
                          .End()
                          .bytes,
                      "single-dimension"});
+    cases.push_back({"inline record in an object array",
+                     Stream()
+                         .Header()
+                         .RootWithLevels()
+                         .U8(9)
+                         .I32(3)
+                         .LevelList(3, 4, 1)
+                         .U8(16)
+                         .I32(4)
+                         .I32(1)
+                         .IntClass(5, "LevelModelSave", {{"ID", 7}})
+                         .End()
+                         .bytes,
+                     nullptr});
+    cases.push_back({"second list by class id, sharing the array",
+                     Stream()
+                         .Header()
+                         .U8(5)
+                         .I32(1)
+                         .Str("PlayerModel")
+                         .I32(2)
+                         .Str("levelData")
+                         .Str("futureLevels")
+                         .U8(3)
+                         .U8(3)
+                         .Str("System.Collections.Generic.List`1[[LevelModelSave, Game]]")
+                         .Str("System.Collections.Generic.List`1[[LevelModelSave, Game]]")
+                         .I32(2)
+                         .U8(9)
+                         .I32(3)
+                         .U8(9)
+                         .I32(6)
+                         .LevelList(3, 4, 0)
+                         .U8(1)
+                         .I32(6)
+                         .I32(3)
+                         .U8(9)
+                         .I32(4)
+                         .I32(0)
+                         .I32(0)
+                         .U8(7)
+                         .I32(4)
+                         .U8(0)
+                         .I32(1)
+                         .I32(0)
+                         .U8(4)
+                         .Str("LevelModelSave")
+                         .I32(2)
+                         .End()
+                         .bytes,
+                     nullptr});
     cases.push_back(
         {"array longer than the limit", Stream().Header().U8(16).I32(3).I32(70000).End().bytes, "length"});
     {
