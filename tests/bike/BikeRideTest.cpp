@@ -276,3 +276,19 @@ TEST(Determinism, RecordedRidePinsTheWorldHash) {
     // Changing the bike, the tracks or the physics changes this on purpose; update it then.
     EXPECT_EQ(first, 0xc577d786646ac218ull) << std::hex << first;
 }
+
+TEST_F(Ride, AnInactiveBikeHoldsStillUntilPlacedAgain) {
+    Start(Track::Flat);
+    engine::Vec2 parked = B().Chassis()->Position();
+    ride->bike->GetObject().SetActive(false);
+    ride->world.GetSystem<engine::PhysicsSystem>()->Physics().Teleport(
+        ride->bike->Bodies(), engine::TeleportDef{.pivot = parked, .target = parked + engine::Vec2(0, 5)});
+    ride->Steps(50);
+    EXPECT_NEAR(B().Chassis()->Position().y, parked.y + 5, 1e-4f) << "a disabled body does not fall";
+    ride->bike->SetWorldPosition({30, 3, 0});
+    EXPECT_TRUE(ride->bike->GetObject().ActiveSelf());
+    ride->Steps(50);
+    EXPECT_LT(B().Chassis()->Position().y, 1.0f);
+    EXPECT_NEAR(B().Chassis()->Position().x, 30, 0.3f);
+    EXPECT_TRUE(ride->bike->IsGrounded());
+}
