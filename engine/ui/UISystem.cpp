@@ -230,6 +230,11 @@ void UISystem::EndDrag(Track& track) {
 }
 
 void UISystem::Route(const UIPointerEvent& event) {
+    // A finger only exists between its down and its up: stray moves and releases are dropped, so
+    // no state piles up for finger ids that never went down.
+    bool isMouse = event.pointerId == MousePointerId;
+    if (!isMouse && event.action != UIPointerAction::Down && !tracks.count(event.pointerId))
+        return;
     Canvas* canvas = nullptr;
     Graphic* hit = Hit(event.position, &canvas);
     Track& track = tracks[event.pointerId];
@@ -242,7 +247,6 @@ void UISystem::Route(const UIPointerEvent& event) {
     data.delta = position - data.position;
     data.position = position;
     data.wheel = event.wheel;
-    bool isMouse = event.pointerId == MousePointerId;
 
     switch (event.action) {
     case UIPointerAction::Down: {

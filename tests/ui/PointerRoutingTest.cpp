@@ -132,6 +132,14 @@ TEST(PointerRouting, SeveralFingersPressDifferentWidgetsAtOnce) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Left:click"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Right:click"), 1);
     EXPECT_EQ(t.ui->PointersDown(), 0);
+
+    // A finger that never went down (lost by the system) moves and lifts without effect.
+    log.clear();
+    t.Pointer(UIPointerAction::Move, {300, 300}, 9);
+    t.Pointer(UIPointerAction::Up, {300, 300}, 9);
+    t.Frame();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(t.ui->HoveredBy(9), nullptr);
 }
 
 TEST(PointerRouting, AHiddenDisabledOrDestroyedWidgetReleasesItsPointer) {

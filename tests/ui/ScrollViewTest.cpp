@@ -144,6 +144,10 @@ TEST(ScrollView, FocusCentresAnItemAndEasesThereOnRealTime) {
     f.t.Frame(20);
     EXPECT_FLOAT_EQ(f.view->NormalizedPosition().x, 0.5f);
 
+    // A speed of zero would never arrive: it goes there at once instead.
+    f.view->StartRoutine(ScrollViewFocus::LerpToScrollPosition(*f.view, {1.0f, 0.0f}, 0.0f));
+    EXPECT_FLOAT_EQ(f.view->NormalizedPosition().x, 1.0f);
+
     // Content narrower than the viewport keeps its axis.
     ScrollFixture narrow(ScrollMovement::Clamped, {600, 400});
     EXPECT_FLOAT_EQ(ScrollViewFocus::CalculateFocusedScrollPosition(*narrow.view, Vec2(500, 200)).x, 0.0f);
