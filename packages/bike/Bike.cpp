@@ -42,6 +42,7 @@ void Bike::Build(engine::PhysicsWorld& w, const BikeConfig& c, Vec2 position, co
     def.group = group;
     def.position = position;
     def.name = "Chassis";
+    def.allowSleep = false; // the rider may open the throttle at any moment
     chassis = w.CreateBody(def);
     Vec2 half(0.5f * c.chassisLength, 0.5f * c.chassisHeight);
     float chassisArea = 4.0f * half.x * half.y;
