@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,8 @@ public:
     }
 
 private:
+    // The peer is built once per source version and shared by every test process (CTest runs each
+    // test on its own), in a cache folder named after a hash of the source.
     MonoPeer() {
         const std::string mcs = FindOnPath("mcs");
         mono = FindOnPath("mono");
@@ -73,31 +77,45 @@ private:
             why = "mcs or mono not installed (scripts/install-deps installs mono-mcs and mono-runtime)";
             return;
         }
-        char pattern[] = "/tmp/crestline-mono-XXXXXX";
-        if (!::mkdtemp(pattern)) {
-            why = "cannot create a temp folder for the peer";
-            return;
-        }
-        folder = pattern;
-        const std::string target = folder + "/GameData.exe";
         const std::string source = SourceRoot() + "/tests/data/mono/ProfilePeer.cs";
-        std::string out;
-        if (RunCommand(mcs + " -nologo -out:" + target + " " + source + " 2>&1", out) != 0) {
-            why = "mcs failed: " + out;
+        std::ifstream in(source, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (text.empty()) {
+            why = "cannot read " + source;
             return;
         }
-        exe = target;
-    }
-    ~MonoPeer() {
-        if (!folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
+        char hash[32];
+        std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(text));
+        const std::filesystem::path cache =
+            std::filesystem::temp_directory_path() / ("crestline-mono-" + std::string(hash));
+        const std::filesystem::path target = cache / "GameData.exe";
+        if (std::filesystem::exists(target)) {
+            exe = target.string();
+            return;
         }
+        // The assembly name comes from the output file name, so each process builds in a folder of
+        // its own and moves the result into place.
+        const std::filesystem::path scratch = cache / ("build-" + std::to_string(::getpid()));
+        std::error_code ec;
+        std::filesystem::create_directories(scratch, ec);
+        std::string out;
+        if (RunCommand(mcs + " -nologo -out:" + (scratch / "GameData.exe").string() + " " + source + " 2>&1",
+                       out) != 0) {
+            why = "mcs failed: " + out;
+            std::filesystem::remove_all(scratch, ec);
+            return;
+        }
+        std::filesystem::rename(scratch / "GameData.exe", target, ec);
+        std::filesystem::remove_all(scratch, ec);
+        if (!std::filesystem::exists(target)) {
+            why = "cannot place the peer in " + cache.string();
+            return;
+        }
+        exe = target.string();
     }
 
     std::string mono;
     std::string exe;
-    std::string folder;
     std::string why;
 };
 
