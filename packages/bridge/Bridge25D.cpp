@@ -101,7 +101,8 @@ void Bridge25D::Rebuild() {
         Vec2 direction;
         line.At(s, position, direction);
         BridgePart part;
-        part.position = position;
+        // The curve is the top of the deck, so a bridge laid at ground height rides on flush.
+        part.position = position - Vec3(-direction.y, direction.x, 0.0f) * (partTemplate.size.y * 0.5f);
         part.angle = std::atan2(direction.y, direction.x);
         part.size = edge ? edgePartTemplate.size : partTemplate.size;
         part.edge = edge;
@@ -157,6 +158,26 @@ void Bridge25D::BuildBodies(engine::PhysicsWorld& physics, const BridgePhysicsDe
         joint.upperAngle = limit;
         joints.push_back(physics.CreateJoint(joint));
     }
+    if (!def.hangers || bodies.empty()) {
+        return;
+    }
+    constexpr float HangerLength = 4.0f;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].edge) {
+            continue;
+        }
+        Vec2 at(parts[i].position);
+        engine::DistanceJointDef hanger;
+        hanger.a = bodies.front();
+        hanger.b = bodies[i];
+        hanger.anchorA = at + Vec2(0.0f, HangerLength);
+        hanger.anchorB = at;
+        hanger.minLength = HangerLength - def.hangerTravel;
+        hanger.maxLength = HangerLength + def.hangerTravel;
+        hanger.frequencyHz = def.hangerFrequencyHz;
+        hanger.dampingRatio = def.hangerDampingRatio;
+        hangers.push_back(physics.CreateJoint(hanger));
+    }
 }
 
 void Bridge25D::DestroyBodies() {
@@ -167,6 +188,7 @@ void Bridge25D::DestroyBodies() {
     }
     bodies.clear();
     joints.clear();
+    hangers.clear();
     world = nullptr;
 }
 

@@ -31,12 +31,20 @@ struct BridgePhysicsDef {
     float plankDensity = 40.0f; // heavy enough that a bike does not tear the chain of joints
     float friction = 0.9f;
     bool limitJoints = true;
-    float jointLimitDegrees = 30.0f;
+    float jointLimitDegrees = 8.0f; // a deck that bends further kinks into a step the front wheel hits
+    // A long chain of joints alone stretches under its own weight until the deck hangs in a trough. Each
+    // plank also hangs on a soft spring from above its resting place, so the deck keeps its line, gives
+    // under a bike and bounces back.
+    bool hangers = true;
+    float hangerFrequencyHz = 3.0f;
+    float hangerDampingRatio = 0.35f;
+    float hangerTravel = 1.0f; // how far a plank may move from its resting place along the spring
 };
 
-// A plank bridge along a bezier between two static end pieces. The transform places the spline in the
-// world; scale moves the points only, the planks keep their template size. On an object ("2.5D Bridge")
-// the object's transform places it, and with autoCreate the planks get bodies in the world's physics.
+// A plank bridge along a bezier between two static end pieces; the curve is the top of the deck. The
+// transform places the spline in the world; scale moves the points only, the planks keep their template size.
+// On an object ("2.5D Bridge") the object's transform places it, and with autoCreate the planks get bodies in
+// the world's physics.
 class Bridge25D : public engine::Behaviour {
 public:
     Bridge25D() = default;
@@ -73,7 +81,8 @@ public:
     void BuildBodies(engine::PhysicsWorld& world, const BridgePhysicsDef& def = {});
     void DestroyBodies();
     const std::vector<engine::Body*>& Bodies() const { return bodies; }
-    const std::vector<engine::Joint*>& Joints() const { return joints; }
+    const std::vector<engine::Joint*>& Joints() const { return joints; } // plank to plank
+    const std::vector<engine::Joint*>& Hangers() const { return hangers; }
     // Moves the parts to where their bodies are now (for drawing).
     void SyncFromBodies();
 
@@ -88,6 +97,7 @@ private:
     engine::PhysicsWorld* world = nullptr;
     std::vector<engine::Body*> bodies;
     std::vector<engine::Joint*> joints;
+    std::vector<engine::Joint*> hangers;
 };
 
 } // namespace packages::bridge

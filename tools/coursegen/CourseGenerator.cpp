@@ -60,6 +60,9 @@ struct Span {
 
 enum class Feature { Jump, Gap, Loop };
 
+// The drawn curve of a bridge dips this much per metre of span; the planks give more under a bike.
+constexpr float BridgeSag = 0.015f;
+
 class Layout {
 public:
     Layout(const CourseTuning& tuning, uint64_t seed)
@@ -273,8 +276,8 @@ private:
             float span = gap.to - gap.from + 0.8f;
             bridge.Pos1 = Round2(Vec3(gap.from - 0.4f, top, 0.0f));
             bridge.Pos2 = Round2(Vec3(gap.to + 0.4f, top, 0.0f));
-            bridge.Handle2 = Round2(Vec3(span / 3.0f, -0.05f * span, 0.0f));
-            bridge.Handle1 = Round2(Vec3(-span / 3.0f, -0.05f * span, 0.0f));
+            bridge.Handle2 = Round2(Vec3(span / 3.0f, -BridgeSag * span, 0.0f));
+            bridge.Handle1 = Round2(Vec3(-span / 3.0f, -BridgeSag * span, 0.0f));
             data.Bridges.push_back(bridge);
         }
 

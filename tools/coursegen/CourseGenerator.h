@@ -21,7 +21,7 @@ struct CourseTuning {
     float gapsEasy = 0.0f, gapsHard = 3.0f;
     float loopsEasy = 0.0f, loopsHard = 2.0f;
     float gapWidthEasy = 4.0f, gapWidthHard = 11.0f;
-    float loopRadius = 7.0f;   // the "Looping" template's ring radius; the course keeps flat ground under it
+    float loopRadius = 4.5f;   // the "Looping" template's ring radius; the course keeps flat ground under it
     float groundDepth = 25.0f; // ground reaches this far below its lowest surface point
     bool race = false;         // longer and faster: more hills, fewer tricks
     uint64_t seed = 1;

@@ -30,8 +30,11 @@ TEST(Bridge25D, PlanksRunBetweenTheEndPiecesAlongTheCurve) {
     ASSERT_GE(parts.size(), 3u);
     EXPECT_TRUE(parts.front().edge);
     EXPECT_TRUE(parts.back().edge);
-    EXPECT_EQ(parts.front().position, Vec3(0, 0, 0));
-    EXPECT_NEAR(parts.back().position.x, 10.0f, 1e-4f);
+    // The curve is the top of the deck: the end piece hangs half a plank below its end point.
+    float half = bridge.partTemplate.size.y * 0.5f;
+    Vec2 up(-std::sin(parts.front().angle), std::cos(parts.front().angle));
+    EXPECT_NEAR(glm::length(Vec2(parts.front().position) + up * half), 0.0f, 1e-4f);
+    EXPECT_NEAR(parts.back().position.x, 10.0f, 0.05f);
     float plank = bridge.partTemplate.size.x;
     for (size_t i = 2; i + 1 < parts.size(); ++i) {
         float pitch = glm::length(parts[i].position - parts[i - 1].position);
@@ -67,7 +70,8 @@ TEST(Bridge25D, TransformPlacesTheCurveAndScaleMovesPointsNotPlanks) {
     bridge.localScale = {2, 1, 1};
     bridge.Rebuild();
     EXPECT_NEAR(bridge.Parts().back().position.x, 110.0f, 1e-3f);
-    EXPECT_NEAR(bridge.Parts().back().position.y, 7.0f, 1e-4f);
+    EXPECT_NEAR(bridge.Parts().back().position.y, 7.0f - bridge.partTemplate.size.y * 0.5f, 1e-4f)
+        << "a level deck lies flush with ground at the curve's height";
     EXPECT_EQ(bridge.Parts()[1].size, bridge.partTemplate.size);
 }
 
@@ -96,8 +100,15 @@ TEST(Bridge25D, PhysicalDeckHoldsTogetherSagsUnderALoadAndCarriesIt) {
     EXPECT_EQ(bridge.Bodies().front()->Type(), engine::BodyType::Static);
     EXPECT_EQ(bridge.Bodies()[1]->Type(), engine::BodyType::Dynamic);
 
+    EXPECT_EQ(bridge.Hangers().size(), parts - 2);
+
     const size_t middle = parts / 2;
     float rest = bridge.Parts()[middle].position.y;
+    for (int i = 0; i < 150; ++i) {
+        world.Step(0.02f);
+    }
+    bridge.SyncFromBodies();
+    EXPECT_NEAR(bridge.Parts()[middle].position.y, rest, 0.1f) << "unloaded, the deck keeps its line";
     engine::BodyDef loadDef;
     loadDef.type = engine::BodyType::Dynamic;
     loadDef.position = {4.0f, 1.0f};
@@ -146,7 +157,7 @@ TEST(Bridge25D, OnAnObjectItFollowsTheTransformGetsBodiesAndLosesThemWithTheObje
     Span(*bridge, {0, 0, 0}, {2, -0.5f, 0}, {6, 0, 0}, {-2, -0.5f, 0});
     bridge->Rebuild();
     ASSERT_FALSE(bridge->Parts().empty());
-    EXPECT_NEAR(bridge->Parts().back().position.x, 59.0f, 1e-3f);
+    EXPECT_NEAR(bridge->Parts().back().position.x, 59.0f, 0.05f);
     EXPECT_EQ(physics.BodyCount(), bridge->Parts().size());
 
     const size_t middle = bridge->Parts().size() / 2;
