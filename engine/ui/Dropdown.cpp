@@ -73,10 +73,13 @@ void Dropdown::Open() {
     float pad = 8.0f;
     Object* panel = world.CreateObject("Panel", list);
     auto* panelRect = panel->AddComponent<RectTransform>();
+    float height = shown * style.itemHeight + 2 * pad;
     panelRect->anchorMin = panelRect->anchorMax = Vec2(0.0f);
-    panelRect->pivot = Vec2(0.0f, 1.0f);
-    panelRect->anchoredPosition = Vec2(box.min.x, box.min.y - 6.0f);
-    panelRect->sizeDelta = Vec2(box.Width(), shown * style.itemHeight + 2 * pad);
+    // Below the box, or above it when the screen ends first.
+    bool above = box.min.y - 6.0f - height < 0.0f && box.max.y + 6.0f + height <= canvas->Size().y;
+    panelRect->pivot = Vec2(0.0f, above ? 0.0f : 1.0f);
+    panelRect->anchoredPosition = Vec2(box.min.x, above ? box.max.y + 6.0f : box.min.y - 6.0f);
+    panelRect->sizeDelta = Vec2(box.Width(), height);
     auto* panelImage = panel->AddComponent<UIImage>();
     panelImage->color = style.panel;
     panelImage->style.radius = style.radius;

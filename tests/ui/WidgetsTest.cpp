@@ -157,6 +157,15 @@ TEST(Dropdown, OpensOverEverythingPicksAnOptionAndClosesOnAClickBeside) {
     EXPECT_EQ(laterClicks, 0);
     EXPECT_EQ(picked.size(), 1u);
 
+    // Near the bottom of the screen the list opens upwards.
+    o->GetComponent<RectTransform>()->anchoredPosition = {400, 60};
+    t.Frame();
+    t.Tap({400, 60});
+    t.Frame();
+    ASSERT_TRUE(dropdown->IsOpen());
+    EXPECT_GT(dropdown->ItemButtons()[2]->GetRect().CanvasRect().min.y, 95.0f);
+    dropdown->Close();
+
     dropdown->SetValue(99);
     EXPECT_EQ(dropdown->Value(), 2);
     dropdown->SetOptions({});
