@@ -69,6 +69,15 @@ void DataManager::MakeWorkingCopies() {
     chars = c.characters;
     helmets = c.helmets;
     customs = {&wheels, &decals, &volants, &colors, &chars, &helmets};
+    // Some look-ups find modes by ID and others by Mode; a catalogue built without the file checks
+    // must not let the two disagree.
+    for (LevelMode& mode : levels.Modes)
+        if (mode.ID != static_cast<std::int32_t>(mode.Mode)) {
+            engine::Log::Warning("[DataManager] mode '" + mode.Name + "' has ID " + std::to_string(mode.ID) +
+                                 " but is " + ToString(mode.Mode) + "; using " +
+                                 std::to_string(static_cast<int>(mode.Mode)));
+            mode.ID = static_cast<std::int32_t>(mode.Mode);
+        }
 }
 
 void DataManager::CreateProfile() {
@@ -125,6 +134,18 @@ void DataManager::EnsureUsableSelections() {
         fix(
             _player.currentHelmet, [&](std::int32_t id) { return helmets.Get(id); }, helmets.FirstUnlock(),
             true, "helmet");
+    if (!decals.listItems.empty())
+        fix(
+            _player.currentDecal, [&](std::int32_t id) { return decals.Get(id); }, decals.FirstUnlock(), true,
+            "decal");
+    if (!colors.listItems.empty())
+        fix(
+            _player.currentColor, [&](std::int32_t id) { return colors.Get(id); }, colors.FirstUnlock(), true,
+            "colour");
+    if (!volants.listItems.empty())
+        fix(
+            _player.currentVolant, [&](std::int32_t id) { return volants.Get(id); }, volants.FirstUnlock(),
+            true, "handlebar");
     if (levels.Modes.empty())
         return;
     const LevelMode* mode = nullptr;

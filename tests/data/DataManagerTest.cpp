@@ -137,6 +137,30 @@ TEST_F(DataManagerTest, EmptySaveListsKeepTheCurrentBikeUsable) {
     EXPECT_EQ(dm->CurrentLevel()->ID, 1);
 }
 
+TEST_F(DataManagerTest, ModeIdIsFixedToItsMode) {
+    catalogues.levels.Modes[1].ID = 7;
+    auto dm = Boot();
+    EXPECT_EQ(dm->GetMode(1), &dm->levels.Modes[1]);
+    EXPECT_EQ(dm->GetMode(7), nullptr);
+}
+
+TEST_F(DataManagerTest, EditedSelectionsFallBackToOwnedItems) {
+    {
+        auto dm = Boot();
+        dm->_player.currentWheel = 3;  // exists but not owned
+        dm->_player.currentHelmet = 0; // none yet is fine
+        dm->_player.currentColor = 40;
+        dm->_player.currentMode = 2; // not open
+        dm->Save(dm->_player, nullptr);
+    }
+    auto dm = Boot();
+    EXPECT_EQ(dm->_player.currentWheel, 1);
+    EXPECT_EQ(dm->_player.currentHelmet, 0);
+    EXPECT_EQ(dm->_player.currentColor, 1);
+    EXPECT_EQ(dm->_player.currentMode, 0);
+    EXPECT_EQ(dm->_player.currentLevel, 1);
+}
+
 TEST_F(DataManagerTest, CurrentLookupsFallBackWhenTheProfilePointsAtNothing) {
     auto dm = Boot();
     dm->_player.currentCar = 99;
