@@ -113,6 +113,31 @@ void GalleryMemoryOver10000Frames(benchmark::State& state) {
     }
 }
 
+// The UI's own share of a frame without any GPU: layout, pointer routing, widget updates and
+// painting the whole gallery into the 2D batch (then dropped).
+void GalleryUiCpuOnly(benchmark::State& state) {
+    engine::World world;
+    engine::UISystemDef def;
+    def.root = Root();
+    auto* ui = world.AddSystem<engine::UISystem>(def);
+    ui->SetScreenSize({1280, 720});
+    engine::BuildGallery(world, {.scene = false});
+    int i = 0;
+    for (auto _ : state) {
+        float x = 60.0f + float(i % 120) * 2.0f;
+        ui->InjectPointer({i % 60 == 0 ? engine::UIPointerAction::Down : engine::UIPointerAction::Move,
+                           1,
+                           {x, 300.0f},
+                           {}});
+        if (i % 60 == 59)
+            ui->InjectPointer({engine::UIPointerAction::Up, 1, {x, 300.0f}, {}});
+        world.Step(1.0 / 60.0);
+        ++i;
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(GalleryUiCpuOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(GalleryFrame720p)
     ->ArgNames({"msaa", "scene"})
     ->Args({4, 1})
