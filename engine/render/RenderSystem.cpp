@@ -1,13 +1,42 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
+#ifdef CRESTLINE_HAS_IMGUI
+#include <imgui.h>
+#endif
+
 #include <algorithm>
 
 namespace engine {
+
+namespace {
+
+#ifdef CRESTLINE_HAS_IMGUI
+void ObjectNode(Object& o) {
+    const ImGuiTreeNodeFlags flags = o.ChildCount() == 0 ? ImGuiTreeNodeFlags_Leaf : 0;
+    if (!o.ActiveInHierarchy()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1.0f));
+    }
+    const bool open =
+        ImGui::TreeNodeEx(static_cast<void*>(&o), flags, "%s (%zu)", o.Name().c_str(), o.Behaviours().size());
+    if (!o.ActiveInHierarchy()) {
+        ImGui::PopStyleColor();
+    }
+    if (open) {
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            ObjectNode(*o.Child(i));
+        }
+        ImGui::TreePop();
+    }
+}
+#endif
+
+} // namespace
 
 RenderSystem::RenderSystem(Video& v, const RendererDef& def)
     : video(v), batch(std::make_unique<Batch2D>(atlas)) {
@@ -15,6 +44,35 @@ RenderSystem::RenderSystem(Video& v, const RendererDef& def)
         renderer = std::make_unique<Renderer>(def);
         overlay.Attach(video);
     }
+#ifdef CRESTLINE_HAS_IMGUI
+    // The world's scenes and their object trees; inactive objects are greyed.
+    overlay.AddPanel("Scenes", [this] {
+        World& world = GetWorld();
+        for (int i = 0; i < world.SceneCount(); ++i) {
+            Scene* scene = world.GetSceneAt(i);
+            if (scene == nullptr) {
+                continue;
+            }
+            const bool active = scene == world.ActiveScene();
+            if (ImGui::TreeNode(static_cast<void*>(scene), "%s%s (%zu roots)", scene->Name().c_str(),
+                                active ? " [active]" : "", scene->RootCount())) {
+                for (size_t r = 0; r < scene->RootCount(); ++r) {
+                    ObjectNode(*scene->Root(r));
+                }
+                ImGui::TreePop();
+            }
+        }
+    });
+    if (renderer) {
+        overlay.AddPanel("Renderer", [this] {
+            const FrameStats& s = renderer->Stats();
+            ImGui::Text("%d x %d, MSAA %d, scale %.2f", renderer->FrameWidth(), renderer->FrameHeight(),
+                        renderer->MsaaSamples(), double(renderer->RenderScale()));
+            ImGui::Text("draw calls %d (UI %d), triangles %d, glyphs %d", s.drawCalls, s.uiDrawCalls,
+                        s.triangles, atlas.GlyphCount());
+        });
+    }
+#endif
 }
 
 RenderSystem::~RenderSystem() = default;

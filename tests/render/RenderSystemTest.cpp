@@ -98,6 +98,16 @@ TEST_F(RenderSystemTest, TurnedCameraLooksAway) {
     EXPECT_EQ(CenterAfterFrame(), glm::u8vec4(0, 0, 0, 255));
 }
 
+TEST_F(RenderSystemTest, OverlayShowsScenesAndObjectsWithoutTouchingTheFrame) {
+    Object* child = world.CreateObject("Wheel", &box->GetObject());
+    child->SetActive(false);
+    render->Overlay().SetVisible(true);
+    EXPECT_GE(render->Overlay().PanelCount(), 2u);
+    EXPECT_EQ(CenterAfterFrame(), glm::u8vec4(255, 0, 0, 255));
+    world.Step(Frame);
+    render->Overlay().SetVisible(false);
+}
+
 TEST_F(RenderSystemTest, UiIsDrawnOverTheSceneAndScreenshotsAreSaved) {
     auto sub = render->DrawUi.Subscribe([](Batch2D& ui) {
         ui.FillRect({0, 0, 4000, 4000}, Fill(glm::vec4(0, 1, 0, 1)));
