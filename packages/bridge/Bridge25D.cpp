@@ -1,5 +1,6 @@
 #include "packages/bridge/Bridge25D.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -15,6 +16,7 @@ namespace {
 using engine::Vec4;
 
 constexpr int CurveSamples = 256;
+constexpr int MaxPlanks = 1000;
 
 struct Polyline {
     std::vector<Vec3> points;
@@ -111,6 +113,11 @@ void Bridge25D::Rebuild() {
     // The end pieces sit on the two end points and take half a plank of the deck each.
     float available = length - plank;
     int count = std::max(1, static_cast<int>(std::lround(available / (plank * spacing))));
+    if (count > MaxPlanks) {
+        engine::Log::Warning("[Bridge] a bridge of " + std::to_string(count) +
+                             " planks is too long; none built");
+        return;
+    }
     float pitch = available / static_cast<float>(count);
     place(0.0f, true);
     for (int i = 0; i < count; ++i) {

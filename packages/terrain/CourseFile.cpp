@@ -189,8 +189,12 @@ public:
         if (b.Scale.x == 0.0f || b.Scale.y == 0.0f || b.Scale.z == 0.0f) {
             Fail(Join(path, "Scale"), "a zero scale folds the bridge flat");
         }
-        if (glm::length(b.Pos2 - b.Pos1) < 0.5f) {
+        float span = glm::length(b.Pos2 - b.Pos1);
+        if (span < 0.5f) {
             Fail(path, "the two ends are less than 0.5 apart");
+        }
+        if (span * std::max({std::fabs(b.Scale.x), std::fabs(b.Scale.y), std::fabs(b.Scale.z)}) > 200.0f) {
+            Fail(path, "longer than 200 (no bridge of planks spans that)");
         }
         return b;
     }

@@ -123,9 +123,18 @@ std::vector<CubicBezier> SplineCurve::Segments() const {
 }
 
 Contour SplineCurve::SampleWorld(const SamplingSettings& settings) const {
+    std::vector<CubicBezier> segments = Segments();
+    float length = 0.0f;
+    for (const CubicBezier& segment : segments) {
+        length += segment.Length();
+    }
+    float step = std::max(settings.step,
+                          length / static_cast<float>(std::max<size_t>(settings.maxSamplesPerCurve, 1)));
     std::vector<Vec3> local;
-    for (const CubicBezier& segment : Segments()) {
-        SampleByLength(segment, settings.step, local, settings.tolerance);
+    local.reserve(std::min(settings.maxSamplesPerCurve + segments.size(),
+                           static_cast<size_t>(length / step) + segments.size() + 1));
+    for (const CubicBezier& segment : segments) {
+        SampleByLength(segment, step, local, settings.tolerance);
     }
     engine::Mat4 toWorld = engine::Trs(position, localRotation, localScale);
     Contour contour;

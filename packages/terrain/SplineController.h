@@ -17,6 +17,8 @@ struct SamplingSettings {
     float tolerance = 0.01f; // but no more samples than keep within this of the curve (0: always step)
     float minEdge = 0.05f;   // shorter edges are merged away; keeps chain colliders above the physics slop
     int smoothingPasses = 0; // Chaikin passes on the combined outline (colliders and meshes share them)
+    // A curve never takes more samples than this; a huge curve from a bad file is sampled coarser instead.
+    size_t maxSamplesPerCurve = 20000;
 };
 
 // One closed ground curve: segment i runs from point i to point i+1 (the last back to the first) as a cubic

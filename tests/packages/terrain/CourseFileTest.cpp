@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
             "bad.json: Bridges[0].Scale: a zero scale folds the bridge flat"},
         BadCase{"BridgeWithoutLength",
                 R"({"Shapes":[],"Bridges":[{"Pos1":{"x":0,"y":0,"z":0},"Pos2":{"x":0.1,"y":0,"z":0}}]})",
-                "bad.json: Bridges[0]: the two ends are less than 0.5 apart"}),
+                "bad.json: Bridges[0]: the two ends are less than 0.5 apart"},
+        BadCase{
+            "EndlessBridge",
+            R"({"Shapes":[],"Bridges":[{"Pos1":{"x":0,"y":0,"z":0},"Pos2":{"x":150,"y":0,"z":0},"Scale":{"x":2,"y":1,"z":1}}]})",
+            "bad.json: Bridges[0]: longer than 200"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CourseFile, CountsAreBounded) {

@@ -100,6 +100,19 @@ TEST(SplineController, ShortEdgesAreMergedAway) {
     }
 }
 
+TEST(SplineController, AHugeCurveIsSampledCoarserNotEndlessly) {
+    // Within the file limits, yet at the usual step this would be millions of points.
+    std::vector<SplinePoint> points = testing::Corners({{-90000, -90000}, {90000, -90000}, {0, 90000}});
+    for (SplinePoint& p : points) {
+        p.HandleType = static_cast<int>(HandleType::Mirrored);
+        p.Handle2Pos = {30000, 30000, 0};
+    }
+    SplineCurve curve({0, 0, 0}, BooleanOp::Add, points, true);
+    SamplingSettings settings;
+    settings.tolerance = 0.0f;
+    EXPECT_LE(curve.SampleWorld(settings).size(), settings.maxSamplesPerCurve + 3);
+}
+
 TEST(Outline, SurfaceHeightFindsTheTopAndTheFloorBelowAnOverhang) {
     SplineController controller;
     controller.AddCurve({0, 0, 0}, Add, Box(0, -10, 20, 0), true);
