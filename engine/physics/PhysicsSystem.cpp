@@ -50,11 +50,6 @@ void PhysicsSystem::SyncObjects(float alpha) {
         if (!body || !rb->GetObject().ActiveInHierarchy() ||
             (body->Type() != BodyType::Dynamic && rb->Owned()))
             continue;
-        // A body that was destroyed behind the behaviour's back (its world's owner cleared it).
-        if (physics.FindBody(rb->bodyId) != body) {
-            rb->body = nullptr;
-            continue;
-        }
         Object& object = rb->GetObject();
         Vec2 p = body->InterpolatedPosition(alpha);
         float angle = body->InterpolatedAngle(alpha);

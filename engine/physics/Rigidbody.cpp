@@ -16,6 +16,12 @@ Rigidbody::Rigidbody(Body* linked) : body(linked), owned(false) {
         bodyId = linked->Id();
 }
 
+Body* Rigidbody::GetBody() const {
+    if (!body || !system || system->Physics().FindBody(bodyId) != body)
+        return nullptr;
+    return body;
+}
+
 const void* Rigidbody::GroupKey() const {
     const Object* group = nullptr;
     for (const Object* o = &GetObject(); o; o = o->Parent())
@@ -53,13 +59,13 @@ void Rigidbody::Awake() {
 }
 
 void Rigidbody::OnEnable() {
-    if (body && owned)
-        body->SetEnabled(true);
+    if (Body* b = GetBody(); b && owned)
+        b->SetEnabled(true);
 }
 
 void Rigidbody::OnDisable() {
-    if (body && owned && !GetObject().IsDestroyed())
-        body->SetEnabled(false);
+    if (Body* b = GetBody(); b && owned && !GetObject().IsDestroyed())
+        b->SetEnabled(false);
 }
 
 void Rigidbody::OnDestroy() {
@@ -81,14 +87,16 @@ void Rigidbody::OnDestroy() {
 }
 
 Vec2 Rigidbody::Velocity() const {
-    return body ? body->LinearVelocity() : Vec2(0.0f);
+    Body* b = GetBody();
+    return b ? b->LinearVelocity() : Vec2(0.0f);
 }
 
 Vec2 Rigidbody::RenderPosition() const {
-    if (!body)
+    Body* b = GetBody();
+    if (!b)
         return Vec2(GetObject().Position());
-    float alpha = body->Interpolates() ? GetWorld().Time().FixedAlpha() : 1.0f;
-    return body->InterpolatedPosition(alpha);
+    float alpha = b->Interpolates() ? GetWorld().Time().FixedAlpha() : 1.0f;
+    return b->InterpolatedPosition(alpha);
 }
 
 Collider* Rigidbody::Track(Collider* c) {
@@ -103,20 +111,25 @@ void Rigidbody::Watch(Collider* collider) {
 }
 
 Collider* Rigidbody::AddBox(Vec2 halfSize, const ColliderDef& d, Vec2 center, float angle) {
-    return body ? Track(body->AddBox(halfSize, d, center, angle)) : nullptr;
+    Body* target = GetBody();
+    return target ? Track(target->AddBox(halfSize, d, center, angle)) : nullptr;
 }
 Collider* Rigidbody::AddCircle(float radius, const ColliderDef& d, Vec2 center) {
-    return body ? Track(body->AddCircle(radius, d, center)) : nullptr;
+    Body* target = GetBody();
+    return target ? Track(target->AddCircle(radius, d, center)) : nullptr;
 }
 Collider* Rigidbody::AddPolygon(const std::vector<Vec2>& points, const ColliderDef& d) {
-    return body ? Track(body->AddPolygon(points, d)) : nullptr;
+    Body* target = GetBody();
+    return target ? Track(target->AddPolygon(points, d)) : nullptr;
 }
 Collider* Rigidbody::AddEdge(Vec2 a, Vec2 b, const ColliderDef& d) {
-    return body ? Track(body->AddEdge(a, b, d)) : nullptr;
+    Body* target = GetBody();
+    return target ? Track(target->AddEdge(a, b, d)) : nullptr;
 }
 Collider* Rigidbody::AddChain(std::vector<Vec2> points, bool closed, ChainSurface surface,
                               const ColliderDef& d) {
-    return body ? Track(body->AddChain(std::move(points), closed, surface, d)) : nullptr;
+    Body* target = GetBody();
+    return target ? Track(target->AddChain(std::move(points), closed, surface, d)) : nullptr;
 }
 
 template <class F> static void ForEachReceiver(Object& object, F&& fn) {

@@ -36,11 +36,12 @@ public:
     explicit Rigidbody(const BodyDef& def = {});
     explicit Rigidbody(Body* linked);
 
-    // Null before Awake, without a PhysicsSystem, or after the body is gone.
-    Body* GetBody() const { return body; }
+    // Null before Awake, without a PhysicsSystem, or after the body is gone (a linked body
+    // destroyed by its owner).
+    Body* GetBody() const;
     bool Owned() const { return owned; }
 
-    bool Interpolates() const { return body && body->Interpolates(); }
+    bool Interpolates() const { return GetBody() && GetBody()->Interpolates(); }
     Vec2 Velocity() const;
     // The transform that is drawn: between the last two steps when interpolating.
     Vec2 RenderPosition() const;

@@ -119,3 +119,18 @@ TEST_F(PhysicsSystemTest, StaticAndKinematicBodiesFollowTheirObjects) {
     EXPECT_NEAR(liftBody->GetBody()->LinearVelocity().y, 2.5f, 1e-3f);
     EXPECT_NEAR(lift->Position().y, 0.05f * 29, 1e-5f) << "the object is not overwritten";
 }
+
+TEST_F(PhysicsSystemTest, LinkedBodyDestroyedByItsOwnerIsLetGo) {
+    Body* body = physics->Physics().CreateBody(BodyDef{.type = BodyType::Dynamic});
+    body->AddCircle(0.3f);
+    Object* o = world.CreateObject("Linked");
+    auto* rb = o->AddComponent<Rigidbody>(body);
+    Frames(2);
+    ASSERT_EQ(rb->GetBody(), body);
+    physics->Physics().DestroyBody(body);
+    EXPECT_EQ(rb->GetBody(), nullptr);
+    EXPECT_EQ(rb->Velocity(), Vec2(0.0f));
+    Frames(2); // syncing objects must not touch the freed body
+    World::Destroy(o);
+    Frames(1);
+}
