@@ -4,9 +4,11 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
 
 #include <cstdlib>
@@ -109,4 +111,24 @@ TEST(Gallery, OffscreenFrameMatchesReferenceImage) {
     EXPECT_LT(diff.differingShare, 0.005) << "actual frame written to " << ::testing::TempDir();
     EXPECT_LT(diff.meanChannelDelta, 2.0);
     EXPECT_LE(render->GetRenderer()->Stats().uiDrawCalls, 8);
+}
+
+TEST(Gallery, SpritesTakeTheirNativeSizeAndDrawThroughTheBatch) {
+    ASSERT_NE(OffscreenVideo(), nullptr);
+    World world;
+    UISystem* ui = world.AddSystem<UISystem>();
+    Object* canvasObject = world.CreateObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    Object* o = world.CreateObject("Picture", canvasObject);
+    o->AddComponent<RectTransform>();
+    auto* image = o->AddComponent<UIImage>();
+    image->SetNativeSize(); // no sprite yet: left alone
+    EXPECT_EQ(o->GetComponent<RectTransform>()->sizeDelta, Vec2(100.0f));
+    image->sprite.texture = Texture::FromImage(Image(64, 32, {255, 128, 0, 255}));
+    image->SetNativeSize(2.0f);
+    EXPECT_EQ(o->GetComponent<RectTransform>()->sizeDelta, Vec2(128.0f, 64.0f));
+    ui->LayoutAll();
+    ui->Paint(ui->Batch());
+    EXPECT_EQ(ui->Batch().PendingQuads(), 1);
+    ui->Batch().Clear();
 }
