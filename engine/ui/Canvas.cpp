@@ -20,8 +20,10 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    if (auto* ui = GetWorld().GetSystem<UISystem>())
+    if (auto* ui = GetWorld().GetSystem<UISystem>()) {
         ui->Unregister(this);
+        ui->ReleaseSubtree(GetObject()); // nothing on a canvas that is not drawn keeps a pointer
+    }
 }
 
 float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
