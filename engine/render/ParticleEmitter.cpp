@@ -18,6 +18,7 @@ float ParticleEmitter::Random01() {
 }
 
 void ParticleEmitter::Burst(int count) {
+    count = std::min(count, def.maxParticles - static_cast<int>(particles.size()));
     for (int i = 0; i < count; ++i) {
         Spawn();
     }
@@ -65,11 +66,12 @@ void ParticleEmitter::Spawn() {
 }
 
 void ParticleEmitter::Step(float dt) {
-    if (dt <= 0.0f) {
+    if (!(dt > 0.0f)) {
         return;
     }
     if (emitting && def.rate > 0.0f) {
-        emitDebt += def.rate * dt;
+        // Bounded so a huge rate or a long frame cannot overflow the count or stall the frame.
+        emitDebt = std::min(emitDebt + def.rate * dt, float(std::max(def.maxParticles, 0)) + 1.0f);
         int n = static_cast<int>(emitDebt);
         emitDebt -= float(n);
         Burst(n);

@@ -160,7 +160,8 @@ void Renderer::PrepareTargets(int width, int height) {
 }
 
 void Renderer::BeginFrame(int width, int height) {
-    PrepareTargets(width, height);
+    // Beyond what any GL 3.3 driver must offer; a bad size from a window event must not take the frame down.
+    PrepareTargets(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192));
     frameWidth = frameTarget->Width();
     frameHeight = frameTarget->Height();
     stats = {};
@@ -176,7 +177,7 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
         return;
     }
     RenderTarget* into = target != nullptr ? target : sceneTarget ? sceneTarget.get() : frameTarget.get();
-    if (into == nullptr) {
+    if (into == nullptr || !into->Valid()) {
         return;
     }
     into->Bind();

@@ -1,6 +1,7 @@
 #include "engine/render/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -86,7 +87,7 @@ bool IsSpace(char32_t c) {
 
 TextLayout LayoutText(GlyphAtlas& atlas, std::string_view utf8, const TextLayoutDef& def) {
     TextLayout layout;
-    if (def.font == nullptr || def.size <= 0.0f) {
+    if (def.font == nullptr || !(def.size > 0.0f) || !std::isfinite(def.size)) {
         return layout;
     }
     const std::u32string text = DecodeUtf8(utf8);

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -15,6 +16,18 @@ TEST(ParticleEmitter, BurstSpawnsUpToTheCap) {
     EXPECT_EQ(e.Particles().size(), 4u);
     e.Burst(50);
     EXPECT_EQ(e.Particles().size(), 10u);
+}
+
+TEST(ParticleEmitter, AbsurdRatesAndStepsStayBounded) {
+    ParticleEmitterDef def;
+    def.rate = 1e12f;
+    def.maxParticles = 100;
+    ParticleEmitter e(def);
+    e.Play();
+    for (float dt : {1e6f, -1.0f, std::numeric_limits<float>::quiet_NaN(), Frame}) {
+        e.Step(dt);
+        EXPECT_LE(e.Particles().size(), 100u);
+    }
 }
 
 TEST(ParticleEmitter, ContinuousEmissionFollowsTheRateAndStops) {
