@@ -13,6 +13,7 @@ class b2Fixture;
 namespace engine {
 
 class Body;
+class Object;
 class PhysicsWorld;
 
 enum class BodyType { Static, Kinematic, Dynamic };
@@ -119,6 +120,9 @@ public:
     const void* Group() const { return group ? group : this; }
     void* UserData() const { return userData; }
     void SetUserData(void* data) { userData = data; }
+    // The object a Rigidbody links this body to, if any.
+    Object* LinkedObject() const { return linkedObject; }
+    void SetLinkedObject(Object* object) { linkedObject = object; }
     PhysicsWorld& World() const { return *world; }
     b2Body* Native() const { return body; }
 
@@ -183,6 +187,7 @@ private:
     int layer = 0;
     const void* group = nullptr;
     void* userData = nullptr;
+    Object* linkedObject = nullptr;
     bool interpolates = true;
     Vec2 previousPosition{0.0f};
     float previousAngle = 0.0f;

@@ -53,7 +53,7 @@ void Rigidbody::Awake() {
     }
     if (body) {
         body->contactListener = this;
-        body->SetUserData(this);
+        body->SetLinkedObject(&GetObject());
     }
     system->Register(this);
 }
@@ -78,6 +78,8 @@ void Rigidbody::OnDestroy() {
         } else {
             if (body->contactListener == this)
                 body->contactListener = nullptr;
+            if (body->LinkedObject() == &GetObject())
+                body->SetLinkedObject(nullptr);
             for (Collider* c : body->Colliders())
                 if (c->listener == this)
                     c->listener = nullptr;

@@ -8,10 +8,7 @@ namespace packages::bike {
 namespace {
 
 const engine::Object* ObjectOf(const engine::Body* body) {
-    if (!body)
-        return nullptr;
-    auto* rb = static_cast<engine::Rigidbody*>(body->UserData());
-    return rb ? &rb->GetObject() : nullptr;
+    return body ? body->LinkedObject() : nullptr;
 }
 
 } // namespace
