@@ -473,10 +473,15 @@ bool World::BuildScene(const std::string& name) {
     activeScene = previousActive;
     raw->building = false;
     raw->loaded = true;
-    for (size_t i = 0; i < raw->roots.size(); ++i)
-        raw->roots[i]->MarkActive(true);
-    for (size_t i = 0; i < raw->roots.size(); ++i)
-        raw->roots[i]->WakeTree();
+    // An Awake may move its root out of the scene (DontDestroyOnLoad): wake what was built.
+    std::vector<Object*> built;
+    built.reserve(raw->roots.size());
+    for (auto& root : raw->roots)
+        built.push_back(root.get());
+    for (Object* root : built)
+        root->MarkActive(true);
+    for (Object* root : built)
+        root->WakeTree();
     return true;
 }
 

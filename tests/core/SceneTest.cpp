@@ -100,3 +100,28 @@ TEST_F(SceneTest, SingleModeReplacesEverythingButPersistentObjects) {
     EXPECT_EQ(world.FindObject("Splash"), nullptr);
     EXPECT_EQ(world.FindObject("Keeper"), keeper);
 }
+
+namespace {
+struct Keeper : Behaviour {
+    void Awake() override { GetWorld().DontDestroyOnLoad(&GetObject()); }
+};
+struct Woken : Behaviour {
+    static inline int count = 0;
+    void Awake() override { ++count; }
+};
+} // namespace
+
+TEST_F(SceneTest, RootsThatLeaveTheSceneInAwakeDoNotHideTheirNeighbours) {
+    Woken::count = 0;
+    world.RegisterScene("3_Main", [](Scene& s) {
+        s.CreateObject("Keeper A")->AddComponent<Keeper>();
+        s.CreateObject("After A")->AddComponent<Woken>();
+        s.CreateObject("Keeper B")->AddComponent<Keeper>();
+        s.CreateObject("After B")->AddComponent<Woken>();
+    });
+    ASSERT_NE(world.LoadSceneAsync("3_Main"), nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Woken::count, 2);
+    EXPECT_NE(world.FindObject("Keeper B"), nullptr);
+}
