@@ -80,6 +80,7 @@ void main() {
     }
     float aa = max(fwidth(d), 1e-4) * 0.5;
     if (kind == 1) {
+        t.xyz = vShape.z > 0.5 ? t.xyz / max(t.w, 1e-4) : t.xyz;
         c *= t;
         c.w *= vShape.y > 0.0 ? 1.0 - smoothstep(-aa, aa, d) : 1.0;
     } else if (kind == 2) {
@@ -132,6 +133,11 @@ glm::vec2 Sprite::NativeSize() const {
     }
     return {std::abs(uv.z - uv.x) * float(texture->Width()),
             std::abs(uv.w - uv.y) * float(texture->Height())};
+}
+
+Sprite Sprite::FromRenderTarget(const RenderTarget& target) {
+    // GL stores the bottom row first; pictures are addressed from the top.
+    return Sprite{target.ColorTexture(), {0.0f, 1.0f, 1.0f, 0.0f}, true};
 }
 
 Batch2D::Batch2D(GlyphAtlas& a) : atlas(a) {
@@ -261,7 +267,8 @@ void Batch2D::DrawSprite(const Sprite& sprite, const Rect& r, const glm::vec4& t
         FillRoundedRect(r, cornerRadius, Fill(tint));
         return;
     }
-    Quad(r, sprite.uv, Fill(tint), {KindImage, std::max(cornerRadius, 0.0f), 0, 0}, r.Center(),
+    Quad(r, sprite.uv, Fill(tint),
+         {KindImage, std::max(cornerRadius, 0.0f), sprite.premultiplied ? 1.0f : 0.0f, 0}, r.Center(),
          {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0}, sprite.texture);
 }
 

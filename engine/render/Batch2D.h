@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
@@ -31,7 +32,12 @@ struct Rect {
 struct Sprite {
     TexturePtr texture;
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v0, u1, v1 (v0 at the top of the picture)
+    // Colours already multiplied by alpha, as a render target's edges are after multisampling
+    // against a transparent background; drawn as they are, those edges would show a dark fringe.
+    bool premultiplied = false;
     glm::vec2 NativeSize() const;
+    // The resolved colour of a render target (a thumbnail), upright.
+    static Sprite FromRenderTarget(const RenderTarget& target);
 };
 
 // Fill of a shape: one colour, or a gradient from top to bottom (or left to right).

@@ -230,6 +230,9 @@ void Showcase::Draw(Renderer& renderer, int width, int height) {
     if (!Ok()) {
         return;
     }
+    if (!thumbnail) {
+        RenderThumbnail(renderer);
+    }
     list.Clear();
     const glm::mat4 spin = glm::rotate(glm::mat4(1.0f), glm::radians(angle - 20.0f), {0, 1, 0});
     for (const Part& p : parts) {
@@ -245,6 +248,21 @@ void Showcase::Draw(Renderer& renderer, int width, int height) {
         renderer.RenderUi(*batch);
     }
     renderer.EndFrame();
+}
+
+// The bike from the side on a transparent background, once: the equipped card shows it.
+void Showcase::RenderThumbnail(Renderer& renderer) {
+    thumbnail = std::make_unique<RenderTarget>(192, 192, 4);
+    RenderList bike;
+    // Skip the floor, the turntable, its rim and the blob shadow.
+    for (size_t i = 4; i < parts.size(); ++i) {
+        bike.Add(*parts[i].mesh, *parts[i].material, parts[i].local);
+    }
+    CameraView side;
+    side.fieldOfView = 30.0f;
+    side.clearColor = {0, 0, 0, 0};
+    side.LookAt({0.6f, 1.3f, 4.6f}, {0.0f, 0.95f, 0.0f});
+    renderer.Render(side, bike, lighting, thumbnail.get());
 }
 
 void Showcase::DrawHud(int width, int height) {
@@ -353,7 +371,11 @@ void Showcase::DrawHud(int width, int height) {
             ui.StrokeRoundedRect(c.Inset(-3 * s), 21 * s, 3 * s, Fill(Hex(0x7FC4FF)));
         }
         ui.PushAlpha(locked ? 0.45f : 1.0f);
-        text(IconMotorcycle, {c.x, c.y + 14 * s, c.w, 64 * s}, 46, *icons, HAlign::Center, plain);
+        if (i == 1 && thumbnail) {
+            ui.DrawSprite(Sprite::FromRenderTarget(*thumbnail), {c.x + 24 * s, c.y, 88 * s, 88 * s});
+        } else {
+            text(IconMotorcycle, {c.x, c.y + 14 * s, c.w, 64 * s}, 46, *icons, HAlign::Center, plain);
+        }
         for (int k = 0; k < 3; ++k) {
             bool lit = k < 3 - (i % 3);
             TextStyle st;

@@ -35,6 +35,7 @@ public:
 private:
     void BuildScene();
     void DrawHud(int width, int height);
+    void RenderThumbnail(Renderer& renderer);
 
     std::string error;
     std::unique_ptr<Font> regular;
@@ -59,6 +60,7 @@ private:
     Lighting lighting;
     float angle = 0.0f;
     float time = 0.0f;
+    std::unique_ptr<RenderTarget> thumbnail;
     bool drawScene = true;
     bool drawHud = true;
 };

@@ -50,8 +50,9 @@ TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
     }
     showcase.Draw(renderer, 640, 360);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "everything drawn must be plain OpenGL 3.3 core";
-    // Panels, icon-font icons and text: the whole HUD is one draw call.
-    EXPECT_EQ(renderer.Stats().uiDrawCalls, 1);
+    // Panels, icon-font icons and text share one draw call; the one thumbnail in the middle splits it in
+    // three.
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, 3);
     Image frame = renderer.CaptureFrame();
     const std::string golden = testing::SourceRoot() + "/tests/render/golden/showcase.png";
     const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
@@ -113,6 +114,31 @@ TEST_F(RendererTest, ThumbnailTargetKeepsTransparentBackground) {
     EXPECT_EQ(Center(img).w, 255);
     EXPECT_GT(Center(img).x, Center(img).z);
     EXPECT_NE(thumb.ColorTexture()->Id(), 0u);
+}
+
+TEST_F(RendererTest, ThumbnailShowsUprightInTheUi) {
+    Renderer renderer;
+    Mesh quad(MeshBuilder::Quad({2, 1}));
+    Material red;
+    red.lit = false;
+    red.color = {1, 0, 0, 1};
+    CameraView camera;
+    camera.projection = Projection::Orthographic;
+    camera.orthographicSize = 1.0f;
+    camera.clearColor = {0, 0, 0, 0};
+    camera.LookAt({0, 0, 5}, {0, 0, 0});
+    RenderList list;
+    list.Add(quad, red, glm::translate(glm::mat4(1.0f), {0, 0.5f, 0})); // upper half only
+    RenderTarget thumb(32, 32, 1);
+    renderer.Render(camera, list, Lighting{}, &thumb);
+    GlyphAtlas atlas(256);
+    Batch2D ui(atlas);
+    renderer.BeginFrame(32, 32);
+    ui.DrawSprite(Sprite::FromRenderTarget(thumb), {0, 0, 32, 32});
+    renderer.RenderUi(ui);
+    Image img = renderer.CaptureFrame();
+    EXPECT_EQ(img.At(16, 4), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(img.At(16, 28), glm::u8vec4(0, 0, 0, 255));
 }
 
 TEST_F(RendererTest, ScreenshotHoldsTheFrameNotWhatIsDrawnAfterIt) {
