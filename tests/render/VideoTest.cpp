@@ -37,6 +37,16 @@ TEST(OffscreenVideo, HasAGlContextAndAFramebufferOfTheWindowSize) {
     v->Present();
 }
 
+TEST(OffscreenVideo, ResizeChangesTheFramebuffer) {
+    Video* v = testing::OffscreenVideo();
+    ASSERT_NE(v, nullptr);
+    v->Resize(400, 300);
+    EXPECT_EQ(v->WindowSize(), (PixelSize{400, 300}));
+    EXPECT_EQ(v->DrawableSize(), (PixelSize{400, 300}));
+    v->Resize(320, 180);
+    EXPECT_EQ(v->DrawableSize(), (PixelSize{320, 180}));
+}
+
 TEST(OffscreenVideo, F11TogglesFullscreenAndOtherKeysAreLeftAlone) {
     Video* v = testing::OffscreenVideo();
     ASSERT_NE(v, nullptr);
