@@ -20,6 +20,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIParticles.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -161,6 +162,32 @@ struct Screen {
         xp->SetFillAmount(0.64f);
     }
 
+    RectTransform* goldCoin = nullptr;
+
+    // Coins bursting from the middle of the screen and flying into the gold counter.
+    void CoinFlight(Object* canvas) {
+        ParticleEmitterDef coin;
+        coin.homing = true;
+        coin.speed = 520.0f;
+        coin.speedJitter = 0.4f;
+        coin.spreadDegrees = 180.0f;
+        coin.gravity = Vec3(0.0f);
+        coin.homingDelay = 0.3f;
+        coin.homingTime = 0.8f;
+        coin.lifetime = 3.0f;
+        coin.startSize = 44.0f;
+        coin.endSize = 30.0f;
+        coin.startColor = Hex(0xFFE27A);
+        coin.endColor = Hex(0xFFB020);
+        coin.seed = 7;
+        Object* source = ui.Node(canvas, "Coin Flight", {0.5f, 0.5f}, {10, 10}, {60, 40});
+        auto* coins = source->AddComponent<UIParticles>(coin);
+        coins->target = goldCoin;
+        coins->burstInterval = 2.0f;
+        coins->burstCount = 10;
+        coins->burstOnStart = true;
+    }
+
     void Pill(Object* canvas, const char* name, Vec2 position, const char* icon, Vec4 iconTop,
               Vec4 iconBottom, const std::string& value) {
         Object* pill = ui.Node(canvas, name, {1, 1}, {290, 80}, position);
@@ -170,6 +197,8 @@ struct Screen {
         back->style.shadowBlur = 16.0f;
         back->style.shadowColor = ui.Color("shadow");
         Object* coin = ui.Node(pill, "Coin", {0, 0.5f}, {60, 60}, {10, 0});
+        if (!goldCoin)
+            goldCoin = coin->GetComponent<RectTransform>();
         UIImage* disc = coin->AddComponent<UIImage>();
         disc->color = iconTop;
         disc->style.gradientBottom = iconBottom;
@@ -388,6 +417,7 @@ Gallery BuildGallery(World& world, const GalleryDef& def) {
     screen.ItemList(root);
     screen.Actions(root);
     screen.Toast(root);
+    screen.CoinFlight(root);
     return screen.out;
 }
 
