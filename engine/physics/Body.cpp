@@ -148,7 +148,7 @@ Collider* Body::AddEdge(Vec2 a, Vec2 b, const ColliderDef& def) {
 
 Collider* Body::AddChain(std::vector<Vec2> points, bool closed, ChainSurface surface,
                          const ColliderDef& def) {
-    NormaliseChainWinding(points, surface);
+    NormaliseChainWinding(points, surface, closed);
     std::vector<b2Vec2> clean = Cleaned(points, closed);
     if (clean.size() < (closed ? 3u : 2u)) {
         Log::Warning("[Physics] Chain collider on '" + name + "' has too few distinct points; skipped");

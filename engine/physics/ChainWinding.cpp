@@ -14,9 +14,18 @@ double SignedArea2(const std::vector<Vec2>& points) {
     return sum;
 }
 
-void NormaliseChainWinding(std::vector<Vec2>& points, ChainSurface surface) {
+void NormaliseChainWinding(std::vector<Vec2>& points, ChainSurface surface, bool closed) {
     if (points.size() < 2)
         return;
+    if (closed && surface == ChainSurface::Ground)
+        surface = ChainSurface::Outline;
+    if (!closed && surface == ChainSurface::Outline)
+        surface = ChainSurface::Ground;
+    if (!closed && surface == ChainSurface::Hole) {
+        if (points.back().x < points.front().x)
+            std::reverse(points.begin(), points.end());
+        return;
+    }
     switch (surface) {
     case ChainSurface::Outline:
         // Counter-clockwise: the right of each edge is the outside.

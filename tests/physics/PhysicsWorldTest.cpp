@@ -83,6 +83,9 @@ TEST(ChainWinding, GroundIsSolidFromAboveWhateverTheAuthoredOrder) {
         {"ground right to left", stripBack, false, ChainSurface::Ground, true},
         {"as given, right to left", stripBack, false, ChainSurface::AsGiven, true},
         {"as given, left to right", strip, false, ChainSurface::AsGiven, false},
+        {"closed ground is an outline", boxCw, true, ChainSurface::Ground, true},
+        {"open outline is ground", strip, false, ChainSurface::Outline, true},
+        {"open hole is a ceiling", stripBack, false, ChainSurface::Hole, false},
     };
     for (const Case& c : cases) {
         PhysicsWorld w;
