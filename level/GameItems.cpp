@@ -1,0 +1,238 @@
+#include "level/GameItems.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshBuilder.h"
+#include "level/LevelObjects.h"
+#include "level/LevelView.h"
+#include "packages/bike/BikeLayers.h"
+
+#include <cmath>
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using packages::bike::BikeLayers;
+namespace MB = engine::MeshBuilder;
+
+namespace {
+
+const Vec4 White{0.96f, 0.96f, 0.94f, 1.0f};
+const Vec4 Dark{0.12f, 0.12f, 0.14f, 1.0f};
+const Vec4 Wood{0.55f, 0.36f, 0.2f, 1.0f};
+const Vec4 Gold{1.0f, 0.78f, 0.15f, 1.0f};
+const Vec4 Red{0.9f, 0.2f, 0.18f, 1.0f};
+
+engine::Mat4 At(Vec3 p, engine::Quat q = glm::identity<engine::Quat>()) {
+    return glm::translate(engine::Mat4(1.0f), p) * glm::mat4_cast(q);
+}
+
+uint16_t BikeAndRider() {
+    return engine::PhysicsLayers::Bit(BikeLayers::Bike) | engine::PhysicsLayers::Bit(BikeLayers::Rider);
+}
+
+// A static sensor on the trigger layer whose reports reach the receivers beside it.
+void AddSensor(engine::Object& o, ColliderShapes::Shape shape) {
+    o.AddComponent<engine::Rigidbody>(engine::BodyDef{.layer = BikeLayers::Trigger, .interpolates = false});
+    shape.def.sensor = true;
+    auto* shapes = o.AddComponent<ColliderShapes>();
+    shapes->shapes.push_back(shape);
+    o.AddComponent<packages::bike::TriggerFilter>(BikeAndRider());
+}
+
+void Visual(engine::Object& root, const std::string& name, const engine::MeshData& mesh,
+            float specular = 0.1f) {
+    engine::Object* o = root.GetWorld().CreateObject(name, &root);
+    AddMesh(*o, mesh.FlatShaded(), LitMaterial(specular));
+}
+
+// Two posts either side of the track and a banner across, chequered for start and finish.
+engine::MeshData Gate(const Vec4& post, const Vec4& a, const Vec4& b, bool chequered) {
+    engine::MeshData m;
+    const float half = 1.7f, height = 3.6f;
+    for (float z : {-half, half}) {
+        m.Append(MB::Cylinder(0.12f, height, 8, post), At({0, height * 0.5f, z}));
+        m.Append(MB::Sphere(0.2f, 4, 8, a), At({0, height + 0.1f, z}));
+    }
+    const int cells = chequered ? 12 : 1;
+    const float cell = 2.0f * half / cells;
+    for (int row = 0; row < (chequered ? 2 : 1); ++row) {
+        for (int i = 0; i < cells; ++i) {
+            Vec4 c = ((i + row) % 2 == 0) ? a : b;
+            float h = chequered ? 0.3f : 0.6f;
+            m.Append(MB::Box({0.08f, h, cell}, c),
+                     At({0, height - 0.35f - row * h, -half + cell * (i + 0.5f)}));
+        }
+    }
+    return m;
+}
+
+engine::MeshData Flag(const Vec4& colour) {
+    engine::MeshData m;
+    m.Append(MB::Cylinder(0.06f, 2.6f, 6, White), At({0, 1.3f, 0}));
+    engine::MeshData cloth = MB::TaperedBox({0.9f, 0.04f}, {0.05f, 0.04f}, 0.6f, {0.42f, 0}, colour);
+    // Lay the wedge on its side so it points away along x.
+    m.Append(cloth, At({0.45f, 2.25f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
+    m.Append(MB::Cylinder(0.25f, 0.08f, 10, Dark), At({0, 0.04f, 0}));
+    return m;
+}
+
+engine::MeshData CoinMesh() {
+    engine::MeshData m;
+    auto face = glm::angleAxis(glm::half_pi<float>(), Vec3(1, 0, 0));
+    m.Append(MB::Cylinder(0.42f, 0.1f, 18, Gold), At({0, 0, 0}, face));
+    m.Append(MB::Cylinder(0.28f, 0.14f, 18, Vec4(1.0f, 0.9f, 0.4f, 1.0f)), At({0, 0, 0}, face));
+    return m;
+}
+
+engine::MeshData TreeMesh() {
+    engine::MeshData m;
+    m.Append(MB::Cylinder(0.18f, 1.2f, 6, Wood), At({0, 0.6f, 0}));
+    for (int i = 0; i < 3; ++i) {
+        float r = 1.2f - i * 0.3f;
+        m.Append(MB::Cylinder(r, 1.3f, 7, Vec4(0.22f, 0.55f - i * 0.05f, 0.25f, 1.0f), 0.0f),
+                 At({0, 1.4f + i * 0.8f, 0}));
+    }
+    return m;
+}
+
+engine::MeshData RockMesh() {
+    engine::MeshData m = MB::Sphere(0.8f, 4, 6, Vec4(0.52f, 0.5f, 0.48f, 1.0f));
+    for (engine::Vertex& v : m.vertices) {
+        float n = std::sin(v.position.x * 7.1f) * std::cos(v.position.z * 5.3f) * 0.15f;
+        v.position *= Vec3(1.3f, 0.8f, 1.0f) * (1.0f + n);
+        v.position.y = std::max(v.position.y, -0.1f) + 0.3f;
+    }
+    return m;
+}
+
+engine::MeshData SignBoard() {
+    engine::MeshData m;
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({-0.6f, 0.8f, 0}));
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({0.6f, 0.8f, 0}));
+    m.Append(MB::Box({1.6f, 0.8f, 0.08f}, Vec4(0.95f, 0.8f, 0.3f, 1.0f)), At({0, 1.55f, 0}));
+    m.Append(MB::Box({1.3f, 0.12f, 0.1f}, Dark), At({0, 1.6f, 0}));
+    m.Append(MB::TaperedBox({0.5f, 0.1f}, {0.0f, 0.1f}, 0.35f, {0.25f, 0}, Dark),
+             At({0.55f, 1.6f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
+    return m;
+}
+
+engine::MeshData WindmillTower() {
+    engine::MeshData m;
+    m.Append(MB::Cylinder(1.1f, 6.0f, 8, Vec4(0.92f, 0.88f, 0.8f, 1.0f), 0.7f), At({0, 3.0f, 0}));
+    m.Append(MB::Cylinder(0.95f, 1.2f, 8, Red, 0.0f), At({0, 6.6f, 0}));
+    m.Append(MB::Box({0.6f, 1.0f, 0.1f}, Wood), At({0, 0.5f, 1.0f}));
+    return m;
+}
+
+engine::MeshData WindmillBlades() {
+    engine::MeshData m;
+    m.Append(MB::Sphere(0.25f, 4, 8, Dark), At({0, 0, 0}));
+    for (int i = 0; i < 4; ++i) {
+        auto q = glm::angleAxis(glm::half_pi<float>() * i, Vec3(0, 0, 1));
+        m.Append(MB::Box({0.5f, 2.6f, 0.05f}, White), At(q * Vec3(0, 1.6f, 0), q));
+        m.Append(MB::Box({0.08f, 2.8f, 0.08f}, Wood), At(q * Vec3(0, 1.5f, 0), q));
+    }
+    return m;
+}
+
+} // namespace
+
+std::string GameItemPath(const std::string& name) {
+    return "GameItem/" + name;
+}
+
+engine::MeshData LoopingRingMesh(float radius, float width, float thickness) {
+    engine::MeshData m;
+    const int n = 72;
+    const Vec3 centre(0, radius, 0);
+    auto ringPoint = [&](int i, float r) {
+        float a = -glm::half_pi<float>() + glm::two_pi<float>() * static_cast<float>(i) / n;
+        return centre + Vec3(std::cos(a) * r, std::sin(a) * r, 0.0f);
+    };
+    // Inside (the track), outside and both rims as four bands.
+    struct Band {
+        float r0, z0, r1, z1;
+    };
+    const float h = width * 0.5f, ro = radius + thickness;
+    const Band bands[4] = {
+        {radius, -h, radius, h}, {ro, h, ro, -h}, {radius, h, ro, h}, {ro, -h, radius, -h}};
+    for (const Band& b : bands) {
+        uint32_t base = static_cast<uint32_t>(m.vertices.size());
+        for (int i = 0; i <= n; ++i) {
+            Vec3 p0 = ringPoint(i, b.r0) + Vec3(0, 0, b.z0);
+            Vec3 p1 = ringPoint(i, b.r1) + Vec3(0, 0, b.z1);
+            Vec3 radial = glm::normalize(ringPoint(i, radius + 1.0f) - ringPoint(i, radius));
+            Vec3 normal =
+                b.r0 == b.r1 ? (b.r0 == radius ? -radial : radial) : Vec3(0, 0, b.z0 > 0 ? 1.0f : -1.0f);
+            float u = static_cast<float>(i) / n * radius;
+            m.vertices.push_back({p0, normal, {u, 0.0f}, White});
+            m.vertices.push_back({p1, normal, {u, 1.0f}, White});
+        }
+        for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+            uint32_t a = base + i * 2, b2 = a + 1, c = a + 2, d = a + 3;
+            m.indices.insert(m.indices.end(), {a, b2, d, a, d, c});
+        }
+    }
+    return m;
+}
+
+void RegisterGameItems(engine::Resources& resources) {
+    resources.RegisterTemplate(GameItemPath("StartPoint"), [](engine::Object& root) {
+        Visual(root, "Gate", Gate(White, Vec4(0.2f, 0.7f, 0.3f, 1.0f), White, false));
+    });
+    resources.RegisterTemplate(GameItemPath("FinishPoint"), [](engine::Object& root) {
+        Visual(root, "Gate", Gate(White, Dark, White, true));
+        engine::Object* goal = root.GetWorld().CreateObject("Goal", &root);
+        AddSensor(*goal, ColliderShapes::Box({0.4f, 4.0f}, {0, 3.0f}));
+        goal->AddComponent<FinishTrigger>();
+    });
+    resources.RegisterTemplate(GameItemPath("CheckPoint"), [](engine::Object& root) {
+        Visual(root, "Flag", Flag(Vec4(0.2f, 0.55f, 0.95f, 1.0f)));
+        AddSensor(root, ColliderShapes::Box({0.4f, 4.0f}, {0, 3.0f}));
+        root.AddComponent<CheckPoint>();
+    });
+    resources.RegisterTemplate(GameItemPath("Coin"), [](engine::Object& root) {
+        engine::Object* spin = root.GetWorld().CreateObject("Spin", &root);
+        AddMesh(*spin, CoinMesh(), LitMaterial(0.8f));
+        spin->AddComponent<Rotate>();
+        AddSensor(root, ColliderShapes::Circle(0.4f));
+        root.AddComponent<Coin>();
+    });
+    resources.RegisterTemplate(GameItemPath("Looping"), [](engine::Object& root) {
+        root.AddComponent<engine::Rigidbody>(
+            engine::BodyDef{.layer = BikeLayers::Ground, .interpolates = false});
+        auto* loop = root.AddComponent<Looping2D>();
+        engine::Object* mesh = root.GetWorld().CreateObject("LoopingMesh", &root);
+        engine::MaterialPtr material = LitMaterial(0.15f);
+        AddMesh(*mesh, LoopingRingMesh(Looping2D::Radius, 2.6f, 0.35f), material);
+        loop->loopingMesh = mesh;
+    });
+    resources.RegisterTemplate(GameItemPath("DeadZone"), [](engine::Object& root) {
+        root.AddComponent<engine::Rigidbody>(
+            engine::BodyDef{.layer = BikeLayers::Obstacle, .interpolates = false});
+        root.AddComponent<ColliderShapes>()->shapes.push_back(ColliderShapes::Box({200.0f, 1.0f}));
+    });
+    resources.RegisterTemplate(GameItemPath("Tree"),
+                               [](engine::Object& root) { Visual(root, "Tree", TreeMesh()); });
+    resources.RegisterTemplate(GameItemPath("Rock"),
+                               [](engine::Object& root) { Visual(root, "Rock", RockMesh()); });
+    resources.RegisterTemplate(GameItemPath("Sign"),
+                               [](engine::Object& root) { Visual(root, "Board", SignBoard()); });
+    resources.RegisterTemplate(GameItemPath("Windmill"), [](engine::Object& root) {
+        Visual(root, "Tower", WindmillTower());
+        engine::Object* blades = root.GetWorld().CreateObject("Blades", &root);
+        blades->SetLocalPosition({0, 5.6f, 0.95f});
+        AddMesh(*blades, WindmillBlades().FlatShaded(), LitMaterial(0.05f));
+        auto* spin = blades->AddComponent<Rotate>();
+        spin->axis = Vec3(0, 0, 1);
+        spin->degreesPerSecond = 60.0f;
+    });
+}
+
+} // namespace game

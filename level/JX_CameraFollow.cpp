@@ -1,0 +1,50 @@
+#include "level/JX_CameraFollow.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "level/LevelRules.h"
+#include "level/LevelView.h"
+
+namespace game {
+
+void JX_CameraFollow::SetTarget(engine::Object* cameraObject, engine::Rigidbody* torso) {
+    camera = cameraObject;
+    target = torso;
+    Reset();
+}
+
+void JX_CameraFollow::Reset() {
+    samples.fill(engine::Vec2(0.0f));
+    next = 0;
+    count = 0;
+}
+
+void JX_CameraFollow::AddSample(engine::Vec2 velocity) {
+    samples[next] = velocity;
+    next = (next + 1) % Samples;
+    count = std::min(count + 1, Samples);
+}
+
+float JX_CameraFollow::MeanSpeed() const {
+    // An unfilled ring counts its empty slots as standing still, so a start eases in too.
+    engine::Vec2 sum(0.0f);
+    for (const engine::Vec2& v : samples)
+        sum += v;
+    return glm::length(sum / static_cast<float>(Samples));
+}
+
+engine::Vec3 JX_CameraFollow::Offset() const {
+    return CameraOffset(MeanSpeed());
+}
+
+void JX_CameraFollow::Step() {
+    if (!camera || !target || !target->GetBody())
+        return;
+    AddSample(target->Velocity());
+    // Follows the drawn torso whether or not its body interpolates (RenderPosition is the last
+    // step's position then), so the camera never freezes.
+    engine::Vec3 torso(target->RenderPosition(), 0.0f);
+    camera->SetPosition(ToView(torso + Offset()));
+}
+
+} // namespace game

@@ -1,0 +1,358 @@
+#include "level/Level.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/ObjectTweens.h"
+#include "engine/tween/TweenSystem.h"
+#include "level/GameItems.h"
+#include "level/LevelController.h"
+#include "level/LevelObjects.h"
+#include "level/LevelView.h"
+#include "packages/bike/BikeLayers.h"
+#include "packages/bridge/Bridge25D.h"
+#include "packages/terrain/ColliderGenerator2D.h"
+#include "packages/terrain/CourseFile.h"
+#include "packages/terrain/FoliageGenerator.h"
+#include "packages/terrain/MeshGenerator.h"
+#include "packages/terrain/SplineController.h"
+#include "packages/terrain/TerrainGenerator.h"
+
+#include <algorithm>
+
+namespace game {
+
+using namespace packages::terrain;
+using engine::Vec3;
+
+namespace {
+
+// Draws a bridge's planks and end posts where their bodies are.
+class BridgeLook : public engine::Behaviour {
+public:
+    void LateUpdate() override {
+        auto* bridge = GetObject().GetComponent<packages::bridge::Bridge25D>();
+        if (!bridge)
+            return;
+        const auto& parts = bridge->Parts();
+        if (pieces.size() != parts.size())
+            Build(*bridge);
+        for (size_t i = 0; i < parts.size() && i < pieces.size(); ++i) {
+            pieces[i]->SetPosition(ToView(parts[i].position));
+            pieces[i]->SetRotation(glm::angleAxis(parts[i].angle, Vec3(0, 0, 1)));
+        }
+    }
+
+private:
+    void Build(const packages::bridge::Bridge25D& bridge) {
+        for (engine::Object* o : pieces)
+            engine::World::Destroy(o);
+        pieces.clear();
+        engine::World& world = GetWorld();
+        auto plank = [&](const BridgePartLook& look, bool edge) {
+            engine::MeshData m = engine::MeshBuilder::Box(look.size * 0.98f, look.colour);
+            if (edge) {
+                m = engine::MeshBuilder::Box({0.35f, 1.4f, 0.35f}, look.colour);
+                engine::MeshData cap = engine::MeshBuilder::Box({0.45f, 0.12f, 0.45f}, look.accentColour);
+                for (float z : {-0.8f, 0.8f}) {
+                    m.Append(engine::MeshBuilder::Box({0.3f, 1.4f, 0.3f}, look.colour),
+                             glm::translate(engine::Mat4(1.0f), Vec3(0, -0.4f, z)));
+                    m.Append(cap, glm::translate(engine::Mat4(1.0f), Vec3(0, 0.35f, z)));
+                }
+            } else {
+                // Nails and a rope line along the deck edge.
+                for (float z : {-0.62f, 0.62f})
+                    m.Append(
+                        engine::MeshBuilder::Box({look.size.x, 0.05f, 0.06f}, look.accentColour),
+                        glm::translate(engine::Mat4(1.0f), Vec3(0, look.size.y * 0.5f, z * look.size.z)));
+            }
+            return MakeMesh(world, m.FlatShaded());
+        };
+        engine::MeshPtr plankMesh = plank(bridge.partTemplate, false);
+        engine::MeshPtr edgeMesh = plank(bridge.edgePartTemplate, true);
+        engine::MaterialPtr material = LitMaterial(0.05f);
+        for (const auto& part : bridge.Parts()) {
+            engine::Object* o = world.CreateObject(part.edge ? "End" : "Plank", &GetObject());
+            o->AddComponent<engine::MeshRenderer>(part.edge ? edgeMesh : plankMesh, material);
+            pieces.push_back(o);
+        }
+    }
+
+    std::vector<engine::Object*> pieces;
+};
+
+} // namespace
+
+void Level::Awake() {
+    if (themes.empty()) {
+        auto path = engine::Resources::Resolve("themes/themes.json");
+        if (path) {
+            ThemeReadResult read = LoadThemeFile(path->string());
+            if (read.Ok())
+                themes = std::move(read.themes);
+            else
+                engine::Log::Warning("[Level] " + read.error);
+        }
+    }
+    if (!camera)
+        if (engine::Object* c = GetObject().FindChild("Camera"))
+            camera = c;
+}
+
+void Level::OnDisable() {
+    meshSubscription = {};
+}
+
+FinishTrigger* Level::GetGoal() const {
+    return finishPoint ? finishPoint->GetComponentInChildren<FinishTrigger>(true) : nullptr;
+}
+
+engine::Routine Level::GenMapRoutine(TerrainLevelData course) {
+    data = std::move(course);
+    isReady = isLoaded = false;
+    for (engine::Object* old : {terrain, objects, bridges})
+        if (old)
+            engine::World::Destroy(old);
+    terrain = objects = bridges = ground = foliage = nullptr;
+    startPoint = finishPoint = nullptr;
+    loopings.clear();
+    skipped.clear();
+
+    engine::World& world = GetWorld();
+    terrain = world.CreateObject("Terrain", &GetObject());
+    spline = terrain->AddComponent<SplineController>();
+    generator = terrain->AddComponent<TerrainGenerator>();
+    AddCourseShapes(*spline, data);
+    generator->Invalidate();
+    co_await engine::WaitSeconds(StageWait);
+
+    colliders = terrain->AddComponent<ColliderGenerator2D>();
+    colliders->layer = packages::bike::BikeLayers::Ground;
+    meshes = terrain->AddComponent<MeshGenerator>();
+    meshSubscription =
+        meshes->OnMeshesGenerated.Subscribe([this](const std::vector<MeshData*>&) { OnMeshes(); });
+    plants = terrain->AddComponent<FoliageGenerator>();
+    colliders->Generate();
+    const Outline& outline = generator->CombinedOutline();
+    lowestGround = outline.Empty() ? 0.0f : outline.Min().y;
+    if (outline.Empty())
+        engine::Log::Warning("[Level] the course has no ground");
+
+    CreateObjects();
+    CreateBridges();
+    co_await engine::WaitSeconds(StageWait);
+    isLoaded = true;
+    if (!LevelController::instance())
+        GenMesh("AUTUMN", false);
+}
+
+void Level::CreateObjects() {
+    engine::World& world = GetWorld();
+    objects = world.CreateObject("Objects", &GetObject());
+    engine::Resources& resources = world.GetResources();
+    for (const SplinePoint& o : data.Objects) {
+        // Names from course files become resource paths: only plain names are looked up.
+        if (!IsSafeTemplateName(o.Name)) {
+            engine::Log::Warning("[Level] refused object name '" + o.Name + "'");
+            skipped.push_back(o.Name);
+            continue;
+        }
+        std::string path = GameItemPath(o.Name);
+        if (!resources.HasTemplate(path)) {
+            engine::Log::Warning("[Level] no template " + path + "; skipped");
+            skipped.push_back(o.Name);
+            continue;
+        }
+        engine::Object* item =
+            resources.Instantiate(path, nullptr, ToView(o.Position), ViewRotation(o.Rotation));
+        if (!item) {
+            skipped.push_back(o.Name);
+            continue;
+        }
+        item->SetName(o.Name);
+        item->SetParent(objects, true);
+        if (o.Name == "StartPoint")
+            startPoint = item;
+        else if (o.Name == "FinishPoint")
+            finishPoint = item;
+        else if (o.Name == "Looping")
+            loopings.push_back(item);
+    }
+}
+
+void Level::CreateBridges() {
+    engine::World& world = GetWorld();
+    bridges = world.CreateObject("Bridges", &GetObject());
+    if (data.Bridges.empty())
+        return;
+    const TerrainTheme* autumn = FindTheme(themes, "AUTUMN");
+    if (!autumn) {
+        engine::Log::Warning("[Level] no themes: the course's bridges are left out");
+        return;
+    }
+    for (const BridgePoint& b : data.Bridges) {
+        engine::Object* o = world.CreateObject("2.5D Bridge", bridges);
+        o->SetLocalPosition(ToView(b.Position));
+        o->SetLocalRotation(ViewRotation(b.Rotation));
+        o->SetLocalScale(b.Scale);
+        auto* bridge = o->AddComponent<packages::bridge::Bridge25D>();
+        bridge->spline.SetMode2D(true);
+        packages::bridge::BezierPoint& p1 = bridge->spline.AddPoint(b.Pos1);
+        p1.handleType = HandleType::Broken;
+        p1.handle2LocalPos = b.Handle2;
+        packages::bridge::BezierPoint& p2 = bridge->spline.AddPoint(b.Pos2);
+        p2.handleType = HandleType::Broken;
+        p2.handle1LocalPos = b.Handle1;
+        bridge->autoCreate = true;
+        bridge->partTemplate = autumn->bridgePart;
+        bridge->edgePartTemplate = autumn->bridgeEdgePart;
+        bridge->Rebuild();
+        o->AddComponent<BridgeLook>();
+    }
+}
+
+void Level::GenMesh(const std::string& themeName, bool replace) {
+    const TerrainTheme* t = FindTheme(themes, themeName);
+    if (!t) {
+        engine::Log::Warning("[Level] no themes to dress the course in");
+        return;
+    }
+    if (t->name != themeName)
+        engine::Log::Info("[Level] theme '" + themeName + "' not found; using " + t->name);
+    theme = t;
+    ApplySky(*t);
+
+    engine::Material loopLook;
+    loopLook.color = t->material.baseColour;
+    loopLook.specular = 0.2f;
+    engine::MaterialPtr loopMaterial = engine::MakeMaterial(loopLook);
+    for (engine::Object* loop : loopings) {
+        auto* ring = loop->GetComponent<Looping2D>();
+        engine::Object* mesh = ring && ring->loopingMesh ? ring->loopingMesh : loop->FindChild("LoopingMesh");
+        if (auto* r = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr)
+            r->SetMaterial(loopMaterial);
+    }
+    if (!meshes || !plants)
+        return;
+    meshes->material = t->material.name;
+    meshes->look = t->ground;
+    meshes->GenerateFull();
+
+    plants->sets.clear();
+    size_t count = std::min({t->curves.size(), t->foliageSettings.size(), data.foliagePos.size(), size_t{3}});
+    for (size_t i = 0; i < count; ++i) {
+        FoliageSet set;
+        set.name = FoliageNames[i];
+        set.enabled = true;
+        set.meshMode = MeshMode::Static;
+        set.start = 0.0f;
+        set.end = 100.0f;
+        set.curve = t->curves[i];
+        set.settings = t->foliageSettings[i];
+        set.positions = data.foliagePos[i].Position;
+        plants->sets.push_back(std::move(set));
+    }
+    const Outline& outline = generator->CombinedOutline();
+    if (!outline.Empty())
+        plants->SetCourseRange(outline.Min().x, outline.Max().x);
+    plants->GenerateAll(replace);
+    BuildFoliageVisuals();
+}
+
+void Level::OnMeshes() {
+    if (ground)
+        engine::World::Destroy(ground);
+    ground = GetWorld().CreateObject("Ground", terrain);
+    engine::MaterialPtr material = LitMaterial(0.05f);
+    for (const MeshData& m : meshes->Meshes()) {
+        engine::Object* part = GetWorld().CreateObject(m.name.empty() ? "Mesh" : m.name, ground);
+        AddMesh(*part, ToViewMesh(m), material);
+    }
+    isReady = true;
+}
+
+void Level::BuildFoliageVisuals() {
+    if (foliage)
+        engine::World::Destroy(foliage);
+    foliage = GetWorld().CreateObject("Foliage", terrain);
+    if (!CanDraw(GetWorld()))
+        return;
+    engine::MaterialPtr material = LitMaterial(0.05f);
+    for (const MeshData& m : plants->BuildMeshes()) {
+        engine::Object* part = GetWorld().CreateObject(m.name, foliage);
+        AddMesh(*part, ToViewMesh(m), material);
+    }
+}
+
+void Level::ApplySky(const TerrainTheme& t) {
+    skyTheme = &t;
+    if (!camera)
+        return;
+    if (!sky)
+        sky = GetWorld().CreateObject("Sky", camera);
+    sky->SetLocalPosition({0, 0, 900.0f});
+    if (auto* old = sky->GetComponent<engine::MeshRenderer>())
+        engine::World::Destroy(old);
+    AddMesh(*sky, SkyBackdrop(t.sky, 2400.0f, 1100.0f), UnlitMaterial());
+}
+
+void Level::SetupCamera(engine::Rigidbody* torso) {
+    follow.SetTarget(camera, torso);
+    following = camera && torso;
+    if (following)
+        follow.Step();
+}
+
+void Level::LateUpdate() {
+    if (!isZoom && following)
+        follow.Step();
+}
+
+void Level::ZoomeMap() {
+    if (!camera)
+        return;
+    engine::TweenManager* tweens = GetWorld().GetSystem<engine::TweenSystem>()
+                                       ? &GetWorld().GetSystem<engine::TweenSystem>()->Manager()
+                                       : nullptr;
+    // Quick toggles must not leave the opening tweens running against the closing ones.
+    if (tweens)
+        tweens->Kill(camera);
+    engine::Object* cam = camera;
+    auto rotate = [tweens, cam](engine::Quat to, float delay) {
+        return tweens
+            ->To<engine::Quat>([cam] { return cam->LocalRotation(); },
+                               [cam](const engine::Quat& q) { cam->SetLocalRotation(q); }, to, ZoomTime)
+            .SetTarget(cam)
+            .SetDelay(delay);
+    };
+    if (!isZoom) {
+        isZoom = true;
+        savedPosition = camera->LocalPosition();
+        savedRotation = camera->LocalRotation();
+        Vec3 overview = ToView(data.CameraZoom);
+        if (!tweens) {
+            camera->SetLocalPosition(overview);
+            camera->SetLocalRotation(LevelViewRotation());
+            return;
+        }
+        engine::DOLocalMove(*camera, overview, ZoomTime).SetDelay(ZoomDelay).SetEase(engine::Ease::InOutSine);
+        rotate(LevelViewRotation(), ZoomDelay);
+    } else {
+        if (!tweens) {
+            camera->SetLocalPosition(savedPosition);
+            camera->SetLocalRotation(savedRotation);
+            isZoom = false;
+            return;
+        }
+        engine::DOLocalMove(*camera, savedPosition, ZoomTime)
+            .SetEase(engine::Ease::InOutSine)
+            .OnComplete([this] { isZoom = false; });
+        rotate(savedRotation, 0.0f);
+    }
+}
+
+} // namespace game

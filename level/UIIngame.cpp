@@ -1,0 +1,420 @@
+#include "level/UIIngame.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIBuilder.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
+#include "level/Level.h"
+#include "level/LevelController.h"
+#include "packages/bike/BikeAndCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec4;
+
+// ---- HoldButton
+
+std::set<std::int64_t>& HoldButton::DownPointers() {
+    static std::set<std::int64_t> down;
+    return down;
+}
+
+bool HoldButton::IsDown(std::int64_t pointer) const {
+    if (auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>())
+        if (const engine::Pointer* p = input->Get().GetPointer(pointer))
+            return p->down;
+    return DownPointers().count(pointer) != 0;
+}
+
+void HoldButton::OnPointerDown(const engine::PointerEventData& e) {
+    DownPointers().insert(e.pointerId);
+    pointers.insert(e.pointerId);
+}
+
+void HoldButton::OnPointerUp(const engine::PointerEventData& e, bool) {
+    DownPointers().erase(e.pointerId);
+    pointers.erase(e.pointerId);
+}
+
+void HoldButton::OnPointerEnter(const engine::PointerEventData& e) {
+    // A hovering mouse is not a press: only a pointer that is down presses by sliding on.
+    if (IsDown(e.pointerId))
+        pointers.insert(e.pointerId);
+}
+
+void HoldButton::OnPointerExit(const engine::PointerEventData& e) {
+    pointers.erase(e.pointerId);
+}
+
+void HoldButton::Update() {
+    // A finger lifted over this button after it went down on another one.
+    for (auto it = pointers.begin(); it != pointers.end();)
+        it = IsDown(*it) ? std::next(it) : pointers.erase(it);
+}
+
+void HoldButton::OnDisable() {
+    pointers.clear();
+    UIBehaviour::OnDisable();
+}
+
+// ---- UIIngame
+
+namespace {
+
+LevelController* Controller() {
+    return LevelController::instance();
+}
+
+} // namespace
+
+void UIIngame::Awake() {
+    Build();
+}
+
+void UIIngame::OnDestroy() {
+    if (auto* tweens = GetWorld().GetSystem<engine::TweenSystem>()) {
+        tweens->Manager().Kill(this);
+        if (txtWin)
+            tweens->Manager().Kill(txtWin->GetComponent<engine::RectTransform>());
+    }
+}
+
+void UIIngame::OnEnable() {
+    if (btnPause)
+        btnPause->SetActive(true);
+    if (controlGroup)
+        controlGroup->SetActive(true);
+    if (win)
+        win->SetActive(false);
+    if (fail)
+        fail->SetActive(false);
+}
+
+void UIIngame::Build() {
+    if (built)
+        return;
+    built = true;
+    engine::World& world = GetWorld();
+    auto* ui = world.GetSystem<engine::UISystem>();
+    if (!ui)
+        return; // headless: the HUD keeps its state without widgets
+    engine::Object& root = GetObject();
+    if (!root.GetComponent<engine::Canvas>())
+        root.AddComponent<engine::Canvas>()->sortOrder = 10;
+    engine::UIBuilder b(world, ui->GetSkin());
+    auto* rootRect = root.GetComponent<engine::RectTransform>();
+    if (!rootRect)
+        rootRect = root.AddComponent<engine::RectTransform>();
+
+    top = b.Node(&root, "Top", {0.5f, 1.0f}, {1920, 140}, {0, -80});
+    engine::Object* levelNode = b.Node(top, "LevelText", {0.5f, 0.5f}, {400, 50}, {0, 28});
+    levelLabel = b.Text(levelNode, "Level 1", 40, "text", "bold");
+    levelLabel->outlineWidth = 3.0f;
+    engine::Object* clockNode = b.Node(top, "Clock", {0.5f, 0.5f}, {400, 60}, {0, -26});
+    clockLabel = b.Text(clockNode, clockText, 52, "gold", "bold");
+    clockLabel->outlineWidth = 3.0f;
+
+    btnPause = b.Node(top, "btnPause", {1.0f, 0.5f}, {110, 110}, {-90, 0});
+    Listen(b.RoundButton(btnPause, "\xEF\x81\x8C")->onClick, [this] { OnPause(); });
+    engine::Object* zoom = b.Node(top, "btnZoom", {1.0f, 0.5f}, {110, 110}, {-220, 0});
+    Listen(b.RoundButton(zoom, "\xEF\x80\x82")->onClick, [this] { OnZoom(); });
+
+    controlGroup = b.Node(&root, "ControlGroup");
+    controlGroup->GetComponent<engine::RectTransform>()->Stretch();
+    auto hold = [&](const char* name, Vec2 anchor, Vec2 at, const char* icon, const Vec4& colour) {
+        engine::Object* o = b.Node(controlGroup, name, anchor, {190, 190}, at);
+        auto* image = o->AddComponent<engine::UIImage>();
+        image->color = colour;
+        image->style.circle = true;
+        image->style.shadowBlur = 12.0f;
+        image->style.outlineWidth = 4.0f;
+        image->style.outlineColor = Vec4(1, 1, 1, 0.7f);
+        b.IconText(o, icon, 80, "text");
+        return o->AddComponent<HoldButton>();
+    };
+    const Vec4 glass(0.1f, 0.12f, 0.18f, 0.55f);
+    RotateCounterClockwiseButton = hold("LeanBack", {0, 0}, {170, 170}, "\xEF\x83\xA2", glass);
+    RotateClockwiseButton = hold("LeanForward", {0, 0}, {400, 170}, "\xEF\x80\x9E", glass);
+    BrakeButton = hold("Brake", {1, 0}, {-400, 170}, "\xEF\x81\x8D", Vec4(0.75f, 0.2f, 0.2f, 0.6f));
+    SpeedUpButton = hold("SpeedUp", {1, 0}, {-170, 170}, "\xEF\x83\xA7", Vec4(0.2f, 0.7f, 0.35f, 0.6f));
+
+    flipParent = b.Node(&root, "Flips", {0.5f, 0.5f}, {800, 400}, {0, 200});
+
+    win = b.Node(&root, "Win");
+    win->GetComponent<engine::RectTransform>()->Stretch();
+    txtWin = b.Node(win, "txtWin", {0.5f, 0.5f}, {1200, 200}, {-1500, 29});
+    engine::Label* finish = b.Text(txtWin, "FINISH!", 150, "gold", "bold");
+    finish->outlineWidth = 8.0f;
+    finish->outlineColor = Vec4(0.35f, 0.15f, 0.0f, 1.0f);
+
+    fail = b.Node(&root, "Fail");
+    fail->GetComponent<engine::RectTransform>()->Stretch();
+    auto* dim = fail->AddComponent<engine::UIImage>();
+    dim->color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    dim->raycastTarget = false;
+    failImages.push_back(dim);
+    engine::Object* failText = b.Node(fail, "txtFail", {0.5f, 0.5f}, {1200, 200}, {0, 29});
+    engine::Label* crashed = b.Text(failText, "CRASHED!", 150, "text", "bold");
+    crashed->color = Vec4(0.95f, 0.2f, 0.15f, 1.0f);
+    crashed->outlineWidth = 8.0f;
+    failLabels.push_back(crashed);
+    win->SetActive(false);
+    fail->SetActive(false);
+    SetFailAlpha(0.0f);
+}
+
+bool UIIngame::Key(int scancode) const {
+    if (!readKeyboard)
+        return false;
+    auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>();
+    return input && input->Get().GetKey(static_cast<SDL_Scancode>(scancode));
+}
+
+float UIIngame::Axis(int axis) const {
+    auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>();
+    return input ? input->Get().GetAxis(static_cast<SDL_GameControllerAxis>(axis)) : 0.0f;
+}
+
+bool UIIngame::Pad(int button) const {
+    auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>();
+    return input && input->Get().GetButton(static_cast<SDL_GameControllerButton>(button));
+}
+
+float UIIngame::TiltX() const {
+    auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>();
+    float x = input ? input->Get().Acceleration().x : 0.0f;
+    return std::abs(x) < tiltDeadZone ? 0.0f : x;
+}
+
+bool UIIngame::SpeedUpPressed() {
+    return (SpeedUpButton && SpeedUpButton->pressing()) || Key(SDL_SCANCODE_RIGHT) || Key(SDL_SCANCODE_W) ||
+           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f || Pad(SDL_CONTROLLER_BUTTON_A);
+}
+
+bool UIIngame::BrakePressed() {
+    return (BrakeButton && BrakeButton->pressing()) || Key(SDL_SCANCODE_LEFT) || Key(SDL_SCANCODE_S) ||
+           Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.3f || Pad(SDL_CONTROLLER_BUTTON_B);
+}
+
+bool UIIngame::RotateClockwisePressed() {
+    bool other = Key(SDL_SCANCODE_D) || Key(SDL_SCANCODE_UP) || Axis(SDL_CONTROLLER_AXIS_LEFTX) > 0.3f;
+    if (RotateClockwiseButton)
+        return RotateClockwiseButton->pressing() || other;
+    return TiltX() > 0.0f || other;
+}
+
+bool UIIngame::RotateCounterClockwisePressed() {
+    bool other = Key(SDL_SCANCODE_A) || Key(SDL_SCANCODE_DOWN) || Axis(SDL_CONTROLLER_AXIS_LEFTX) < -0.3f;
+    if (RotateCounterClockwiseButton)
+        return RotateCounterClockwiseButton->pressing() || other;
+    return TiltX() < 0.0f || other;
+}
+
+void UIIngame::Show() {
+    GetObject().SetActive(true);
+    OnEnable();
+}
+
+void UIIngame::Hide() {
+    GetObject().SetActive(false);
+}
+
+void UIIngame::ResetUI(int levelId) {
+    flips.Reset();
+    totalFlip = 0;
+    for (engine::Object* o : captionObjects)
+        if (o)
+            engine::World::Destroy(o);
+    captionObjects.clear();
+    captions.clear();
+    SetClock(0.0f);
+    levelText = "Level " + std::to_string(levelId);
+    if (levelLabel)
+        levelLabel->SetText(levelText);
+    if (LevelController* c = Controller(); c && c->config.UseTimeUp)
+        SetClock(c->config.TimeUpValue);
+}
+
+void UIIngame::SetClock(float shown) {
+    clockText = FormatClock(shown);
+    if (clockLabel)
+        clockLabel->SetText(clockText);
+}
+
+void UIIngame::FixedUpdate() {
+    LevelController* c = Controller();
+    if (!c || !c->IsPlay())
+        return;
+    float shown = c->timeLevel;
+    if (c->config.UseTimeUp) {
+        shown = std::max(0.0f, c->config.TimeUpValue - c->timeLevel);
+        animTime = shown < LowTimeWarning;
+        if (clockLabel)
+            clockLabel->color = animTime ? Vec4(1.0f, 0.3f, 0.25f, 1.0f) : Vec4(1.0f, 0.83f, 0.36f, 1.0f);
+    }
+    SetClock(shown);
+    auto* bike = c->bikeAndCharacter;
+    StepFlips(bike != nullptr, bike && bike->IsGrounded(), bike && bike->IsUpsideDown());
+}
+
+void UIIngame::StepFlips(bool hasBike, bool grounded, bool upsideDown) {
+    if (!flips.Step(hasBike, grounded, upsideDown))
+        return;
+    totalFlip++;
+    if (LevelController* c = Controller())
+        c->FlipCount++;
+    StartRoutine(CaptionRoutine(totalFlip));
+}
+
+engine::Routine UIIngame::CaptionRoutine(int number) {
+    std::string text = "Flip +" + std::to_string(number);
+    captions.push_back(text);
+    engine::Object* label = nullptr;
+    if (auto* ui = GetWorld().GetSystem<engine::UISystem>(); ui && flipParent) {
+        engine::UIBuilder b(GetWorld(), ui->GetSkin());
+        label = b.Node(flipParent, "FlipCaption", {0.5f, 0.5f}, {600, 120}, {0, 0});
+        engine::Label* l = b.Text(label, text, 90, "gold", "bold");
+        l->outlineWidth = 6.0f;
+        if (auto* tweens = GetWorld().GetSystem<engine::TweenSystem>()) {
+            auto* rect = label->GetComponent<engine::RectTransform>();
+            tweens->Manager()
+                .To<float>([rect] { return rect->anchoredPosition.y; },
+                           [rect](float y) { rect->anchoredPosition.y = y; }, 120.0f, FlipCaptionTime)
+                .SetEase(engine::Ease::OutSine)
+                .SetTarget(label);
+        }
+    }
+    captionObjects.push_back(label);
+    co_await engine::WaitSeconds(FlipCaptionTime);
+    // As the rule has it: the count starts over even if a newer flip came meanwhile.
+    totalFlip = 0;
+    auto it = std::find(captions.begin(), captions.end(), text);
+    if (it != captions.end()) {
+        size_t index = static_cast<size_t>(it - captions.begin());
+        captions.erase(it);
+        if (index < captionObjects.size()) {
+            if (captionObjects[index]) {
+                if (auto* tweens = GetWorld().GetSystem<engine::TweenSystem>())
+                    tweens->Manager().Kill(captionObjects[index]);
+                engine::World::Destroy(captionObjects[index]);
+            }
+            captionObjects.erase(captionObjects.begin() + static_cast<long>(index));
+        }
+    }
+}
+
+void UIIngame::SetFailAlpha(float a) {
+    failAlpha = a;
+    for (engine::UIImage* i : failImages)
+        i->color.w = 0.45f * a;
+    for (engine::Label* l : failLabels)
+        l->color.w = a;
+}
+
+void UIIngame::ShowFinish() {
+    if (controlGroup)
+        controlGroup->SetActive(false);
+    if (btnPause)
+        btnPause->SetActive(false);
+    if (win)
+        win->SetActive(true);
+    auto* tweens = GetWorld().GetSystem<engine::TweenSystem>();
+    engine::RectTransform* rect = txtWin ? txtWin->GetComponent<engine::RectTransform>() : nullptr;
+    if (!tweens || !rect) {
+        StartRoutine([](UIIngame* self) -> engine::Routine {
+            co_await engine::WaitSeconds(FinishBannerTime);
+            if (LevelController* c = Controller())
+                c->CompleteGame();
+            (void)self;
+        }(this));
+        return;
+    }
+    rect->anchoredPosition = Vec2(-1500.0f, 29.0f);
+    engine::TweenManager& m = tweens->Manager();
+    auto moveX = [&m, rect](float x, float duration) {
+        return m
+            .To<float>([rect] { return rect->anchoredPosition.x; },
+                       [rect](float v) { rect->anchoredPosition.x = v; }, x, duration)
+            .SetTarget(rect);
+    };
+    // The overshoot belongs to this banner only, not to every later back ease.
+    m.CreateSequence()
+        .AppendInterval(0.2f)
+        .Append(moveX(0.0f, 0.5f).SetEase(engine::Ease::OutBack, 1.02f))
+        .AppendInterval(0.25f)
+        .Append(moveX(1500.0f, 0.5f).SetEase(engine::Ease::Linear))
+        .AppendCallback([] {
+            if (LevelController* c = Controller())
+                c->CompleteGame();
+        })
+        .SetTarget(this);
+}
+
+void UIIngame::ShowFail() {
+    if (controlGroup)
+        controlGroup->SetActive(false);
+    if (btnPause)
+        btnPause->SetActive(false);
+    if (fail)
+        fail->SetActive(true);
+    SetFailAlpha(0.0f);
+    auto* tweens = GetWorld().GetSystem<engine::TweenSystem>();
+    if (!tweens) {
+        StartRoutine([](UIIngame* self) -> engine::Routine {
+            co_await engine::WaitSeconds(FailBannerTime);
+            (void)self;
+            if (LevelController* c = Controller())
+                c->FailGame();
+        }(this));
+        return;
+    }
+    engine::TweenManager& m = tweens->Manager();
+    auto fade = [&m, this](float to, float duration) {
+        return m.To<float>([this] { return failAlpha; }, [this](float a) { SetFailAlpha(a); }, to, duration)
+            .SetEase(engine::Ease::Linear)
+            .SetTarget(this);
+    };
+    m.CreateSequence()
+        .AppendInterval(0.3f)
+        .Append(fade(1.0f, 0.5f))
+        .AppendInterval(0.5f)
+        .Append(fade(0.0f, 0.3f))
+        .AppendCallback([] {
+            if (LevelController* c = Controller())
+                c->FailGame();
+        })
+        .SetTarget(this);
+}
+
+void UIIngame::OnPause() {
+    LevelController* c = Controller();
+    if (!c)
+        return;
+    if (c->IsPlay()) {
+        c->PauseGame(true);
+        if (c->screens.showPause)
+            c->screens.showPause();
+    } else if (c->isPause && !c->screens.showPause && !(c->level && c->level->IsZoom())) {
+        // No pause screen yet: the same button resumes.
+        c->PauseGame(false);
+    }
+}
+
+void UIIngame::OnZoom() {
+    if (LevelController* c = Controller())
+        c->ZoomMap();
+}
+
+} // namespace game

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UIPointerEvent.h"
+#include "level/LevelRules.h"
+#include "packages/bike/IBikeInput.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Label;
+class Object;
+class RectTransform;
+class UIImage;
+} // namespace engine
+
+namespace game {
+
+// An on-screen button held down by one or more fingers at once. A pointer presses it by going
+// down on it, or by sliding onto it while down; hovering mouse does not. Sliding off, lifting,
+// hiding or disabling releases it.
+class HoldButton : public engine::UIBehaviour, public engine::PointerHandler {
+public:
+    bool pressing() const { return !pointers.empty(); }
+
+    bool WantsPress() const override { return true; }
+    bool WantsHover() const override { return true; }
+    void OnPointerDown(const engine::PointerEventData& e) override;
+    void OnPointerUp(const engine::PointerEventData& e, bool released) override;
+    void OnPointerEnter(const engine::PointerEventData& e) override;
+    void OnPointerExit(const engine::PointerEventData& e) override;
+    void Update() override;
+    void OnDisable() override;
+
+    // Pointers that went down on any hold button and are not lifted yet.
+    static std::set<std::int64_t>& DownPointers();
+
+private:
+    bool IsDown(std::int64_t pointer) const;
+    std::set<std::int64_t> pointers;
+};
+
+// The in-level HUD and the player's input source: four buttons (throttle, brake, lean forward,
+// lean back), the keyboard (arrows or WASD) and game controllers answer the bike's questions.
+// It shows the level, the clock, flip captions and the finish and crash banners.
+class UIIngame : public engine::Behaviour, public packages::bike::IBikeInput {
+public:
+    static constexpr float FinishBannerTime = 1.45f;
+    static constexpr float FailBannerTime = 1.6f;
+    static constexpr float FlipCaptionTime = 1.5f;
+    static constexpr float LowTimeWarning = 10.0f;
+
+    HoldButton* SpeedUpButton = nullptr;
+    HoldButton* BrakeButton = nullptr;
+    HoldButton* RotateClockwiseButton = nullptr;
+    HoldButton* RotateCounterClockwiseButton = nullptr;
+    bool readKeyboard = true;
+    // Tilt below this many g counts as level (sensor noise with the phone held flat).
+    float tiltDeadZone = 0.08f;
+
+    bool SpeedUpPressed() override;
+    bool BrakePressed() override;
+    bool RotateClockwisePressed() override;
+    bool RotateCounterClockwisePressed() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+
+    void Show();
+    void Hide();
+    void ResetUI(int levelId);
+    void ShowFinish();
+    void ShowFail();
+    void OnPause();
+    void OnZoom();
+
+    const std::string& ClockText() const { return clockText; }
+    const std::string& LevelText() const { return levelText; }
+    int TotalFlip() const { return totalFlip; }
+    bool AnimTime() const { return animTime; }
+    // Captions on screen, oldest first.
+    const std::vector<std::string>& Captions() const { return captions; }
+    engine::Object* Win() const { return win; }
+    engine::Object* Fail() const { return fail; }
+    engine::Object* ControlGroup() const { return controlGroup; }
+    engine::Object* TxtWin() const { return txtWin; }
+    float FailAlpha() const { return failAlpha; }
+    void SetFailAlpha(float a);
+
+    // One step of the flip rule; FixedUpdate calls it with the bike's state.
+    void StepFlips(bool hasBike, bool grounded, bool upsideDown);
+
+private:
+    void Build();
+    void SetClock(float shown);
+    engine::Routine CaptionRoutine(int number);
+    bool Key(int scancode) const;
+    float Axis(int axis) const;
+    bool Pad(int button) const;
+    float TiltX() const;
+
+    FlipTracker flips;
+    int totalFlip = 0;
+    bool animTime = false;
+    std::string clockText = "00:00:00";
+    std::string levelText;
+    std::vector<std::string> captions;
+    std::vector<engine::Object*> captionObjects;
+    float failAlpha = 0.0f;
+    bool built = false;
+
+    engine::Object* top = nullptr;
+    engine::Object* controlGroup = nullptr;
+    engine::Object* btnPause = nullptr;
+    engine::Object* win = nullptr;
+    engine::Object* txtWin = nullptr;
+    engine::Object* fail = nullptr;
+    engine::Object* flipParent = nullptr;
+    engine::Label* clockLabel = nullptr;
+    engine::Label* levelLabel = nullptr;
+    std::vector<engine::UIImage*> failImages;
+    std::vector<engine::Label*> failLabels;
+};
+
+} // namespace game
