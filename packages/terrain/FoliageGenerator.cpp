@@ -288,11 +288,18 @@ std::vector<MeshData> FoliageGenerator::BuildMeshes() const {
         }
         MeshData& batch = meshes[static_cast<size_t>(meshOfSet[si])];
         const MeshData& shape = shapes[si];
-        engine::Quat rotation = glm::angleAxis(glm::radians(plant.yRotationDegrees), Vec3(0, 1, 0));
+        // Plants only turn about y: a 2x2 rotation in x-z is all the transform there is.
+        float c = std::cos(glm::radians(plant.yRotationDegrees));
+        float sn = std::sin(glm::radians(plant.yRotationDegrees));
+        auto turn = [c, sn](const Vec3& v) { return Vec3(c * v.x + sn * v.z, v.y, -sn * v.x + c * v.z); };
         auto base = static_cast<uint32_t>(batch.positions.size());
         for (size_t i = 0; i < shape.positions.size(); ++i) {
-            batch.AddVertex(plant.position + rotation * (shape.positions[i] * plant.scale),
-                            rotation * shape.normals[i], shape.uvs[i], shape.colours[i] * plant.colourTint);
+            batch.positions.push_back(plant.position + turn(shape.positions[i] * plant.scale));
+            batch.normals.push_back(turn(shape.normals[i]));
+        }
+        batch.uvs.insert(batch.uvs.end(), shape.uvs.begin(), shape.uvs.end());
+        for (const Vec4& colour : shape.colours) {
+            batch.colours.push_back(colour * plant.colourTint);
         }
         for (uint32_t index : shape.indices) {
             batch.indices.push_back(base + index);
