@@ -65,7 +65,12 @@ size_t ColliderGenerator2D::Generate() {
         return 0;
     }
     physics = &system->Physics();
-    bodies = Build(*physics, GroundOf(GetObject()), &GetObject());
+    Outline ground = GroundOf(GetObject());
+    if (ground.Empty()) {
+        // Only cuts, or nothing at all: a bike would fall for ever, so say so where it can be found.
+        engine::Log::Warning("[Terrain] the course has no ground");
+    }
+    bodies = Build(*physics, ground, &GetObject());
     return bodies.size();
 }
 

@@ -72,5 +72,18 @@ TEST(TerrainGenerator, WithoutPhysicsTheGroundIsLoggedAndLeftWithoutColliders) {
     EXPECT_TRUE(log.Contains("[Terrain] no physics in this world"));
 }
 
+TEST(TerrainGenerator, ACourseOfCutsOnlyHasNoGroundAndSaysSo) {
+    engine::World world;
+    world.AddSystem<engine::PhysicsSystem>();
+    engine::Object* terrain = world.CreateObject("Terrain");
+    terrain->AddComponent<TerrainGenerator>();
+    terrain->AddComponent<SplineController>()->AddCurve({0, 0, 0}, BooleanOp::Subtract,
+                                                        testing::Box(0, 0, 5, 5), true);
+    engine::LogCapture log;
+    EXPECT_EQ(terrain->AddComponent<ColliderGenerator2D>()->Generate(), 0u);
+    EXPECT_TRUE(log.Contains("[Terrain] the course has no ground"));
+    EXPECT_EQ(terrain->AddComponent<MeshGenerator>()->GenerateFull()[0].VertexCount(), 0u);
+}
+
 } // namespace
 } // namespace packages::terrain
