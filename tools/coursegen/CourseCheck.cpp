@@ -1,5 +1,5 @@
 // Rides shipped courses with the autopilot, headless, to tune the generator against the real bike:
-//   coursecheck [--bike N] [--seconds S] course.json...
+//   coursecheck [--bike N] [--seconds S] [--index content/courses/index.json] course.json...
 // One line per course with its time, then "N passed, M failed". The looping is stood in for by a ring of
 // the template's radius that takes the bike only from inside, as the ride tests' loop track does.
 #include "engine/core/Object.h"
@@ -18,7 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -133,19 +136,32 @@ int main(int argc, char** argv) {
     int bikeId = 1;
     double limit = 180.0;
     std::vector<std::string> files;
+    std::string indexPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--bike" && i + 1 < argc) {
             bikeId = std::atoi(argv[++i]);
+        } else if (arg == "--index" && i + 1 < argc) {
+            indexPath = argv[++i];
         } else if (arg == "--seconds" && i + 1 < argc) {
             limit = std::atof(argv[++i]);
         } else if (arg == "--help" || arg.rfind("--", 0) == 0) {
-            std::puts("coursecheck [--bike N] [--seconds S] course.json...\n"
+            std::puts("coursecheck [--bike N] [--seconds S] [--index FILE] course.json...\n"
                       "  Rides each course with the autopilot on bike N (default 1) for at most S seconds\n"
-                      "  (default 180) and prints the time, then \"N passed, M failed\".");
+                      "  (default 180) and prints the time, then \"N passed, M failed\". With --index, the\n"
+                      "  finishing times are written into that course index as AutopilotSeconds.");
             return arg == "--help" ? 0 : 2;
         } else {
             files.push_back(arg);
+        }
+    }
+    nlohmann::json index;
+    if (!indexPath.empty()) {
+        std::ifstream in(indexPath);
+        index = nlohmann::json::parse(in, nullptr, false);
+        if (!index.is_array()) {
+            std::printf("%s: not a course index\n", indexPath.c_str());
+            return 2;
         }
     }
     int passed = 0, failed = 0;
@@ -160,7 +176,18 @@ int main(int argc, char** argv) {
         bool ok = o.result == "finish";
         (ok ? passed : failed)++;
         std::printf("%-34s %-7s %6.1f s  x %7.1f\n", file.c_str(), o.result.c_str(), o.seconds, o.x);
+        for (nlohmann::json& entry : index) {
+            std::string listed = entry.value("File", "");
+            if (!listed.empty() && file.size() >= listed.size() &&
+                file.compare(file.size() - listed.size(), listed.size(), listed) == 0) {
+                entry["AutopilotSeconds"] =
+                    ok ? nlohmann::json(std::round(o.seconds * 10.0) / 10.0) : nlohmann::json();
+            }
+        }
         std::fflush(stdout);
+    }
+    if (!indexPath.empty()) {
+        std::ofstream(indexPath) << index.dump(1) << "\n";
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
