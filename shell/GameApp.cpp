@@ -1,0 +1,187 @@
+#include "shell/GameApp.h"
+
+#include "data/Catalogues.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/WebSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Video.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
+#include "shell/ShellScenes.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+constexpr double FixedFrame = 1.0 / 60.0;
+constexpr const char* WindowWidthKey = "window.width";
+constexpr const char* WindowHeightKey = "window.height";
+constexpr const char* FullscreenKey = "window.fullscreen";
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+// The window's size and fullscreen state, kept in the stored settings as the player changes them
+// (not at quit: closing the window saves nothing).
+void RememberWindow(Video& video) {
+    Settings& settings = Settings::Shared();
+    PixelSize size = video.WindowSize();
+    if (!video.Fullscreen() && size.width > 0 && size.height > 0) {
+        settings.SetInt(WindowWidthKey, size.width);
+        settings.SetInt(WindowHeightKey, size.height);
+    }
+    settings.SetInt(FullscreenKey, video.Fullscreen() ? 1 : 0);
+    FileResult saved = settings.Save();
+    if (!saved.Ok())
+        Log::Warning("[GameApp] Window settings not saved: " + saved.message);
+}
+
+} // namespace
+
+const char* NoDisplayHelp() {
+    return "crestline: no display found.\n"
+           "  Run offscreen:  crestline --offscreen --seconds 10 --screenshot shot.png\n"
+           "  Run headless:   crestline --headless --seconds 60\n";
+}
+
+int RunGame(const AppOptions& options) {
+    Log::SetVerbose(options.verbose);
+    if (!options.logFile.empty() && !Log::SetFile(options.logFile)) {
+        std::fprintf(stderr, "crestline: cannot open log file %s\n", options.logFile.c_str());
+        return 2;
+    }
+    if (!options.headless && !options.offscreen && !HaveDisplay()) {
+        std::fprintf(stderr, "%s", NoDisplayHelp());
+        return 2;
+    }
+    if (!options.dataDir.empty())
+        DataFolder::SetOverride(options.dataDir);
+    if (FileResult folder = DataFolder::Ensure(); !folder.Ok())
+        Log::Error("[GameApp] Data folder " + DataFolder::Path().string() + " unusable: " + folder.message);
+
+    std::unique_ptr<Video> video;
+    if (options.headless) {
+        video = CreateNullVideo(1280, 720);
+    } else {
+        VideoDef def;
+        def.backend = options.offscreen ? VideoBackend::Offscreen : VideoBackend::Window;
+        def.vsync = !options.offscreen;
+        if (!options.offscreen) {
+            Settings& settings = Settings::Shared();
+            def.width = std::clamp(settings.GetInt(WindowWidthKey, def.width), 640, 7680);
+            def.height = std::clamp(settings.GetInt(WindowHeightKey, def.height), 360, 4320);
+            def.fullscreen = settings.GetInt(FullscreenKey, 0) == 1;
+        }
+        VideoResult opened = CreateVideo(def);
+        if (!opened.video) {
+            std::fprintf(stderr, "crestline: cannot open the %s video: %s\n%s", VideoBackendName(def.backend),
+                         opened.error.c_str(), NoDisplayHelp());
+            return 1;
+        }
+        video = std::move(opened.video);
+    }
+
+    ContentResult<Catalogues> catalogues = LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
+    for (const std::string& error : catalogues.errors)
+        Log::Error("[GameApp] " + error);
+    Catalogues content = catalogues.value.value_or(Catalogues{});
+
+    int exitCode = 0;
+    {
+        World world("Splash");
+        auto* input = world.AddSystem<InputSystem>();
+        world.AddSystem<WebSystem>();
+        world.AddSystem<PhysicsSystem>();
+        world.AddSystem<TweenSystem>();
+        AudioDeviceDef audioDef;
+        if (options.headless)
+            audioDef.kind = AudioDeviceDef::Kind::Silent;
+        world.AddSystem<AudioSystem>(audioDef);
+        UISystemDef uiDef;
+        if (const char* root = std::getenv("CRESTLINE_SOURCE_ROOT"))
+            uiDef.root = root;
+        else
+            uiDef.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
+        auto* ui = world.AddSystem<UISystem>(uiDef);
+        auto* render = world.AddSystem<RenderSystem>(*video);
+        ui->AttachTo(*render);
+        PixelSize window = video->WindowSize();
+        ui->SetScreenSize(Vec2(window.width, window.height),
+                          Vec2(video->DrawableSize().width, video->DrawableSize().height));
+        input->Get().SetScreenSize(Vec2(window.width, window.height));
+
+        ShellDef def;
+        def.data.catalogues = &content;
+        def.logDebug = options.verbose;
+        RegisterShellScenes(world, def);
+        BuildSplashScene(world);
+
+        const bool fixedFrames = options.headless || options.offscreen;
+        double played = 0.0;
+        auto last = std::chrono::steady_clock::now();
+        while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {
+            if (!options.headless) {
+                SDL_Event event;
+                while (SDL_PollEvent(&event)) {
+                    if (event.type == SDL_QUIT) {
+                        world.RequestQuit();
+                        continue;
+                    }
+                    bool fullscreenBefore = video->Fullscreen();
+                    if (video->HandleEvent(event)) {
+                        PixelSize size = video->WindowSize();
+                        ui->SetScreenSize(Vec2(size.width, size.height),
+                                          Vec2(video->DrawableSize().width, video->DrawableSize().height));
+                        input->Get().SetScreenSize(Vec2(size.width, size.height));
+                        if (video->Backend() == VideoBackend::Window &&
+                            (event.type == SDL_WINDOWEVENT || fullscreenBefore != video->Fullscreen()))
+                            RememberWindow(*video);
+                        continue;
+                    }
+                    input->Get().HandleEvent(event);
+                }
+                if (world.QuitRequested())
+                    break;
+            }
+            double frame = FixedFrame;
+            if (!fixedFrames) {
+                auto now = std::chrono::steady_clock::now();
+                frame = std::chrono::duration<double>(now - last).count();
+                last = now;
+            }
+            world.Step(frame);
+            played += frame;
+        }
+
+        if (!options.screenshot.empty()) {
+            Renderer* renderer = render->GetRenderer();
+            std::string error =
+                renderer ? renderer->SaveScreenshot(options.screenshot) : "nothing was rendered";
+            if (!error.empty()) {
+                Log::Error("[GameApp] Screenshot " + options.screenshot + " not written: " + error);
+                exitCode = 1;
+            } else {
+                Log::Info("[GameApp] Screenshot written to " + options.screenshot);
+            }
+        }
+    }
+    return exitCode;
+}
+
+} // namespace game

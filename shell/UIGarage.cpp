@@ -1,0 +1,45 @@
+#include "shell/UIGarage.h"
+
+#include "data/DataManager.h"
+#include "engine/render/TextFormat.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "shell/RouteController.h"
+
+namespace game {
+
+using namespace engine;
+
+void UIGarage::Awake() {
+    PopupBase::Awake();
+    if (driveButton && !hooked) {
+        hooked = true;
+        Listen(driveButton->onClick, [] {
+            if (RouteController* route = RouteController::Instance())
+                route->StartLevel();
+        });
+    }
+}
+
+void UIGarage::OnEnable() {
+    PopupBase::OnEnable();
+    Refresh();
+}
+
+void UIGarage::Refresh() {
+    DataManager* dm = DataManager::Instance();
+    if (!dm)
+        return;
+    if (goldText)
+        goldText->SetText(FormatN0(dm->_player.currentGold));
+    if (modeText) {
+        LevelMode* mode = dm->GetMode(dm->CurrentMode());
+        modeText->SetText(mode ? mode->Name : "Mode " + std::to_string(dm->CurrentMode()));
+    }
+    if (levelText) {
+        LevelModel* level = dm->CurrentLevel();
+        levelText->SetText("Level " + std::to_string(level ? level->ID : dm->_player.currentLevel));
+    }
+}
+
+} // namespace game

@@ -1,0 +1,77 @@
+#include "shell/UIInit.h"
+
+#include "data/DataManager.h"
+#include "shell/UILoading.h"
+#include "shell/UIManager.h"
+#include "shell/UIToast.h"
+
+namespace game {
+
+using namespace engine;
+
+void UIInit::Awake() {
+    ClaimInstance(SingletonRule::LastWins);
+    // At creation rather than on the first frame: the very first save (during the data load) may
+    // already find the disk full.
+    if (DataManager* dm = DataManager::Instance()) {
+        Listen(dm->DiskFullAction, [this] { OnDiskFull(); });
+        diskFullHooked = true;
+    }
+}
+
+void UIInit::Start() {
+    if (DataManager* dm = DataManager::Instance()) {
+        if (!diskFullHooked)
+            Listen(dm->DiskFullAction, [this] { OnDiskFull(); });
+        Listen(dm->OnUnlockMode, [this](int mode) { OnUnlockMode(mode); });
+    }
+    UIManager::ShowPopup<UILoading>(true);
+}
+
+void UIInit::OnDestroy() {
+    ReleaseInstance();
+}
+
+void UIInit::OnRewardNotReady() {
+    UIToast::Toast(RewardNotReadyText);
+}
+
+std::string UIInit::UnlockModeText(const std::string& modeName) {
+    return "You've just unlock new mode: " + modeName;
+}
+
+void UIInit::OnUnlockMode(int mode) {
+    DataManager* dm = DataManager::Instance();
+    LevelMode* m = dm ? dm->GetMode(mode) : nullptr;
+    UIToast::Toast(UnlockModeText(m ? m->Name : std::to_string(mode)));
+}
+
+void UIInit::OnDiskFull() {
+    UIToast::Toast(DiskFullText);
+}
+
+void UIInit::LoadingAds(bool show) {
+    if (show)
+        UIManager::ShowPopup<UILoading>(false);
+    else
+        UIManager::HidePopup<UILoading>();
+}
+
+std::string UIInit::LuckyBoxText(std::int32_t gold, std::int32_t blueprints) {
+    if (gold > 0 && blueprints > 0)
+        return "You've just received " + std::to_string(gold) + " gold and " + std::to_string(blueprints) +
+               " blueprint";
+    if (gold > 0)
+        return "You've just received " + std::to_string(gold) + " gold";
+    if (blueprints > 0)
+        return "You've just received " + std::to_string(blueprints) + " blueprint";
+    return {};
+}
+
+void UIInit::OnClaimRewardLuckyBox(std::int32_t gold, std::int32_t blueprints) {
+    std::string text = LuckyBoxText(gold, blueprints);
+    if (!text.empty())
+        UIToast::Toast(text);
+}
+
+} // namespace game

@@ -1,0 +1,262 @@
+#include "shell/RouteController.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Selectable.h"
+#include "shell/AudioController.h"
+#include "shell/UIToast.h"
+#include "tests/shell/ShellTestWorld.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using game::RouteController;
+using game::StartupScreen;
+using shelltest::ShellTestWorld;
+using shelltest::ShellWorldDef;
+using State = RouteController::State;
+
+namespace {
+
+ShellWorldDef Offline() {
+    ShellWorldDef def;
+    def.network = NetworkReachability::NotReachable;
+    return def;
+}
+
+// The start-up screens that do exist in a test: recorded and closed at once.
+struct ScreenLog {
+    std::vector<StartupScreen> shown;
+    void Install() {
+        game::Seams().showStartupScreen = [this](StartupScreen s, std::function<void()> closed) {
+            shown.push_back(s);
+            if (closed)
+                closed();
+            return true;
+        };
+    }
+};
+
+} // namespace
+
+TEST(RouteControllerBoot, OnlineWithoutRemoteSettingsChecksOnceAtTwoPointSixAndReachesTheGarage) {
+    ShellTestWorld game;
+    game.LoadMainScene();
+    double handOver = -1, garageAt = -1;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (handOver < 0 && game.loading() && game.loading()->HandedOver())
+                handOver = game.Since();
+            if (garageAt < 0 && game.GarageShown())
+                garageAt = game.Since();
+            return garageAt >= 0;
+        },
+        10.0));
+    RouteController* route = game.route();
+    EXPECT_EQ(route->CheckUpdateRuns(), 1);
+    EXPECT_NEAR(route->CheckUpdateTime(), 2.63, 0.05);
+    // Consent runs at once (no consent component), 0.1 s later the opening loads count as done, and
+    // the bar, then fast, is full 0.6 s after that.
+    EXPECT_NEAR(handOver, 3.35, 0.1);
+    EXPECT_LT(garageAt, handOver + 0.1);
+    EXPECT_EQ(route->CurrentState(), State::Garage);
+    EXPECT_TRUE(route->InitDone());
+    EXPECT_EQ(game.LoadsOf(game::GarageSceneName), 1);
+    EXPECT_LE(game.maxScenes, 2);
+    EXPECT_TRUE(std::filesystem::exists(game.folder / "test.gd"));
+    EXPECT_EQ(game::SocialSdk::InitCalls(), 1);
+
+    game.RunFor(5.0);
+    EXPECT_EQ(route->CheckUpdateRuns(), 1) << "the update check does its work once";
+    EXPECT_FALSE(game.loading()->GetObject().ActiveSelf()) << "the garage sent the loading screen away";
+}
+
+TEST(RouteControllerBoot, OfflineTheBarIsFullAtOnceAndTheGarageFollowsTheUpdateCheck) {
+    ShellTestWorld game(Offline());
+    game.LoadMainScene();
+    game.RunFor(1.0);
+    EXPECT_FLOAT_EQ(game.loading()->FillAmount(), 1.0f) << "offline the bar runs fast from the start";
+    EXPECT_FALSE(game.loading()->HandedOver()) << "but waits for the update check";
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    EXPECT_NEAR(game.Since(), 2.65, 0.1);
+    EXPECT_EQ(game.route()->ConsentRequests(), 1);
+
+    // The network comes back: exactly one more consent request, however long it stays.
+    Reachability::SetOverride(NetworkReachability::ViaLAN);
+    game.RunFor(2.0);
+    EXPECT_EQ(game.route()->ConsentRequests(), 2);
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    game.RunFor(0.5);
+    Reachability::SetOverride(NetworkReachability::ViaLAN);
+    game.RunFor(0.5);
+    EXPECT_EQ(game.route()->ConsentRequests(), 2);
+}
+
+TEST(RouteControllerBoot, RemoteSuccessBeforeTheWaitRunsTheCheckEarlyAndTheLaterCallDoesNothing) {
+    ShellTestWorld game;
+    // A remote side that answers at once, through the dispatcher as the real one does.
+    game::Seams().initRemoteConfig = [](std::function<void()> success) {
+        MainThreadDispatcher::Enqueue(std::move(success));
+    };
+    game.LoadMainScene();
+    game.RunFor(4.0);
+    EXPECT_EQ(game.route()->CheckUpdateRuns(), 1);
+    EXPECT_LT(game.route()->CheckUpdateTime(), 0.3);
+}
+
+TEST(RouteControllerBoot, AForcedUpdateEndsTheRoadAtTheUpdateMessage) {
+    ShellTestWorld game;
+    game.LoadMainScene();
+    game.Step(2); // the profile is loaded in the first frame
+    game::DataManager::Instance()->Remote().Version = "1.0.1";
+    game.RunFor(40.0);
+    RouteController* route = game.route();
+    EXPECT_EQ(route->CurrentState(), State::ForcedUpdate);
+    EXPECT_FALSE(route->InitDone());
+    EXPECT_FALSE(game.loading()->HandedOver());
+    EXPECT_FALSE(game.GarageShown());
+    auto* toast = game::UIManager::GetUI<game::UIToast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShow());
+    EXPECT_EQ(toast->Message(), RouteController::UpdateRequiredMessage);
+}
+
+TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
+    ScreenLog screens;
+    {
+        ShellTestWorld game;
+        screens.Install();
+        game.LoadMainScene();
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
+        ASSERT_EQ(screens.shown.size(), 1u);
+        EXPECT_EQ(screens.shown[0], StartupScreen::Language);
+        EXPECT_TRUE(game.route()->FirstLoad());
+    }
+    {
+        ShellTestWorld game;
+        screens.shown.clear();
+        screens.Install();
+        game.LoadMainScene();
+        game.Step(2);
+        game::DataManager::Instance()->_player.chooseLang = true;
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
+        ASSERT_EQ(screens.shown.size(), 1u);
+        EXPECT_EQ(screens.shown[0], StartupScreen::SelectAge);
+    }
+}
+
+// However the opening interstitial ends, the game goes on exactly once.
+TEST(RouteControllerBoot, TheHandOverHappensExactlyOnceWhateverTheOpeningAdDoes) {
+    struct Case {
+        const char* name;
+        int doneCalls; // how often the ad reports back; 0: never (it failed to show)
+        double garageBy;
+    } cases[] = {
+        {"closed", 1, 4.0},
+        {"reported twice", 2, 4.0},
+        {"never reports", 0, 3.4 + game::UILoading::HandOverSafety + 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenLog screens;
+        ShellTestWorld game;
+        screens.Install();
+        int doneCalls = c.doneCalls;
+        game::Seams().showInterSplash = [doneCalls](std::function<void()> done) {
+            for (int i = 0; i < doneCalls; ++i)
+                done();
+        };
+        game.LoadMainScene();
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, c.garageBy));
+        game.RunFor(game::UILoading::HandOverSafety + 1.0);
+        EXPECT_EQ(screens.shown.size(), 1u) << "GetUserInfo ran once";
+    }
+}
+
+TEST(RouteControllerBoot, AGarageThatWillNotLoadIsRetriedThenThePlayerIsTold) {
+    LogCapture log;
+    ShellTestWorld game;
+    game.LoadMainScene();
+    game.route()->garageScene = "1_Missing";
+    game.RunFor(12.0);
+    EXPECT_EQ(log.Count("attempt"), RouteController::GarageLoadAttempts);
+    EXPECT_TRUE(log.Contains("attempt 3 of 3"));
+    EXPECT_FALSE(game.route()->InitDone());
+    auto* toast = game::UIManager::GetUI<game::UIToast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsShow());
+    EXPECT_EQ(toast->Message(), RouteController::GarageFailedMessage);
+}
+
+class RouteControllerRoutes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.LoadMainScene();
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
+        game.RunFor(0.5);
+    }
+    ShellTestWorld game{Offline()};
+};
+
+TEST_F(RouteControllerRoutes, StartLevelTwiceAndPrepareGarageMeanwhileMakeOneTransition) {
+    RouteController* route = game.route();
+    route->StartLevel();
+    game.Step();
+    route->StartLevel();
+    route->PrepareGarage();
+    EXPECT_TRUE(route->TransitionRunning());
+    ASSERT_TRUE(game.RunUntil([&] { return !route->TransitionRunning(); }, 5.0));
+    game.RunFor(1.0);
+    EXPECT_EQ(game.LoadsOf(game::RaceSceneName), 1);
+    EXPECT_EQ(game.LoadsOf(game::GarageSceneName), 1) << "the garage was not loaded again";
+    EXPECT_EQ(route->CurrentState(), State::Level);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::RaceSceneName);
+    EXPECT_LE(game.maxScenes, 2);
+
+    route->PrepareGarage();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown() && !route->TransitionRunning(); }, 5.0));
+    EXPECT_EQ(route->CurrentState(), State::Garage);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::GarageSceneName);
+    EXPECT_LE(game.maxScenes, 2);
+}
+
+TEST_F(RouteControllerRoutes, AFailedLevelLoadReturnsToTheGarage) {
+    RouteController* route = game.route();
+    route->raceScene = "2_Missing";
+    route->StartLevel();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown() && !route->TransitionRunning(); }, 8.0));
+    game.RunFor(0.5);
+    EXPECT_EQ(route->CurrentState(), State::Garage);
+    EXPECT_FALSE(game.loading()->GetObject().ActiveSelf());
+    EXPECT_EQ(game.world->SceneCount(), 2);
+}
+
+TEST_F(RouteControllerRoutes, MusicIsFullInTheGarageAndHalfInALevel) {
+    game::DataManager::Instance()->_player.music = 0.8f;
+    auto* audio = game::AudioController::Instance();
+    game.route()->StartGarage();
+    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.8f);
+    game.RunFor(0.5);
+    game.route()->StartLevel();
+    game.Step();
+    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.4f);
+    ASSERT_TRUE(game.RunUntil([&] { return !game.route()->TransitionRunning(); }, 5.0));
+    game.route()->PrepareGarage();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.8f);
+}
+
+TEST_F(RouteControllerRoutes, TheDriveButtonStartsALevel) {
+    game.garage()->driveButton->Click();
+    EXPECT_TRUE(game.route()->TransitionRunning());
+    ASSERT_TRUE(game.RunUntil([&] { return game.route()->CurrentState() == State::Level; }, 5.0));
+}
+
+TEST(RouteControllerBanner, PeriodsFromTheSaveOrTheRemoteSideAreAtLeastASecond) {
+    struct Case {
+        float in, out;
+    } cases[] = {{15.0f, 15.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {-3.0f, 1.0f}, {NAN, 1.0f}, {INFINITY, 1.0f}};
+    for (auto c : cases)
+        EXPECT_EQ(RouteController::BannerPeriod(c.in), c.out) << c.in;
+}
