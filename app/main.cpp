@@ -1,7 +1,6 @@
 // Crestline: the game executable.
 #include "app/AppOptions.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "shell/GameApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,25 +19,5 @@ int main(int argc, char** argv) {
         std::printf("%s", game::AppUsage().c_str());
         return 0;
     }
-    engine::Log::SetVerbose(options.verbose);
-    if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "crestline: cannot open log file %s\n", options.logFile.c_str());
-        return 2;
-    }
-    bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!options.headless && !options.offscreen && !haveDisplay) {
-        std::fprintf(stderr, "crestline: no display found.\n"
-                             "  Run offscreen:  crestline --offscreen --seconds 10 --screenshot shot.png\n"
-                             "  Run headless:   crestline --headless --seconds 60\n");
-        return 2;
-    }
-
-    engine::World world("0_MainScene");
-    const double frame = 1.0 / 60.0;
-    double played = 0;
-    while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {
-        world.Step(frame);
-        played += frame;
-    }
-    return 0;
+    return game::RunGame(options);
 }
