@@ -1,27 +1,10 @@
-// One headless frame of a busy world: behaviours updating, routines waiting.
+// One headless frame of a busy world: behaviours updating, tweens running, routines waiting.
+#include "bench/common/AllocationCounter.h"
 #include "engine/core/World.h"
+#include "engine/tween/ObjectTweens.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counting allocations needs the global operators; GCC cannot see that new and delete pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -48,6 +31,10 @@ void BM_BusyFrame(benchmark::State& state) {
         world.CreateObject("Spinner")->AddComponent<Spinner>();
     for (int i = 0; i < 1000; ++i)
         world.CreateObject("Patrol")->AddComponent<Patrol>();
+    world.AddSystem<TweenSystem>();
+    for (int i = 0; i < 1000; ++i)
+        DOLocalMove(*world.CreateObject("Coin"), Vec3(static_cast<float>(i), 2, 0), 1.0f)
+            .SetLoops(-1, LoopType::Yoyo);
     world.Step(1.0 / 60);
     for (auto _ : state)
         world.Step(1.0 / 60);
@@ -61,13 +48,14 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
         world.CreateObject("Spinner")->AddComponent<Spinner>();
     for (int i = 0; i < 10; ++i)
         world.Step(1.0 / 60);
-    long before = allocations.load();
+    long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.Step(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleFrameAllocations);
 } // namespace

@@ -1,32 +1,10 @@
 // 1,000 running tweens: one manager update, and one world frame driving object transforms.
+#include "bench/common/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/tween/ObjectTweens.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Counting allocations needs the global operators; GCC cannot see that new and delete pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -59,7 +37,7 @@ void BM_Update1000Tweens(benchmark::State& state) {
             .SetLoops(-1, LoopType::Yoyo);
     }
     tweens.Update(Frame, Frame);
-    const long before = allocations.load();
+    const long before = AllocationCount();
     long updates = 0;
     for (auto _ : state) {
         tweens.Update(Frame, Frame);
@@ -68,7 +46,7 @@ void BM_Update1000Tweens(benchmark::State& state) {
     benchmark::DoNotOptimize(floats.data());
     state.counters["tweens"] = static_cast<double>(tweens.ActiveCount());
     state.counters["allocs_per_update"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(updates);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(updates);
 }
 BENCHMARK(BM_Update1000Tweens)->Unit(benchmark::kMicrosecond);
 
@@ -82,14 +60,14 @@ void BM_WorldFrame1000ObjectTweens(benchmark::State& state) {
         DOScale(*o, 1.5f, 0.5f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
     }
     world.Step(Frame);
-    const long before = allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.Step(Frame);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_WorldFrame1000ObjectTweens)->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +85,7 @@ void BM_ChurnTenTweensPerFrame(benchmark::State& state) {
         spawn();
         tweens.Update(Frame, Frame);
     }
-    const long before = allocations.load();
+    const long before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         spawn();
@@ -115,7 +93,7 @@ void BM_ChurnTenTweensPerFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_ChurnTenTweensPerFrame)->Unit(benchmark::kMicrosecond);
 
