@@ -175,5 +175,18 @@ TEST(Bridge25D, OnAnObjectItFollowsTheTransformGetsBodiesAndLosesThemWithTheObje
     EXPECT_EQ(physics.JointCount(), 0u);
 }
 
+TEST(Bridge25D, AWorldTornDownWithItsBridgeStandingLetsGoCleanly) {
+    // Run under the address sanitizer, this catches a bridge reaching into physics that is already gone.
+    auto world = std::make_unique<engine::World>();
+    world->AddSystem<engine::PhysicsSystem>();
+    Bridge25D* bridge = world->CreateObject("2.5D Bridge")->AddComponent<Bridge25D>();
+    Span(*bridge, {0, 0, 0}, {0, 0, 0}, {6, 0, 0}, {0, 0, 0});
+    bridge->Rebuild();
+    world->Step(1.0 / 60.0);
+    ASSERT_FALSE(bridge->Bodies().empty());
+    world.reset();
+    SUCCEED();
+}
+
 } // namespace
 } // namespace packages::bridge
