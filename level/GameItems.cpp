@@ -147,10 +147,10 @@ std::string GameItemPath(const std::string& name) {
     return "GameItem/" + name;
 }
 
-engine::MeshData LoopingRingMesh(float radius, float width, float thickness) {
+engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre) {
     engine::MeshData m;
     const int n = 72;
-    const Vec3 centre(0, radius, 0);
+    const Vec3 centre(0, radius, zCentre);
     auto ringPoint = [&](int i, float r) {
         float a = -glm::half_pi<float>() + glm::two_pi<float>() * static_cast<float>(i) / n;
         return centre + Vec3(std::cos(a) * r, std::sin(a) * r, 0.0f);
@@ -210,7 +210,8 @@ void RegisterGameItems(engine::Resources& resources) {
         auto* loop = root.AddComponent<Looping2D>();
         engine::Object* mesh = root.GetWorld().CreateObject("LoopingMesh", &root);
         engine::MaterialPtr material = LitMaterial(0.15f);
-        AddMesh(*mesh, LoopingRingMesh(Looping2D::Radius, 2.6f, 0.35f), material);
+        // Mostly behind the riding plane, so the track never hides the rider inside it.
+        AddMesh(*mesh, LoopingRingMesh(Looping2D::Radius, 2.3f, 0.35f, -0.65f), material);
         loop->loopingMesh = mesh;
     });
     resources.RegisterTemplate(GameItemPath("DeadZone"), [](engine::Object& root) {

@@ -17,7 +17,7 @@ void RegisterGameItems(engine::Resources& resources);
 std::string GameItemPath(const std::string& name);
 
 // The ring track of a looping, in its object's space (view axes): the ring stands on its lowest
-// point at the origin.
-engine::MeshData LoopingRingMesh(float radius, float width, float thickness);
+// point at the origin; zCentre places the track's middle off the riding plane.
+engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre = 0.0f);
 
 } // namespace game

@@ -61,13 +61,13 @@ void BuildRaceScene(engine::Scene& scene) {
     engine::Object* levelObject = scene.CreateObject("Level");
     engine::Object* cameraObject = world.CreateObject("Camera", levelObject);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->view.fieldOfView = 56.0f;
+    camera->view.fieldOfView = 60.0f;
     camera->view.nearPlane = 0.3f;
     camera->view.farPlane = 1500.0f;
     camera->view.clearColor = {0.55f, 0.75f, 0.95f, 1.0f};
     // A few degrees down onto the riding plane.
     cameraObject->SetLocalRotation(LevelViewRotation() *
-                                   glm::angleAxis(glm::radians(6.0f), engine::Vec3(1, 0, 0)));
+                                   glm::angleAxis(glm::radians(7.0f), engine::Vec3(1, 0, 0)));
     cameraObject->SetLocalPosition(ToView({0.0f, 2.0f, -5.0f}));
     auto* level = levelObject->AddComponent<Level>();
     level->camera = cameraObject;

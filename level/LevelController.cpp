@@ -221,14 +221,13 @@ engine::Routine LevelController::StartLevel() {
     }
     goalSubscription = level->GetGoal()->OnGoalReached.Subscribe([this] { OnGoalReached(); });
     level->GenMesh(current->Theme, true);
-    float waited = 0.0f;
+    const double readySince = GetWorld().Time().TimeSinceStart();
     while (!level->IsReady()) {
-        if (waited >= config.readyTimeout) {
+        if (GetWorld().Time().TimeSinceStart() - readySince >= config.readyTimeout) {
             Abort("the course did not become ready within " + std::to_string(config.readyTimeout) + " s");
             co_return;
         }
         co_await engine::WaitSeconds(0.1f);
-        waited += 0.1f;
     }
     killY = level->LowestGround() - config.killDepth;
     savePos = FromView(level->GetBikeSpawnPosition()->Position());

@@ -31,6 +31,15 @@ std::set<std::int64_t>& HoldButton::DownPointers() {
     return down;
 }
 
+std::map<std::int64_t, Vec2>& HoldButton::Sliding() {
+    static std::map<std::int64_t, Vec2> sliding;
+    return sliding;
+}
+
+void HoldButton::Slide(const engine::PointerEventData& e) {
+    Sliding()[e.pointerId] = e.position;
+}
+
 bool HoldButton::IsDown(std::int64_t pointer) const {
     if (auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>())
         if (const engine::Pointer* p = input->Get().GetPointer(pointer))
@@ -45,6 +54,7 @@ void HoldButton::OnPointerDown(const engine::PointerEventData& e) {
 
 void HoldButton::OnPointerUp(const engine::PointerEventData& e, bool) {
     DownPointers().erase(e.pointerId);
+    Sliding().erase(e.pointerId);
     pointers.erase(e.pointerId);
 }
 
@@ -62,6 +72,19 @@ void HoldButton::Update() {
     // A finger lifted over this button after it went down on another one.
     for (auto it = pointers.begin(); it != pointers.end();)
         it = IsDown(*it) ? std::next(it) : pointers.erase(it);
+    // A finger held down and slid: it presses whichever button it is over now. The press stays
+    // with the button it began on, so every button looks at the sliding fingers itself.
+    if (!IsLive())
+        return;
+    engine::UIRect rect = GetRect().CanvasRect();
+    for (auto& [id, at] : Sliding()) {
+        if (!IsDown(id))
+            continue;
+        if (rect.Contains(at))
+            pointers.insert(id);
+        else
+            pointers.erase(id);
+    }
 }
 
 void HoldButton::OnDisable() {
@@ -120,11 +143,18 @@ void UIIngame::Build() {
 
     top = b.Node(&root, "Top", {0.5f, 1.0f}, {1920, 140}, {0, -80});
     engine::Object* levelNode = b.Node(top, "LevelText", {0.5f, 0.5f}, {400, 50}, {0, 28});
-    levelLabel = b.Text(levelNode, "Level 1", 40, "text", "bold");
+    levelLabel = b.Text(levelNode, levelText, 40, "text", "bold");
     levelLabel->outlineWidth = 3.0f;
     engine::Object* clockNode = b.Node(top, "Clock", {0.5f, 0.5f}, {400, 60}, {0, -26});
     clockLabel = b.Text(clockNode, clockText, 52, "gold", "bold");
     clockLabel->outlineWidth = 3.0f;
+
+    engine::Object* coins = b.Node(top, "Coins", {0.0f, 0.5f}, {260, 90}, {190, 0});
+    b.Panel(coins, 45.0f);
+    engine::Object* coinIcon = b.Node(coins, "Icon", {0.0f, 0.5f}, {70, 70}, {50, 0});
+    b.IconText(coinIcon, "\xEF\x85\x95", 52, "gold");
+    engine::Object* coinCount = b.Node(coins, "Count", {0.0f, 0.5f}, {150, 70}, {160, 0});
+    coinLabel = b.Text(coinCount, "0", 44, "text", "bold");
 
     btnPause = b.Node(top, "btnPause", {1.0f, 0.5f}, {110, 110}, {-90, 0});
     Listen(b.RoundButton(btnPause, "\xEF\x81\x8C")->onClick, [this] { OnPause(); });
@@ -265,6 +295,8 @@ void UIIngame::FixedUpdate() {
             clockLabel->color = animTime ? Vec4(1.0f, 0.3f, 0.25f, 1.0f) : Vec4(1.0f, 0.83f, 0.36f, 1.0f);
     }
     SetClock(shown);
+    if (coinLabel)
+        coinLabel->SetText(std::to_string(c->CoinCollected));
     auto* bike = c->bikeAndCharacter;
     StepFlips(bike != nullptr, bike && bike->IsGrounded(), bike && bike->IsUpsideDown());
 }

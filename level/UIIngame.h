@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UIPointerEvent.h"
 #include "level/LevelRules.h"
 #include "packages/bike/IBikeInput.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ public:
 
     bool WantsPress() const override { return true; }
     bool WantsHover() const override { return true; }
+    bool WantsDrag() const override { return true; }
+    void OnBeginDrag(const engine::PointerEventData& e) override { Slide(e); }
+    void OnDrag(const engine::PointerEventData& e) override { Slide(e); }
+    void OnEndDrag(const engine::PointerEventData& e) override { Sliding().erase(e.pointerId); }
     void OnPointerDown(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e, bool released) override;
     void OnPointerEnter(const engine::PointerEventData& e) override;
@@ -39,7 +45,11 @@ public:
     // Pointers that went down on any hold button and are not lifted yet.
     static std::set<std::int64_t>& DownPointers();
 
+    // Where each finger that is sliding over the HUD's buttons is now, in canvas units.
+    static std::map<std::int64_t, engine::Vec2>& Sliding();
+
 private:
+    void Slide(const engine::PointerEventData& e);
     bool IsDown(std::int64_t pointer) const;
     std::set<std::int64_t> pointers;
 };
@@ -124,6 +134,7 @@ private:
     engine::Object* flipParent = nullptr;
     engine::Label* clockLabel = nullptr;
     engine::Label* levelLabel = nullptr;
+    engine::Label* coinLabel = nullptr;
     std::vector<engine::UIImage*> failImages;
     std::vector<engine::Label*> failLabels;
 };

@@ -1,0 +1,165 @@
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
+#include "level/LevelObjects.h"
+#include "packages/bridge/Bridge25D.h"
+#include "tests/level/LevelFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace leveltest;
+using packages::terrain::BridgePoint;
+using packages::terrain::TerrainTheme;
+
+namespace {
+
+// A world with the race scene but no controller: the course is built by hand.
+struct CourseWorld {
+    engine::World world{"0_MainScene"};
+    game::Level* level = nullptr;
+
+    explicit CourseWorld(std::vector<TerrainTheme> themes = {}) {
+        game::AddLevelSystems(world);
+        game::RegisterLevelContent(world);
+        engine::Object* o = world.CreateObject("Level");
+        engine::Object* camera = world.CreateObject("Camera", o);
+        level = o->AddComponent<game::Level>();
+        level->camera = camera;
+        if (!themes.empty())
+            level->themes = std::move(themes);
+    }
+    void Build(TerrainLevelData data) {
+        world.StartRoutine(level->GenMapRoutine(std::move(data)));
+        for (int i = 0; i < 40 && !level->IsLoaded(); ++i)
+            world.Step(0.02);
+    }
+    engine::Object* Child(const char* name) { return level->GetObject().FindChild(name); }
+};
+
+TerrainTheme Theme(const char* name, engine::Vec4 plank, engine::Vec4 loop) {
+    TerrainTheme t;
+    t.name = name;
+    t.bridgePart.colour = plank;
+    t.material.baseColour = loop;
+    t.sky.top = loop;
+    t.curves = {packages::terrain::FloatCurve::Constant(1.0f)};
+    t.foliageSettings = {packages::terrain::FoliageSettings{}};
+    return t;
+}
+
+BridgePoint Bridge(float x1, float x2) {
+    BridgePoint b;
+    b.Pos1 = {x1, 0, 0};
+    b.Pos2 = {x2, 0, 0};
+    b.Handle2 = {2, -0.8f, 0};
+    b.Handle1 = {-2, -0.8f, 0};
+    return b;
+}
+
+} // namespace
+
+TEST(Level, BuildsTheNamedPartsOfACourse) {
+    CourseWorld c;
+    TerrainLevelData d = FlatCourse();
+    d.Objects.push_back(Point(9, 30, 0, "Looping"));
+    d.Objects.push_back(Point(10, 45, 0, "Looping"));
+    d.Objects.push_back(Point(11, 50, 0, "StartPoint")); // a later start replaces the first
+    c.Build(d);
+    ASSERT_TRUE(c.level->IsLoaded());
+    for (const char* name : {"Terrain", "Objects", "Bridges"})
+        EXPECT_NE(c.Child(name), nullptr) << name;
+    EXPECT_EQ(c.Child("Bridges")->ChildCount(), 0u) << "no bridges, still the object";
+    EXPECT_EQ(c.Child("Objects")->ChildCount(), d.Objects.size());
+    EXPECT_NEAR(c.level->GetBikeSpawnPosition()->Position().x, 50.0f, 1e-4f);
+    EXPECT_NE(c.level->GetGoal(), nullptr);
+    EXPECT_EQ(c.level->Loopings().size(), 2u);
+    // Without a level controller the course dresses itself in AUTUMN.
+    EXPECT_TRUE(c.level->IsReady());
+    EXPECT_EQ(c.level->Theme()->name, "AUTUMN");
+    EXPECT_LT(c.level->LowestGround(), -19.0f);
+}
+
+TEST(Level, RefusesUnsafeAndUnknownObjectNames) {
+    engine::LogCapture quiet;
+    CourseWorld c;
+    TerrainLevelData d = FlatCourse();
+    for (const char* name : {"../secret", "Coin/../../x", "", "NoSuchThing", "Co\\in"})
+        d.Objects.push_back(Point(20, 10, 1, name));
+    c.Build(d);
+    EXPECT_EQ(c.Child("Objects")->ChildCount(), FlatCourse().Objects.size());
+    EXPECT_EQ(c.level->Skipped().size(), 5u);
+}
+
+TEST(Level, BridgesAlwaysWearTheAutumnPlanksWithTheHandlesCrosswise) {
+    const engine::Vec4 autumnWood{0.5f, 0.3f, 0.1f, 1}, beachWood{0.9f, 0.8f, 0.6f, 1};
+    CourseWorld c({Theme("BEACH", beachWood, {0, 0, 1, 1}), Theme("AUTUMN", autumnWood, {1, 0, 0, 1})});
+    TerrainLevelData d = FlatCourse();
+    d.Bridges = {Bridge(30, 38), Bridge(50, 58)};
+    c.Build(d);
+    c.level->GenMesh("BEACH", true);
+    engine::Object* bridges = c.Child("Bridges");
+    ASSERT_EQ(bridges->ChildCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        engine::Object* o = bridges->Child(i);
+        EXPECT_EQ(o->Name(), "2.5D Bridge");
+        auto* bridge = o->GetComponent<packages::bridge::Bridge25D>();
+        EXPECT_EQ(bridge->partTemplate.colour, autumnWood);
+        EXPECT_EQ(bridge->spline.Point(0).handle2LocalPos, d.Bridges[i].Handle2);
+        EXPECT_EQ(bridge->spline.Point(1).handle1LocalPos, d.Bridges[i].Handle1);
+        EXPECT_FALSE(bridge->Bodies().empty());
+    }
+}
+
+TEST(Level, AnUnknownThemeFallsBackToTheFirstAndLoopingsWearIt) {
+    engine::LogCapture quiet;
+    CourseWorld c(
+        {Theme("WINTER", {1, 1, 1, 1}, {0.2f, 0.4f, 0.9f, 1}), Theme("AUTUMN", {1, 1, 1, 1}, {1, 0, 0, 1})});
+    TerrainLevelData d = FlatCourse();
+    d.Objects.push_back(Point(9, 30, 0, "Looping"));
+    d.Objects.push_back(Point(10, 45, 0, "Looping"));
+    c.Build(d);
+    c.level->GenMesh("NO_SUCH_THEME", true);
+    ASSERT_NE(c.level->Theme(), nullptr);
+    EXPECT_EQ(c.level->Theme()->name, "WINTER");
+    for (engine::Object* loop : c.level->Loopings()) {
+        auto* r = loop->GetComponent<game::Looping2D>()->loopingMesh->GetComponent<engine::MeshRenderer>();
+        EXPECT_EQ(r->GetMaterial()->color, engine::Vec4(0.2f, 0.4f, 0.9f, 1));
+    }
+}
+
+TEST(Level, ThemesWithFewerFoliageArraysBuildOnlyTheSetsTheyCanFill) {
+    CourseWorld c;
+    TerrainLevelData d = FlatCourse();
+    d.foliagePos.resize(2); // trees and bushes only
+    d.foliagePos[1].Position = {{12, 0, 1}};
+    c.Build(d);
+    c.level->GenMesh("FOREST", true);
+    auto* plants = c.Child("Terrain")->GetComponent<packages::terrain::FoliageGenerator>();
+    ASSERT_EQ(plants->sets.size(), 2u);
+    EXPECT_EQ(plants->sets[0].name, "Trees");
+    EXPECT_EQ(plants->sets[1].name, "Bushes");
+}
+
+TEST(Level, WithNoThemesTheCourseStaysUndressedAndBridgelessWithoutCrashing) {
+    engine::LogCapture quiet;
+    CourseWorld c;
+    c.level->themes.clear();
+    TerrainLevelData d = FlatCourse();
+    d.Bridges = {Bridge(30, 38)};
+    c.Build(d);
+    c.level->GenMesh("AUTUMN", true);
+    EXPECT_TRUE(c.level->IsLoaded());
+    EXPECT_FALSE(c.level->IsReady());
+    EXPECT_EQ(c.Child("Bridges")->ChildCount(), 0u);
+}
+
+TEST(LevelObjects, SpinnersTurnAHundredDegreesASecond) {
+    engine::World world;
+    engine::Object* o = world.CreateObject("Prop");
+    auto* spin = o->AddComponent<game::Rotate>();
+    world.Step(0.02);
+    float start = spin->Angles().y;
+    for (int i = 0; i < 50; ++i)
+        world.Step(0.02);
+    EXPECT_NEAR(spin->Angles().y - start, 100.0f, 0.01f);
+}

@@ -1,0 +1,177 @@
+#include "level/UIIngame.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "tests/level/LevelFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace leveltest;
+using engine::UIPointerAction;
+using engine::Vec2;
+
+namespace {
+
+// The HUD on a 1920 x 1080 screen with a run in play.
+struct HudWorld : LevelWorld {
+    engine::UISystem* ui = nullptr;
+    game::UIIngame* hud = nullptr;
+
+    explicit HudWorld(std::function<void(game::LevelController&)> setup = {})
+        : LevelWorld([this, setup](game::LevelController& c) {
+              world.AddSystem<engine::UISystem>()->SetScreenSize({1920.0f, 1080.0f});
+              if (setup)
+                  setup(c);
+          }) {
+        ui = world.GetSystem<engine::UISystem>();
+        EXPECT_TRUE(Playing());
+        hud = Hud();
+        ui->LayoutAll();
+    }
+    // The centre of a widget in window coordinates (y down).
+    Vec2 At(game::HoldButton* button) {
+        engine::UIRect r = button->GetRect().CanvasRect();
+        Vec2 centre = 0.5f * (r.min + r.max);
+        return {centre.x, 1080.0f - centre.y};
+    }
+    void Pointer(UIPointerAction action, Vec2 window, std::int64_t id) {
+        ui->InjectPointer({action, id, window, {}});
+        Step();
+    }
+};
+
+} // namespace
+
+TEST(UIIngame, EveryFingerHoldsItsOwnButton) {
+    HudWorld w;
+    Vec2 throttle = w.At(w.hud->SpeedUpButton), lean = w.At(w.hud->RotateCounterClockwiseButton);
+    w.Pointer(UIPointerAction::Down, throttle, 1);
+    w.Pointer(UIPointerAction::Down, lean, 2);
+    EXPECT_TRUE(w.hud->SpeedUpPressed());
+    EXPECT_TRUE(w.hud->RotateCounterClockwisePressed());
+    EXPECT_FALSE(w.hud->BrakePressed());
+    w.Pointer(UIPointerAction::Up, lean, 2);
+    EXPECT_TRUE(w.hud->SpeedUpPressed()) << "the other finger still holds the throttle";
+    EXPECT_FALSE(w.hud->RotateCounterClockwisePressed());
+    // Sliding off releases, sliding onto another button while down presses that one.
+    w.Pointer(UIPointerAction::Move, w.At(w.hud->BrakeButton), 1);
+    w.Step();
+    EXPECT_FALSE(w.hud->SpeedUpPressed());
+    EXPECT_TRUE(w.hud->BrakePressed());
+    w.Pointer(UIPointerAction::Up, w.At(w.hud->BrakeButton), 1);
+    w.Step();
+    EXPECT_FALSE(w.hud->BrakePressed());
+}
+
+TEST(UIIngame, AHoveringMouseDoesNotPress) {
+    HudWorld w;
+    w.Pointer(UIPointerAction::Move, w.At(w.hud->SpeedUpButton) + Vec2(-300, 0), engine::MousePointerId);
+    w.Pointer(UIPointerAction::Move, w.At(w.hud->SpeedUpButton), engine::MousePointerId);
+    EXPECT_FALSE(w.hud->SpeedUpPressed());
+    w.Pointer(UIPointerAction::Down, w.At(w.hud->SpeedUpButton), engine::MousePointerId);
+    EXPECT_TRUE(w.hud->SpeedUpPressed());
+    // Hiding the HUD lets go of everything.
+    w.hud->Hide();
+    EXPECT_FALSE(w.hud->SpeedUpPressed());
+}
+
+TEST(UIIngame, KeyboardAndTiltAnswerTooAndTiltYieldsToRotateButtons) {
+    HudWorld w;
+    auto& input = w.world.GetSystem<engine::InputSystem>()->Get();
+    input.InjectKey(SDL_SCANCODE_W, true);
+    input.InjectKey(SDL_SCANCODE_A, true);
+    EXPECT_TRUE(w.hud->SpeedUpPressed());
+    EXPECT_TRUE(w.hud->RotateCounterClockwisePressed());
+    input.InjectKey(SDL_SCANCODE_W, false);
+    input.InjectKey(SDL_SCANCODE_A, false);
+    input.InjectAcceleration(engine::Vec3(0.5f, 0, 0));
+    EXPECT_FALSE(w.hud->RotateClockwisePressed()) << "rotate buttons present: tilt is ignored";
+    w.hud->RotateClockwiseButton = w.hud->RotateCounterClockwiseButton = nullptr;
+    EXPECT_TRUE(w.hud->RotateClockwisePressed());
+    input.InjectAcceleration(engine::Vec3(0.05f, 0, 0));
+    EXPECT_FALSE(w.hud->RotateClockwisePressed()) << "within the dead zone";
+    w.hud->tiltDeadZone = 0.0f;
+    EXPECT_TRUE(w.hud->RotateClockwisePressed());
+}
+
+TEST(UIIngame, ClockCountsUpOrDownWithAWarningUnderTenSeconds) {
+    {
+        HudWorld w;
+        EXPECT_EQ(w.hud->LevelText(), "Level 3");
+        w.controller->timeLevel = 65.43f;
+        w.Step();
+        EXPECT_EQ(w.hud->ClockText().substr(0, 6), "01:05:");
+    }
+    HudWorld w([](game::LevelController& c) { c.config.UseTimeUp = true; });
+    EXPECT_EQ(w.hud->ClockText(), "00:45:00");
+    w.controller->timeLevel = 34.0f;
+    w.Step();
+    EXPECT_FALSE(w.hud->AnimTime());
+    w.controller->timeLevel = 35.5f;
+    w.Step();
+    EXPECT_TRUE(w.hud->AnimTime());
+}
+
+TEST(UIIngame, FlipCaptionsChainWithinOneAndAHalfSeconds) {
+    HudWorld w;
+    auto flip = [&] {
+        w.hud->StepFlips(true, false, true);
+        w.hud->StepFlips(true, false, false);
+    };
+    // Landing upside down and rolling back counts nothing.
+    w.hud->StepFlips(true, false, true);
+    w.hud->StepFlips(true, true, true);
+    w.hud->StepFlips(true, true, false);
+    EXPECT_EQ(w.hud->TotalFlip(), 0);
+    flip();
+    EXPECT_EQ(w.hud->Captions().back(), "Flip +1");
+    w.Step(50);
+    flip();
+    EXPECT_EQ(w.hud->Captions().back(), "Flip +2");
+    EXPECT_EQ(w.hud->Captions().size(), 2u);
+    w.Step(100); // both captions gone, the chain over
+    EXPECT_TRUE(w.hud->Captions().empty());
+    flip();
+    EXPECT_EQ(w.hud->Captions().back(), "Flip +1");
+    EXPECT_EQ(w.controller->FlipCount, 3);
+}
+
+TEST(UIIngame, TheFinishBannerSlidesThroughThenCompletes) {
+    HudWorld w;
+    w.controller->OnGoalReached();
+    engine::RectTransform& banner = *w.hud->TxtWin()->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(banner.anchoredPosition, Vec2(-1500, 29));
+    EXPECT_FALSE(w.hud->ControlGroup()->ActiveSelf());
+    struct Mark {
+        float at, x, tolerance;
+    };
+    float t = 0;
+    for (Mark m : {Mark{0.2f, -1500, 1}, Mark{0.7f, 0, 1}, Mark{0.94f, 0, 1}, Mark{1.2f, 750, 65}}) {
+        w.Step(static_cast<int>(std::round((m.at - t) / 0.02f)));
+        t = m.at;
+        EXPECT_NEAR(banner.anchoredPosition.x, m.x, m.tolerance) << m.at;
+    }
+    EXPECT_EQ(w.completeScreens, 0);
+    w.Step(15 + 31); // the banner ends at 1.45 s, the complete screen 0.6 s later
+    EXPECT_EQ(w.completeScreens, 1);
+}
+
+TEST(UIIngame, TheFailBannerFadesInAndOutThenFails) {
+    HudWorld w;
+    w.controller->StartRoutine(w.controller->CrashCar());
+    struct Mark {
+        float at, alpha;
+    };
+    float t = 0;
+    for (Mark m : {Mark{0.3f, 0}, Mark{0.8f, 1}, Mark{1.3f, 1}, Mark{1.45f, 0.5f}, Mark{1.6f, 0}}) {
+        w.Step(static_cast<int>(std::round((m.at - t) / 0.02f)));
+        t = m.at;
+        EXPECT_NEAR(w.hud->FailAlpha(), m.alpha, 0.07f) << m.at;
+    }
+    w.Step(35);
+    EXPECT_EQ(w.failScreens, 1);
+    EXPECT_FALSE(w.hud->GetObject().ActiveSelf());
+}
