@@ -81,14 +81,19 @@ Object* Backdrop(UIBuilder& b, Object* parent, float bleed) {
     Object* bg = StretchNode(b, parent, "Background", Vec4(-bleed));
     UIImage* image = b.Fill(bg, "backdropTop");
     image->style.gradientBottom = b.Color("backdropBottom");
-    Object* glow = b.Node(bg, "Glow", {0.5f, 0.55f}, {1500.0f, 1500.0f});
-    UIImage* g = b.Fill(glow, "accent");
-    g->color.w = 0.07f;
-    g->style.circle = true;
-    g->style.shadowBlur = 260.0f;
-    g->style.shadowOffset = Vec2(0.0f);
-    g->style.shadowColor = Vec4(Vec3(b.Color("accent")), 0.10f);
-    g->raycastTarget = false;
+    // Two round hill tops along the bottom edge.
+    struct Hill {
+        Vec2 anchor;
+        float size, peek, alpha;
+    } hills[] = {{{0.22f, 0.0f}, 1800.0f, 190.0f, 0.5f}, {{0.8f, 0.0f}, 2600.0f, 270.0f, 0.75f}};
+    for (const Hill& h : hills) {
+        Object* hill = b.Node(bg, "Hill", h.anchor, Vec2(h.size), {0.0f, h.peek - h.size * 0.5f});
+        UIImage* shape = b.Fill(hill, "backdropTop");
+        shape->style.circle = true;
+        shape->color = Vec4(Vec3(b.Color("backdropTop")) * 1.2f, h.alpha);
+        shape->style.gradientBottom = Vec4(Vec3(b.Color("backdropBottom")), h.alpha);
+        shape->raycastTarget = false;
+    }
     image->raycastTarget = true; // the veil swallows taps meant for what lies under it
     return bg;
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "shell/RouteController.h"
@@ -41,6 +42,8 @@ struct ShellWorldDef {
     engine::NetworkReachability network = engine::NetworkReachability::ViaLAN;
     engine::AudioDeviceDef::Kind audio = engine::AudioDeviceDef::Kind::Silent;
     const char* appVersion = "1.0.0";
+    // Rendered into this video when given (offscreen screenshots); headless otherwise.
+    engine::Video* video = nullptr;
 };
 
 class ShellTestWorld {
@@ -60,6 +63,12 @@ public:
         world->AddSystem<engine::AudioSystem>(audio);
         ui = world->AddSystem<engine::UISystem>();
         ui->SetScreenSize({1920.0f, 1080.0f});
+        if (def.video) {
+            render = world->AddSystem<engine::RenderSystem>(*def.video);
+            ui->AttachTo(*render);
+            engine::PixelSize size = def.video->WindowSize();
+            ui->SetScreenSize(engine::Vec2(size.width, size.height));
+        }
 
         game::ShellDef shell;
         shell.data.catalogues = &GameCatalogues();
@@ -126,6 +135,7 @@ public:
     engine::Settings settings;
     std::unique_ptr<engine::World> world;
     engine::UISystem* ui = nullptr;
+    engine::RenderSystem* render = nullptr;
     std::vector<std::string> loads;
     engine::Subscription loadedSub;
     double mainStart = 0.0;

@@ -1,0 +1,85 @@
+// Headless boot from nothing to the garage screen: the world and its systems, the catalogues, the
+// splash, the main scene with every controller, the first save, the garage scene and the hand-over.
+// The boot's own waits (2.5 s for the remote settings, the scene loader's pauses, the loading bar)
+// are squeezed out with a time scale of 60, so what is left is the compute.
+
+#include "data/Catalogues.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Dispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Video.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
+#include "shell/ShellScenes.h"
+#include "shell/ShellSeams.h"
+#include "shell/UIGarage.h"
+#include "shell/UIManager.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+
+using namespace engine;
+
+static void BM_HeadlessBootToGarage(benchmark::State& state) {
+    Log::SetConsole(false);
+    AppInfo::SetVersion("1.0.0");
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("crestline-boot-bench-" + std::to_string(std::random_device{}()));
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        game::ResetSeams();
+        MainThreadDispatcher::Clear();
+        Settings settings(folder / "settings.json");
+        auto video = CreateNullVideo(1280, 720);
+        auto catalogues = game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
+        game::Catalogues content = catalogues.value.value_or(game::Catalogues{});
+        {
+            World world("Splash");
+            world.AddSystem<InputSystem>();
+            world.AddSystem<PhysicsSystem>();
+            world.AddSystem<TweenSystem>();
+            AudioDeviceDef audio;
+            audio.kind = AudioDeviceDef::Kind::Silent;
+            world.AddSystem<AudioSystem>(audio);
+            auto* ui = world.AddSystem<UISystem>();
+            auto* render = world.AddSystem<RenderSystem>(*video);
+            ui->AttachTo(*render);
+            game::ShellDef def;
+            def.data.catalogues = &content;
+            def.data.saveFolder = folder;
+            def.data.settings = &settings;
+            game::RegisterShellScenes(world, def);
+            game::BuildSplashScene(world);
+            world.Time().SetTimeScale(60.0f);
+            int n = 0;
+            for (;;) {
+                world.Step(1.0 / 60);
+                ++n;
+                auto* garage = game::UIManager::GetUI<game::UIGarage>();
+                if ((garage && garage->IsShow()) || n > 100000)
+                    break;
+            }
+            frames += n;
+            if (n > 100000)
+                state.SkipWithError("the garage never came");
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    Reachability::SetOverride(std::nullopt);
+}
+BENCHMARK(BM_HeadlessBootToGarage)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
