@@ -27,29 +27,35 @@ void FadeGroup::SetBlocksPointers(bool value) {
             ui->ReleaseSubtree(GetObject());
 }
 
+namespace {
+
+// Visits the enabled fade groups on an object and its parents, nearest first, without allocating.
+template <class F> void ForEachGroup(const Object& object, F&& visit) {
+    for (const Object* o = &object; o; o = o->Parent())
+        for (auto& b : o->Behaviours())
+            if (auto* group = dynamic_cast<FadeGroup*>(b.get());
+                group && !group->IsDestroyed() && group->Enabled())
+                visit(*group);
+}
+
+} // namespace
+
 float FadeGroup::AlphaOf(const Object& object) {
     float a = 1.0f;
-    for (const Object* o = &object; o; o = o->Parent())
-        for (auto* group : o->GetComponents<FadeGroup>())
-            if (group->Enabled())
-                a *= std::clamp(group->alpha, 0.0f, 1.0f);
+    ForEachGroup(object, [&](FadeGroup& g) { a *= std::clamp(g.alpha, 0.0f, 1.0f); });
     return a;
 }
 
 bool FadeGroup::InteractableAt(const Object& object) {
-    for (const Object* o = &object; o; o = o->Parent())
-        for (auto* group : o->GetComponents<FadeGroup>())
-            if (group->Enabled() && !group->interactable)
-                return false;
-    return true;
+    bool ok = true;
+    ForEachGroup(object, [&](FadeGroup& g) { ok = ok && g.interactable; });
+    return ok;
 }
 
 bool FadeGroup::BlocksPointersAt(const Object& object) {
-    for (const Object* o = &object; o; o = o->Parent())
-        for (auto* group : o->GetComponents<FadeGroup>())
-            if (group->Enabled() && !group->blocksPointers)
-                return false;
-    return true;
+    bool ok = true;
+    ForEachGroup(object, [&](FadeGroup& g) { ok = ok && g.blocksPointers; });
+    return ok;
 }
 
 } // namespace engine
