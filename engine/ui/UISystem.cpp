@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 
@@ -46,6 +47,10 @@ bool InSubtree(const UIBehaviour* b, const Object& root) {
 } // namespace
 
 UISystem::UISystem(const UISystemDef& d) : def(d), atlas(d.atlasSize), batch(atlas) {
+    // Run from somewhere else than the game folder (a tool in the build tree): use the content
+    // folder the build was made from.
+    if (def.root.empty() && !def.skinPath.empty() && !std::filesystem::exists(def.skinPath))
+        def.root = std::filesystem::path(CRESTLINE_CONTENT_DIR).parent_path().string();
     std::string path = def.root.empty() ? def.skinPath : def.root + "/" + def.skinPath;
     auto loaded = def.skinPath.empty() ? SkinResult{Skin::Default(), {}} : LoadSkin(path);
     if (loaded.skin) {

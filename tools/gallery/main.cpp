@@ -22,7 +22,7 @@ struct Options {
     int height = 720;
     bool window = false;
     std::string out = "gallery.png";
-    std::string root = ".";
+    std::string root; // the working folder, else the source tree the tool was built from
 };
 
 void Usage() {
