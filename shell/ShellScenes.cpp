@@ -411,17 +411,17 @@ void ClearSceneContent() {
 
 void RegisterShellScenes(World& world, const ShellDef& def) {
     World* w = &world;
-    world.RegisterScene(MainSceneName, [w, def](Scene& scene) {
+    world.RegisterScene(ShellMainScene, [w, def](Scene& scene) {
         BuildMainScene(*w, def);
-        RunContent(MainSceneName, scene);
+        RunContent(ShellMainScene, scene);
     });
-    world.RegisterScene(GarageSceneName, [w](Scene& scene) {
+    world.RegisterScene(ShellGarageScene, [w](Scene& scene) {
         BuildGarageBackdrop(*w);
-        RunContent(GarageSceneName, scene);
+        RunContent(ShellGarageScene, scene);
     });
-    world.RegisterScene(RaceSceneName, [w](Scene& scene) {
+    world.RegisterScene(ShellRaceScene, [w](Scene& scene) {
         BuildRaceScene(*w);
-        RunContent(RaceSceneName, scene);
+        RunContent(ShellRaceScene, scene);
     });
 }
 

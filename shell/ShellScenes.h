@@ -12,9 +12,9 @@ class World;
 
 namespace game {
 
-inline constexpr const char* MainSceneName = "0_MainScene";
-inline constexpr const char* GarageSceneName = "1_GarageScene";
-inline constexpr const char* RaceSceneName = "2_RaceScene";
+inline constexpr const char* ShellMainScene = "0_MainScene";
+inline constexpr const char* ShellGarageScene = "1_GarageScene";
+inline constexpr const char* ShellRaceScene = "2_RaceScene";
 
 struct ShellDef {
     // The data manager's settings; its catalogues must outlive the world.

@@ -66,6 +66,10 @@ struct ShellSeams {
     std::function<void()> clearBike;
     std::function<engine::Routine()> startLevel;
 
+    // Escape (or the gamepad's back button) on the desktop: the screen on top backs out, or the
+    // level pauses. Returns true when something took it. Empty: only the popup history answers.
+    std::function<bool()> onBack;
+
     // Raised by the currency counter when its fly-in has ended (ScoreText.OnEmitComplete).
     engine::Event<> OnScoreEmitComplete;
 };

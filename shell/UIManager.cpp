@@ -1,7 +1,9 @@
 #include "shell/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/ShellSeams.h"
 
 #include <algorithm>
 
@@ -21,6 +23,21 @@ void UIManager::Awake() {
             if (auto* popup = container->Child(i)->GetComponent<PopupBase>())
                 Register(popup);
     }
+}
+
+void UIManager::Update() {
+    auto* input = GetWorld().GetSystem<InputSystem>();
+    if (input && (input->Get().GetKeyDown(SDL_SCANCODE_ESCAPE) ||
+                  input->Get().GetButtonDown(SDL_CONTROLLER_BUTTON_BACK)))
+        Back();
+}
+
+bool UIManager::Back() {
+    if (Seams().onBack && Seams().onBack())
+        return true;
+    if (useStack && PopupStack.size() > 1)
+        return HidePopup({}, true);
+    return false;
 }
 
 void UIManager::OnDestroy() {

@@ -31,7 +31,10 @@ public:
     static const std::vector<PopupBase*>& PopupList() { return popupList; }
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
+    // Escape: whoever installed the back seam first, else the previous screen of the history.
+    bool Back();
 
     template <class T> static T* GetUI() {
         for (PopupBase* p : popupList)

@@ -34,6 +34,9 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
     Reachability::SetOverride(NetworkReachability::NotReachable);
     auto folder = std::filesystem::temp_directory_path() /
                   ("crestline-boot-bench-" + std::to_string(std::random_device{}()));
+    // Arg 1: the whole game; arg 0: without the UI system, which leaves out laying out and painting
+    // the screens (glyphs built with FreeType are most of that), to show the shell's own share.
+    const bool withUi = state.range(0) != 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
@@ -52,9 +55,9 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
             AudioDeviceDef audio;
             audio.kind = AudioDeviceDef::Kind::Silent;
             world.AddSystem<AudioSystem>(audio);
-            auto* ui = world.AddSystem<UISystem>();
             auto* render = world.AddSystem<RenderSystem>(*video);
-            ui->AttachTo(*render);
+            if (withUi)
+                world.AddSystem<UISystem>()->AttachTo(*render);
             game::ShellDef def;
             def.data.catalogues = &content;
             def.data.saveFolder = folder;
@@ -80,6 +83,6 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     Reachability::SetOverride(std::nullopt);
 }
-BENCHMARK(BM_HeadlessBootToGarage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

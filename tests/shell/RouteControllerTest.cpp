@@ -62,7 +62,7 @@ TEST(RouteControllerBoot, OnlineWithoutRemoteSettingsChecksOnceAtTwoPointSixAndR
     EXPECT_LT(garageAt, handOver + 0.1);
     EXPECT_EQ(route->CurrentState(), State::Garage);
     EXPECT_TRUE(route->InitDone());
-    EXPECT_EQ(game.LoadsOf(game::GarageSceneName), 1);
+    EXPECT_EQ(game.LoadsOf(game::ShellGarageScene), 1);
     EXPECT_LE(game.maxScenes, 2);
     EXPECT_TRUE(std::filesystem::exists(game.folder / "test.gd"));
     EXPECT_EQ(game::SocialSdk::InitCalls(), 1);
@@ -208,16 +208,16 @@ TEST_F(RouteControllerRoutes, StartLevelTwiceAndPrepareGarageMeanwhileMakeOneTra
     EXPECT_TRUE(route->TransitionRunning());
     ASSERT_TRUE(game.RunUntil([&] { return !route->TransitionRunning(); }, 5.0));
     game.RunFor(1.0);
-    EXPECT_EQ(game.LoadsOf(game::RaceSceneName), 1);
-    EXPECT_EQ(game.LoadsOf(game::GarageSceneName), 1) << "the garage was not loaded again";
+    EXPECT_EQ(game.LoadsOf(game::ShellRaceScene), 1);
+    EXPECT_EQ(game.LoadsOf(game::ShellGarageScene), 1) << "the garage was not loaded again";
     EXPECT_EQ(route->CurrentState(), State::Level);
-    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::RaceSceneName);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::ShellRaceScene);
     EXPECT_LE(game.maxScenes, 2);
 
     route->PrepareGarage();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown() && !route->TransitionRunning(); }, 5.0));
     EXPECT_EQ(route->CurrentState(), State::Garage);
-    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::GarageSceneName);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::ShellGarageScene);
     EXPECT_LE(game.maxScenes, 2);
 }
 

@@ -91,7 +91,7 @@ public:
     // Builds "0_MainScene" as the only scene, as the splash does; its objects exist afterwards but
     // their first frame has not run yet. Main-scene time 0 is the next frame.
     void LoadMainScene() {
-        ASSERT_NE(world->LoadSceneAsync(game::MainSceneName, engine::LoadSceneMode::Single), nullptr);
+        ASSERT_NE(world->LoadSceneAsync(game::ShellMainScene, engine::LoadSceneMode::Single), nullptr);
         while (!route()) {
             Step();
             ASSERT_LT(world->Time().FrameCount(), 10);

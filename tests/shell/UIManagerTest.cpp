@@ -1,6 +1,8 @@
 #include "shell/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "shell/ShellSeams.h"
 #include "tests/shell/PopupTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,26 @@ TEST_F(UIManagerTest, AHideRefusedWhileMovingNeverRunsItsCallback) {
     EXPECT_TRUE(UIManager::HidePopup<PopupA>([&] { called = true; }));
     RunFor(0.6);
     EXPECT_TRUE(called);
+}
+
+TEST_F(UIManagerTest, EscapeGoesBackThroughTheHistoryUnlessTheBackSeamTakesIt) {
+    auto* input = world.AddSystem<InputSystem>();
+    manager->useStack = true;
+    UIManager::ShowPopup<PopupA>(true);
+    RunFor(0.4);
+    UIManager::ShowPopup<PopupC>(true);
+    RunFor(0.4);
+    input->Get().InjectKey(SDL_SCANCODE_ESCAPE, true);
+    Step();
+    input->Get().InjectKey(SDL_SCANCODE_ESCAPE, false);
+    RunFor(0.6);
+    EXPECT_TRUE(a->IsShow());
+    EXPECT_FALSE(Visible(c));
+    EXPECT_FALSE(manager->Back()) << "nothing left to go back to";
+
+    int taken = 0;
+    game::Seams().onBack = [&] { return ++taken > 0; };
+    EXPECT_TRUE(manager->Back());
+    EXPECT_EQ(taken, 1);
+    game::ResetSeams();
 }
