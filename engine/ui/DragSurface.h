@@ -17,19 +17,33 @@ public:
 
     bool Dragging() const { return dragging; }
 
+    // One finger at a time: others that drag over it meanwhile are ignored.
     bool WantsDrag() const override { return true; }
     void OnBeginDrag(const PointerEventData& e) override {
+        if (dragging)
+            return;
         dragging = true;
+        pointer = e.pointerId;
         onBeginDrag.Raise(e);
     }
-    void OnDrag(const PointerEventData& e) override { onDrag.Raise(e); }
+    void OnDrag(const PointerEventData& e) override {
+        if (dragging && e.pointerId == pointer)
+            onDrag.Raise(e);
+    }
     void OnEndDrag(const PointerEventData& e) override {
+        if (!dragging || e.pointerId != pointer)
+            return;
         dragging = false;
         onEndDrag.Raise(e);
+    }
+    void OnDisable() override {
+        UIBehaviour::OnDisable();
+        dragging = false;
     }
 
 private:
     bool dragging = false;
+    std::int64_t pointer = 0;
 };
 
 } // namespace engine

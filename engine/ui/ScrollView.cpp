@@ -122,9 +122,10 @@ void ScrollView::SetNormalizedPosition(Vec2 value) {
 }
 
 void ScrollView::OnBeginDrag(const PointerEventData& e) {
-    if (!content)
+    if (!content || dragging)
         return;
     dragging = true;
+    dragPointer = e.pointerId;
     velocity = Vec2(0.0f);
     // From the press, so the content keeps up with the finger over the drag threshold too.
     dragStartPointer = e.pressPosition;
@@ -133,7 +134,7 @@ void ScrollView::OnBeginDrag(const PointerEventData& e) {
 }
 
 void ScrollView::OnDrag(const PointerEventData& e) {
-    if (!dragging || !content)
+    if (!dragging || !content || e.pointerId != dragPointer)
         return;
     Vec2 target = dragStartContent + ViewLocalDelta(e.position - dragStartPointer) * AxisMask();
     Vec2 offset = OverflowOffset(target - content->anchoredPosition);
@@ -148,8 +149,9 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     MoveContent(target - content->anchoredPosition);
 }
 
-void ScrollView::OnEndDrag(const PointerEventData&) {
-    dragging = false;
+void ScrollView::OnEndDrag(const PointerEventData& e) {
+    if (e.pointerId == dragPointer)
+        dragging = false;
 }
 
 void ScrollView::OnWheel(const PointerEventData& e) {

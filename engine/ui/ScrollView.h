@@ -67,6 +67,7 @@ private:
 
     Vec2 velocity{0.0f};
     bool dragging = false;
+    std::int64_t dragPointer = 0; // only the finger that began the drag moves the content
     Vec2 dragStartPointer{0.0f};
     Vec2 dragStartContent{0.0f};
     Vec2 previousPosition{0.0f};

@@ -216,10 +216,27 @@ TEST(PointerRouting, DragSurfacesTakeDragsButLeaveTapsToButtonsOnThem) {
     EXPECT_NEAR(total.y, 0.0f, 1e-3f);
     EXPECT_FALSE(button->IsPressed());
 
+    // A second finger dragging over it meanwhile does not take it over.
+    t.Pointer(UIPointerAction::Down, {800, 400}, 1);
+    t.Pointer(UIPointerAction::Down, {1200, 400}, 2);
+    t.Frame();
+    t.Pointer(UIPointerAction::Move, {900, 400}, 1);
+    t.Pointer(UIPointerAction::Move, {1200, 700}, 2);
+    t.Frame();
+    t.Pointer(UIPointerAction::Up, {1200, 700}, 2);
+    t.Frame();
+    EXPECT_TRUE(drag->Dragging());
+    t.Pointer(UIPointerAction::Up, {900, 400}, 1);
+    t.Frame();
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_NEAR(total.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(total.y, 0.0f, 1e-3f);
+
     // The button above the surface keeps its press even when the finger wanders.
     t.Drag({300, 300}, {320, 330}, 2);
     EXPECT_EQ(aboveClicks, 1);
-    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(begins, 2);
 }
 
 TEST(PointerRouting, MouseHoverEntersAndExitsWithoutPressing) {
