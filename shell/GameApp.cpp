@@ -167,6 +167,13 @@ int RunGame(const AppOptions& options) {
             }
             world.Step(frame);
             played += frame;
+            // Without vsync (a driver that refuses it) the frame limiter keeps to the target rate.
+            if (!fixedFrames && !video->Vsync() && world.Time().TargetFrameRate() > 0) {
+                double budget = 1.0 / world.Time().TargetFrameRate();
+                double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+                if (spent < budget)
+                    SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            }
         }
 
         if (!options.screenshot.empty()) {
