@@ -57,8 +57,18 @@ void Canvas::UpdateLayout(Vec2 screen) {
         LayoutNode(*self.Child(i), rect);
 }
 
+namespace {
+
+// A canvas inside another one is a tree of its own: laid out, hit and drawn in its own sort order.
+bool OwnCanvas(const Object& object) {
+    auto* canvas = object.GetComponent<Canvas>();
+    return canvas && canvas->Enabled();
+}
+
+} // namespace
+
 void Canvas::LayoutNode(Object& object, RectTransform* parentRect) {
-    if (!object.ActiveSelf())
+    if (!object.ActiveSelf() || OwnCanvas(object))
         return;
     RectTransform* rect = object.GetComponent<RectTransform>();
     LayoutGroup* group = object.GetComponent<LayoutGroup>();
@@ -85,7 +95,7 @@ Graphic* Canvas::Raycast(Vec2 point) {
 }
 
 Graphic* Canvas::RaycastNode(Object& object, Vec2 point) {
-    if (!object.ActiveInHierarchy())
+    if (!object.ActiveInHierarchy() || OwnCanvas(object))
         return nullptr;
     for (auto* group : object.GetComponents<FadeGroup>())
         if (group->Enabled() && !group->blocksPointers)
@@ -118,7 +128,7 @@ void Canvas::Paint(UIPaintContext& context) {
 }
 
 void Canvas::PaintNode(Object& object, UIPaintContext& context) {
-    if (!object.ActiveSelf())
+    if (!object.ActiveSelf() || OwnCanvas(object))
         return;
     float alpha = context.alpha;
     ClipMask* mask = nullptr;

@@ -111,4 +111,14 @@ TEST(Canvas, DrawOrderFollowsTheHierarchyAndSortOrder) {
     top->sortOrder = -10;
     t.ui->LayoutAll();
     EXPECT_EQ(t.ui->Raycast(uitest::UITestWorld::Window({500, 500})), first->GetComponent<UIImage>());
+
+    // A canvas nested in another keeps its own order instead of drawing with its parent's tree.
+    overlay->SetParent(t.canvasObject, false);
+    top->sortOrder = 10;
+    t.ui->LayoutAll();
+    EXPECT_EQ(t.ui->Raycast(uitest::UITestWorld::Window({500, 500})), popup->GetComponent<UIImage>());
+    EXPECT_EQ(popup->GetComponent<RectTransform>()->CanvasRect().Center(), Vec2(500, 500));
+    top->sortOrder = -10;
+    t.ui->LayoutAll();
+    EXPECT_EQ(t.ui->Raycast(uitest::UITestWorld::Window({500, 500})), first->GetComponent<UIImage>());
 }
