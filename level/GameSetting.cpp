@@ -1,0 +1,160 @@
+#include "level/GameSetting.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "shell/AudioController.h"
+#include "shell/UIToast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace game {
+
+using namespace engine;
+
+void SwapIcon::Show(bool on) {
+    showsOn = on;
+    if (icon) {
+        icon->SetText(on ? onGlyph : offGlyph);
+        icon->color = on ? onColor : offColor;
+    }
+    if (caption)
+        caption->SetText(on ? onText : offText);
+}
+
+const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLevels() {
+    static const std::array<QualityLevel, maxQuality> levels = {{
+        {1, 0.75f, 0.5f},
+        {2, 0.85f, 0.75f},
+        {4, 1.0f, 1.0f},
+        {8, 1.0f, 1.0f},
+    }};
+    return levels;
+}
+
+bool GameSetting::DebugTapsAllowed() {
+#ifndef NDEBUG
+    return true;
+#else
+    const char* flag = std::getenv("CRESTLINE_DEBUG_KEYS");
+    return flag && std::strcmp(flag, "1") == 0;
+#endif
+}
+
+int GameSetting::IndexOfStored(int stored) {
+    return std::clamp(stored, 1, maxQuality) - 1;
+}
+
+void GameSetting::ApplyQuality(World& world, int index) {
+    appliedIndex = std::clamp(index, 0, maxQuality - 1);
+    const QualityLevel& q = QualityLevels()[appliedIndex];
+    if (auto* render = world.GetSystem<RenderSystem>())
+        if (Renderer* renderer = render->GetRenderer())
+            renderer->SetQuality(q.msaaSamples, q.renderScale);
+    Log::Info("[GameSetting] Quality " + lstQuality[appliedIndex]);
+}
+
+void GameSetting::ApplyStoredQuality(World& world) {
+    DataManager* dm = DataManager::Instance();
+    ApplyQuality(world, IndexOfStored(dm ? dm->_player.quality : 3));
+}
+
+void GameSetting::OnEnable() {
+    DataManager* dm = DataManager::Instance();
+    _player = dm ? &dm->_player : nullptr;
+    SetCurrentData();
+}
+
+void GameSetting::OnDisable() {
+    if (DataManager* dm = DataManager::Instance())
+        dm->Save();
+}
+
+void GameSetting::SetCurrentData() {
+    if (!_player)
+        return;
+    _player->quality = StoredOfIndex(IndexOfStored(_player->quality));
+    currentQuality = IndexOfStored(_player->quality);
+    SetCurrentQuality();
+    imgSound.Show(_player->sound > 0);
+    imgMusic.Show(_player->music > 0);
+    imgControl.Show(_player->driveType == DriveMobile::Button);
+    imgDirect.Show(_player->driveDirect == DriveDirect::Right);
+}
+
+void GameSetting::SetCurrentQuality() {
+    currentQuality = std::clamp(currentQuality, 0, maxQuality - 1);
+    if (txtQuality)
+        txtQuality->SetText(lstQuality[currentQuality]);
+    if (btnNext)
+        btnNext->SetInteractable(currentQuality < maxQuality - 1);
+    if (btnPrev)
+        btnPrev->SetInteractable(currentQuality > 0);
+}
+
+void GameSetting::ChangeQuality(int offset) {
+    // The step buttons stop at the ends; a stray step past them stays at the end too.
+    currentQuality = std::clamp(currentQuality + offset, 0, maxQuality - 1);
+    ApplyQuality(GetWorld(), currentQuality);
+    SetCurrentQuality();
+    if (_player)
+        _player->quality = currentQuality + 1;
+}
+
+void GameSetting::ChangeSound() {
+    if (!_player)
+        return;
+    if (!std::isfinite(_player->sound))
+        _player->sound = 1.0f;
+    _player->sound = 1.0f - _player->sound;
+    imgSound.Show(_player->sound > 0);
+    if (AudioController* audio = AudioController::Instance())
+        audio->SetSoundVolume(AudioController::PlayerSound());
+}
+
+void GameSetting::ChangeMusic() {
+    if (!_player)
+        return;
+    if (!std::isfinite(_player->music))
+        _player->music = 1.0f;
+    _player->music = 1.0f - _player->music;
+    imgMusic.Show(_player->music > 0);
+    if (AudioController* audio = AudioController::Instance())
+        audio->SetMusicVolume(AudioController::PlayerMusic() * audio->MusicScale());
+}
+
+void GameSetting::ChangeDriver() {
+    if (!_player)
+        return;
+    _player->driveType = _player->driveType == DriveMobile::Button ? DriveMobile::Steer : DriveMobile::Button;
+    imgControl.Show(_player->driveType == DriveMobile::Button);
+}
+
+void GameSetting::ChangeDirect() {
+    if (!_player)
+        return;
+    _player->driveDirect =
+        _player->driveDirect == DriveDirect::Right ? DriveDirect::Left : DriveDirect::Right;
+    imgDirect.Show(_player->driveDirect == DriveDirect::Right);
+}
+
+void GameSetting::CountDebug() {
+    if (!debugToggleAllowed)
+        return;
+    if (++countDebug % DebugTaps != 0)
+        return;
+    countDebug = 0;
+    DataManager* dm = DataManager::Instance();
+    if (!dm)
+        return;
+    dm->DebugMode = !dm->DebugMode;
+    UIToast::Toast(std::string("Debug mode is ") + (dm->DebugMode ? "on" : "off"), UIToast::DefaultDuration);
+}
+
+} // namespace game

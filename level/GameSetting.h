@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+#include <array>
+#include <string>
+
+namespace engine {
+class Button;
+class Label;
+class World;
+} // namespace engine
+
+namespace game {
+
+struct PlayerModel;
+
+// What one graphics quality level turns on. The renderer takes the multisampling and the render
+// scale; the course builder reads the foliage share when it plants a course.
+struct QualityLevel {
+    int msaaSamples = 4;
+    float renderScale = 1.0f;
+    float foliageDensity = 1.0f;
+};
+
+// An icon that swaps between two looks (sound on and off, buttons and steering...).
+struct SwapIcon {
+    engine::Label* icon = nullptr;
+    engine::Label* caption = nullptr;
+    std::string onGlyph, offGlyph;
+    std::string onText, offText;
+    engine::Vec4 onColor{1.0f};
+    engine::Vec4 offColor{0.55f, 0.58f, 0.66f, 1.0f};
+
+    void Show(bool on);
+    bool ShowsOn() const { return showsOn; }
+
+private:
+    bool showsOn = true;
+};
+
+// The settings panel's content. Every change goes straight into the profile and acts at once;
+// the profile is saved when the panel closes.
+//
+// The profile stores the quality 1-based (1 "Low" .. 4 "Ultra", 3 by default); anything else read
+// from a save is clamped into that range.
+class GameSetting : public engine::Behaviour {
+public:
+    static constexpr int maxQuality = 4;
+    static constexpr int DebugTaps = 10;
+    static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
+                                                                          "High Quality", "Ultra Quality"};
+    static const std::array<QualityLevel, maxQuality>& QualityLevels();
+
+    engine::Label* txtQuality = nullptr;
+    engine::Button* btnNext = nullptr;
+    engine::Button* btnPrev = nullptr;
+    SwapIcon imgSound, imgMusic, imgControl, imgDirect;
+
+    int currentQuality = 0; // shown list index, 0..3
+    int countDebug = 0;
+    // The hidden ten-tap switch reaches unlock-all and free gold, so players of a release build
+    // only get it when the debug keys are switched on.
+    bool debugToggleAllowed = DebugTapsAllowed();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SetCurrentData();
+    void SetCurrentQuality();
+    void ChangeQuality(int offset);
+    void ChangeSound();
+    void ChangeMusic();
+    void ChangeDriver();
+    void ChangeDirect();
+    void CountDebug();
+
+    // Debug builds, or CRESTLINE_DEBUG_KEYS=1.
+    static bool DebugTapsAllowed();
+    // Stored quality (1-based, untrusted) to a list index 0..3, and back.
+    static int IndexOfStored(int stored);
+    static int StoredOfIndex(int index) { return IndexOfStored(index + 1) + 1; }
+    // Puts a level 0..3 on the world's renderer and remembers it for the course builder.
+    static void ApplyQuality(engine::World& world, int index);
+    // The profile's stored level, as at start-up.
+    static void ApplyStoredQuality(engine::World& world);
+    static int AppliedIndex() { return appliedIndex; }
+    static const QualityLevel& Applied() { return QualityLevels()[appliedIndex]; }
+
+private:
+    PlayerModel* _player = nullptr;
+    inline static int appliedIndex = 2;
+};
+
+} // namespace game

@@ -1,0 +1,144 @@
+// The complete screen drawn offscreen at the end of its count, over a sky-and-hills backdrop, and
+// written to complete-screen.png in the test output folder to be looked at.
+
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIBuilder.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
+#include "level/LevelController.h"
+#include "level/ScoreText.h"
+#include "shell/UIManager.h"
+#include "tests/data/DataFixtures.h"
+#include "tests/platform/TempFolder.h"
+#include "tests/render/GlTestContext.h"
+#include "ui/level/LevelScreens.h"
+#include "ui/level/UIComplete.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+Vec2 WindowPoint(UISystem& ui, RectTransform& rect) {
+    Vec2 c = rect.CanvasRect().Center();
+    float scale = ui.PixelSize().y / 1080.0f;
+    return {c.x * scale, ui.WindowSize().y - c.y * scale};
+}
+
+TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
+    Log::SetConsole(false);
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    VideoDef vdef;
+    vdef.backend = VideoBackend::Offscreen;
+    vdef.width = 960;
+    vdef.height = 540;
+    vdef.vsync = false;
+    VideoResult opened = CreateVideo(vdef);
+    ASSERT_NE(opened.video, nullptr) << opened.error;
+    Video& video = *opened.video;
+
+    test::TempFolder folder;
+    Settings settings(folder / "settings.json");
+    game::Catalogues catalogues = game::testing::SmallCatalogues();
+    {
+        World world;
+        world.AddSystem<TweenSystem>();
+        auto* render = world.AddSystem<RenderSystem>(video);
+        ASSERT_NE(render->GetRenderer(), nullptr);
+        UISystemDef udef;
+        udef.root = engine::testing::SourceRoot();
+        auto* ui = world.AddSystem<UISystem>(udef);
+        ui->AttachTo(*render);
+        ui->SetScreenSize({960.0f, 540.0f});
+
+        game::DataManagerDef def;
+        def.catalogues = &catalogues;
+        def.saveFolder = folder.Path();
+        def.saveName = "game";
+        def.settings = &settings;
+        def.clock = [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
+        auto* dm = world.CreateObject("DataManager")->AddComponent<game::DataManager>(def);
+        dm->LoadData();
+        dm->_player.currentLevel = 3;
+        dm->_player.completeCount = 4;
+        dm->CurrentLevel()->BaseGold = 300;
+        dm->CurrentLevel()->Star = 3;
+        auto* controller = world.CreateObject("LevelController")->AddComponent<game::LevelController>();
+        controller->FlipCount = 4;
+        controller->CoinCollected = 12;
+        controller->timeLevel = 31.4f;
+
+        // The stored quality goes onto the renderer.
+        dm->_player.quality = 1;
+        game::GameSetting::ApplyStoredQuality(world);
+        EXPECT_EQ(render->GetRenderer()->MsaaSamples(), 1);
+        dm->_player.quality = 3;
+        game::GameSetting::ApplyStoredQuality(world);
+        EXPECT_EQ(render->GetRenderer()->MsaaSamples(), 4);
+
+        UIBuilder b(world, ui->GetSkin());
+        Object* canvasObject = world.CreateObject("Canvas");
+        canvasObject->AddComponent<RectTransform>();
+        auto* canvas = canvasObject->AddComponent<Canvas>();
+        canvas->referenceResolution = {1920.0f, 1080.0f};
+        // The course behind: sky, far hills and the ground.
+        Object* sky = b.Node(canvasObject, "Sky");
+        sky->GetComponent<RectTransform>()->Stretch();
+        UIImage* skyImage = b.Fill(sky, "accent");
+        skyImage->color = Vec4(0.45f, 0.68f, 0.93f, 1.0f);
+        skyImage->style.gradientBottom = Vec4(0.86f, 0.9f, 0.88f, 1.0f);
+        for (int i = 0; i < 5; ++i) {
+            Object* hill =
+                b.Node(canvasObject, "Hill", {0.0f, 0.0f}, {900.0f, 700.0f}, {200.0f + 420.0f * i, -120.0f});
+            UIImage* h = b.Fill(hill, "good");
+            h->color = Vec4(0.28f + 0.03f * i, 0.55f, 0.3f, 1.0f);
+            h->style.circle = true;
+        }
+        Object* manager = b.Node(canvasObject, "UIManager");
+        manager->GetComponent<RectTransform>()->Stretch();
+        Object* popups = b.Node(manager, "Popups");
+        popups->GetComponent<RectTransform>()->Stretch();
+        manager->AddComponent<game::UIManager>();
+        game::LevelScreensBuilt screens = game::BuildLevelScreens(b, popups);
+
+        game::UIManager::ShowPopup<game::UIComplete>(true);
+        for (int i = 0; i < 60 * 8; ++i)
+            world.Step(1.0 / 60.0);
+        ASSERT_TRUE(screens.complete->btnNext->ActiveSelf());
+        EXPECT_EQ(screens.complete->Counter(3)->Value(), 770);
+
+        Image frame = render->GetRenderer()->CaptureFrame();
+        ASSERT_EQ(frame.width, 960);
+        const std::string path = ::testing::TempDir() + "complete-screen.png";
+        EXPECT_EQ(SavePng(frame, path), "");
+        std::printf("complete screen written to %s\n", path.c_str());
+
+        // Every lit star is drawn in gold at its slot, the Next button in the accent colour.
+        for (int i = 0; i < 3; ++i) {
+            Vec2 at = WindowPoint(*ui, *screens.complete->Stars->Child(i)->GetComponent<RectTransform>());
+            glm::u8vec4 c = frame.At(static_cast<int>(at.x), static_cast<int>(at.y));
+            EXPECT_GT(c.x, 200) << "star " << i;
+            EXPECT_GT(c.y, 160) << "star " << i;
+            EXPECT_LT(c.z, 140) << "star " << i;
+        }
+        Vec2 next = WindowPoint(*ui, screens.complete->nextButton->GetRect());
+        glm::u8vec4 n = frame.At(static_cast<int>(next.x) - 60, static_cast<int>(next.y) + 14);
+        EXPECT_GT(n.x, 200);
+        EXPECT_LT(n.z, 120);
+        game::UIManager::Unregister(screens.complete);
+    }
+}
+
+} // namespace

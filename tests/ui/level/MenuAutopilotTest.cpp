@@ -1,0 +1,72 @@
+#include "ui/level/MenuAutopilot.h"
+
+#include "shell/RouteController.h"
+#include "tests/ui/level/ScreensWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+using game::MenuAutopilot;
+using screenstest::ScreensWorld;
+
+TEST(MenuAutopilot, PlaysLevelAfterLevelAndComesBackToTheGarageEachTime) {
+    ScreensWorld game;
+    MenuAutopilot* pilot = nullptr;
+    game::AddSceneContent(game::ShellMainScene, "test-autopilot", [&](Scene& scene) {
+        pilot = scene.GetWorld().CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
+    });
+    game.beforeRun = [](game::LevelController& c) { c.autopilot = true; };
+    game.Boot();
+    const int gold = game.Player().currentGold;
+    int garages = 0;
+    bool wasGarage = true;
+    game.RunUntil(
+        [&] {
+            const bool garage = game.GarageShown();
+            if (garage && !wasGarage)
+                ++garages;
+            wasGarage = garage;
+            return game.Player().completeCount >= 3 && garage;
+        },
+        120.0);
+    EXPECT_GE(game.Player().completeCount, 3);
+    EXPECT_GE(game.Player().currentLevel, 4);
+    EXPECT_GE(garages, 3);
+    EXPECT_GT(game.Player().currentGold, gold);
+    for (int id = 1; id <= 3; ++id) {
+        game::LevelModel* level = game.Data().GetLevel(id);
+        EXPECT_GE(level->Star, 1) << id;
+        EXPECT_GT(level->Time, 0.0f) << id;
+        EXPECT_TRUE(game.Data().GetLevel(id + 1)->Unlock) << id;
+    }
+    EXPECT_GE(pilot->Taps(), 6);
+}
+
+TEST(MenuAutopilot, ReplaysAFailedRunFromTheGarage) {
+    ScreensWorld game;
+    MenuAutopilot* pilot = nullptr;
+    game::AddSceneContent(game::ShellMainScene, "test-autopilot", [&](Scene& scene) {
+        pilot = scene.GetWorld().CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
+    });
+    // A clock too short to finish: every run fails by time-up until the offers run out.
+    game.beforeRun = [](game::LevelController& c) {
+        c.config.UseTimeUp = true;
+        c.config.TimeUpValue = 0.5f;
+        c.config.MaxRevive = 1;
+    };
+    game.Boot();
+    game.Player().currentLevel = 3;
+    bool sawTimeUp = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (pilot->LastTap() == "time-up replay")
+                sawTimeUp = true;
+            return sawTimeUp && game.GarageShown();
+        },
+        60.0));
+    EXPECT_EQ(game.Player().currentLevel, 3);
+}
+
+} // namespace

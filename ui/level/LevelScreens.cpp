@@ -1,0 +1,490 @@
+#include "ui/level/LevelScreens.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIBuilder.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
+#include "level/LevelApp.h"
+#include "level/LevelController.h"
+#include "level/ScoreText.h"
+#include "shell/AudioController.h"
+#include "shell/ButtonClick.h"
+#include "shell/RouteController.h"
+#include "shell/ShellScenes.h"
+#include "shell/UIInit.h"
+#include "shell/UIManager.h"
+#include "shell/UIToast.h"
+#include "ui/level/UIComplete.h"
+#include "ui/level/UIFail.h"
+#include "ui/level/UIPause.h"
+#include "ui/level/UISetting.h"
+#include "ui/level/UISkipLevel.h"
+#include "ui/level/UITimeUp.h"
+
+namespace game {
+
+using namespace engine;
+
+LevelScreenSeams& LevelSeams() {
+    static LevelScreenSeams seams;
+    return seams;
+}
+
+void ResetLevelSeams() {
+    LevelSeams() = LevelScreenSeams{};
+}
+
+void RequestReward(const std::string& reason, std::function<void()> onReward) {
+    if (LevelSeams().showReward) {
+        LevelSeams().showReward(reason, std::move(onReward));
+        return;
+    }
+    // No ads controller: nothing is granted, and the player is told why.
+    Log::Info("[LevelScreens] no rewarded ad for " + reason);
+    UIToast::Toast(UIInit::RewardNotReadyText, UIToast::DefaultDuration);
+}
+
+void LogLevelEvent(const std::string& event) {
+    if (LevelSeams().logEvent)
+        LevelSeams().logEvent(event);
+    else
+        Log::Info("[Analytics] " + event);
+}
+
+std::string RunDescription() {
+    DataManager* dm = DataManager::Instance();
+    if (!dm)
+        return "mode 0 level 0 car 0";
+    const PlayerModel& p = dm->_player;
+    return "mode " + std::to_string(p.currentMode) + " level " + std::to_string(p.currentLevel) + " car " +
+           std::to_string(p.currentCar);
+}
+
+void BackToGarage() {
+    if (RouteController* route = RouteController::Instance())
+        route->PrepareGarage();
+    else
+        Log::Warning("[LevelScreens] no boot controller to go back to the garage with");
+}
+
+namespace {
+
+RectTransform* Rt(Object* o) {
+    return o->GetComponent<RectTransform>();
+}
+
+Object* Stretched(UIBuilder& b, Object* parent, const std::string& name, Vec4 margins = Vec4(0.0f)) {
+    Object* o = b.Node(parent, name);
+    Rt(o)->Stretch(margins);
+    return o;
+}
+
+// A full-screen popup root: a dark veil that swallows taps meant for what lies beneath, and a
+// centred card.
+Object* PopupRoot(UIBuilder& b, Object* popups, const std::string& name, Vec2 cardSize, Object** card,
+                  float veil = 0.72f) {
+    Object* root = Stretched(b, popups, name);
+    root->SetActive(false);
+    Object* shade = Stretched(b, root, "Veil", Vec4(-80.0f));
+    UIImage* dim = b.Fill(shade, "background");
+    dim->color.w = veil;
+    *card = b.Node(root, "Card", {0.5f, 0.5f}, cardSize);
+    UIImage* panel = b.Panel(*card, 36.0f);
+    panel->style.shadowBlur = 60.0f;
+    panel->style.shadowOffset = {0.0f, -18.0f};
+    // An accent rule along the top edge.
+    Object* rule = b.Node(*card, "Rule", {0.5f, 1.0f}, {cardSize.x - 140.0f, 6.0f}, {0.0f, -3.0f});
+    UIImage* line = b.Fill(rule, "accent", 3.0f);
+    line->style.gradientBottom = b.Color("accentDark");
+    line->raycastTarget = false;
+    return root;
+}
+
+Label* Title(UIBuilder& b, Object* card, const std::string& text, float y, float size = 68.0f,
+             const std::string& color = "text") {
+    Object* node = b.Node(card, "Title", {0.5f, 1.0f}, {900.0f, size * 1.4f}, {0.0f, y});
+    Label* label = b.Text(node, text, size, color, "bold");
+    label->shadowOffset = {0.0f, -5.0f};
+    label->shadowBlur = 14.0f;
+    label->shadowColor = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    return label;
+}
+
+Button* Primary(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos,
+                const std::string& caption, const char* icon, bool accent = true) {
+    Object* node = b.Node(parent, name, anchor, size, pos);
+    Button* button = b.PrimaryButton(node, caption, icon, accent);
+    node->AddComponent<ButtonClick>();
+    return button;
+}
+
+// A gold pill on a reward button: a coin and the amount.
+Label* AmountPill(UIBuilder& b, Object* button, Vec2 size) {
+    Object* pill = b.Node(button, "Amount", {1.0f, 1.0f}, size, {-size.x * 0.5f + 10.0f, size.y * 0.25f});
+    UIImage* back = b.Fill(pill, "background", size.y * 0.5f);
+    back->style.outlineWidth = 2.0f;
+    back->style.outlineColor = b.Color("gold");
+    back->raycastTarget = false;
+    Object* coin =
+        b.Node(pill, "Coin", {0.0f, 0.5f}, {size.y - 10.0f, size.y - 10.0f}, {size.y * 0.5f, 0.0f});
+    b.IconText(coin, Icon::Coin, size.y * 0.5f, "gold");
+    Object* text = Stretched(b, pill, "Value", Vec4(size.y, 0.0f, 14.0f, 0.0f));
+    Label* label = b.Text(text, "0", size.y * 0.48f, "gold", "bold");
+    label->align = HAlign::Left;
+    return label;
+}
+
+ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, const char* icon, float y,
+                     bool total) {
+    const float height = total ? 96.0f : 74.0f;
+    Object* row = b.Node(golds, caption, {0.5f, 1.0f}, {760.0f, height}, {0.0f, y});
+    if (total) {
+        UIImage* back = b.Fill(row, "track", height * 0.5f);
+        back->style.outlineWidth = 2.0f;
+        back->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.45f);
+        back->raycastTarget = false;
+    }
+    Object* iconNode =
+        b.Node(row, "Badge", {0.0f, 0.5f}, {height - 18.0f, height - 18.0f}, {height * 0.5f + 6.0f, 0.0f});
+    UIImage* disc = b.Fill(iconNode, total ? "gold" : "secondary");
+    disc->style.circle = true;
+    disc->color.w = total ? 0.22f : 1.0f;
+    disc->raycastTarget = false;
+    b.IconText(iconNode, icon, height * 0.36f, total ? "gold" : "accent");
+    Object* captionNode = b.Node(row, "Caption", {0.0f, 0.5f}, {380.0f, height}, {height + 210.0f, 0.0f});
+    Label* captionLabel = b.Text(captionNode, caption, total ? 40.0f : 32.0f, total ? "text" : "textDim",
+                                 total ? "bold" : "regular");
+    captionLabel->align = HAlign::Left;
+
+    Object* valueNode = b.Node(row, "Value", {1.0f, 0.5f}, {300.0f, height}, {-height - 150.0f, 0.0f});
+    Label* value = b.Text(valueNode, "0", total ? 52.0f : 40.0f, total ? "gold" : "text", "bold");
+    value->align = HAlign::Right;
+    value->shadowOffset = {0.0f, -3.0f};
+    value->shadowBlur = 6.0f;
+    Object* coin =
+        b.Node(row, "Coin", {1.0f, 0.5f}, {height - 16.0f, height - 16.0f}, {-height * 0.5f - 4.0f, 0.0f});
+    b.IconText(coin, Icon::Coin, height * 0.5f, "gold");
+
+    auto* counter = row->AddComponent<ScoreText>();
+    counter->txtValue = value;
+    counter->Icon = coin;
+    counter->soundFx = row->AddComponent<SoundFx>();
+    counter->soundFx->clip = "sfx/tick";
+    return counter;
+}
+
+UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UIComplete", {1040.0f, 940.0f}, &card);
+    auto* screen = root->AddComponent<UIComplete>();
+    screen->completeSound = root->AddComponent<SoundFx>();
+    screen->completeSound->clip = "sfx/claim";
+    screen->starSound = card->AddComponent<SoundFx>();
+    screen->starSound->clip = "sfx/star";
+
+    // A soft glow behind the stars, shown while the screen is up.
+    Object* glow = b.Node(card, "WinGlow", {0.5f, 1.0f}, {820.0f, 420.0f}, {0.0f, -250.0f});
+    UIImage* g = b.Fill(glow, "accent");
+    g->color.w = 0.10f;
+    g->style.circle = true;
+    g->style.shadowBlur = 120.0f;
+    g->style.shadowOffset = Vec2(0.0f);
+    g->style.shadowColor = Vec4(Vec3(b.Color("gold")), 0.16f);
+    g->raycastTarget = false;
+    screen->winParticle = glow;
+
+    Title(b, card, "LEVEL COMPLETE", -80.0f, 70.0f);
+
+    Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -250.0f});
+    screen->Stars = stars;
+    const float xs[3] = {-190.0f, 0.0f, 190.0f};
+    const float ys[3] = {-16.0f, 14.0f, -16.0f};
+    const float sizes[3] = {150.0f, 185.0f, 150.0f};
+    for (int i = 0; i < 3; ++i) {
+        Object* slot = b.Node(stars, "Star", {0.5f, 0.5f}, {sizes[i], sizes[i]}, {xs[i], ys[i]});
+        // The unlit star is the slot's own picture; the lit one, its first child, covers it.
+        auto* unlit = slot->AddComponent<Label>();
+        unlit->fontName = "icons";
+        unlit->fontSize = sizes[i] * 0.82f;
+        unlit->SetText(Icon::Star);
+        unlit->color = Vec4(Vec3(b.Color("secondary")), 1.0f);
+        unlit->outlineWidth = 3.0f;
+        unlit->outlineColor = Vec4(0.0f, 0.0f, 0.0f, 0.35f);
+        Object* lit = Stretched(b, slot, "Lit");
+        Label* shine = b.IconText(lit, Icon::Star, sizes[i] * 0.82f, "gold");
+        shine->outlineWidth = 3.0f;
+        shine->outlineColor = Vec4(0.75f, 0.42f, 0.05f, 1.0f);
+        shine->shadowOffset = Vec2(0.0f);
+        shine->shadowBlur = 24.0f;
+        shine->shadowColor = Vec4(1.0f, 0.75f, 0.2f, 0.55f);
+        lit->SetActive(false);
+    }
+
+    Object* golds = b.Node(card, "Golds");
+    Rt(golds)->Stretch();
+    screen->Golds = golds;
+    AmountRow(b, golds, "Coins & flips", Icon::Coin, -420.0f, false);
+    AmountRow(b, golds, "Level reward", Icon::Flag, -500.0f, false);
+    AmountRow(b, golds, "Time bonus", Icon::Clock, -580.0f, false);
+    AmountRow(b, golds, "Total", Icon::Trophy, -680.0f, true);
+
+    const Vec2 buttonSize(440.0f, 120.0f);
+    Button* ads = Primary(b, card, "AdsButton", {0.5f, 0.0f}, buttonSize, {-245.0f, 100.0f}, "X3 REWARD",
+                          Icon::Play, false);
+    screen->AdsButton = ads;
+    screen->txtRewardTitle = dynamic_cast<Label*>(ads->tinted.back());
+    screen->txtRewardAds = AmountPill(b, &ads->GetObject(), {210.0f, 58.0f});
+    Button* free = Primary(b, card, "AdsFree", {0.5f, 0.0f}, buttonSize, {-245.0f, 100.0f}, "FREE X3",
+                           Icon::Gift, false);
+    screen->AdsFree = free;
+    screen->txtRewardAdsFree = AmountPill(b, &free->GetObject(), {210.0f, 58.0f});
+    free->GetObject().SetActive(false);
+    Button* next =
+        Primary(b, card, "btnNext", {0.5f, 0.0f}, buttonSize, {245.0f, 100.0f}, "NEXT", Icon::Flag);
+    screen->btnNext = &next->GetObject();
+    screen->btnNext->SetActive(false);
+    screen->nextButton = next;
+    return screen;
+}
+
+UIFail* BuildFail(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UIFail", {900.0f, 760.0f}, &card);
+    auto* screen = root->AddComponent<UIFail>();
+    screen->failSound = root->AddComponent<SoundFx>();
+    screen->failSound->clip = "sfx/crash";
+    Object* badge = b.Node(card, "Badge", {0.5f, 1.0f}, {150.0f, 150.0f}, {0.0f, -120.0f});
+    UIImage* disc = b.Fill(badge, "accent");
+    disc->color.w = 0.16f;
+    disc->style.circle = true;
+    b.IconText(badge, Icon::LifeRing, 76.0f, "accent");
+    screen->txtTitle = Title(b, card, "CRASHED!", -265.0f, 72.0f);
+
+    // The amounts of a failed run: nothing is earned.
+    const char* captions[4] = {"LEVEL", "TIME", "FLIPS", "TOTAL"};
+    Label** targets[4] = {&screen->txtLevel, &screen->txtTime, &screen->txtFlip, &screen->txtTotal};
+    for (int i = 0; i < 4; ++i) {
+        Object* chip =
+            b.Node(card, captions[i], {0.5f, 1.0f}, {180.0f, 110.0f}, {-300.0f + 200.0f * i, -410.0f});
+        UIImage* back = b.Fill(chip, "track", 22.0f);
+        back->raycastTarget = false;
+        Object* cap = b.Node(chip, "Caption", {0.5f, 1.0f}, {170.0f, 40.0f}, {0.0f, -26.0f});
+        b.Text(cap, captions[i], 22.0f, "textDim", "bold");
+        Object* val = b.Node(chip, "Value", {0.5f, 0.0f}, {170.0f, 60.0f}, {0.0f, 34.0f});
+        *targets[i] = b.Text(val, "0", 38.0f, "text", "bold");
+    }
+
+    Object* crash = Stretched(b, card, "CrashButton");
+    screen->CrashButton = crash;
+    screen->btnContinue = Primary(b, crash, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 190.0f},
+                                  "REVIVE", Icon::Play);
+    screen->btnReplay = Primary(b, crash, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 70.0f}, "REPLAY",
+                                Icon::Flag, false);
+    Object* timeUp = Stretched(b, card, "TimeUpButton");
+    screen->TimeUpButton = timeUp;
+    screen->btnReplayTimeUp =
+        Primary(b, timeUp, "btnReplay", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 150.0f}, "REPLAY", Icon::Flag);
+    timeUp->SetActive(false);
+    return screen;
+}
+
+UITimeUp* BuildTimeUp(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UITimeUp", {860.0f, 720.0f}, &card);
+    auto* screen = root->AddComponent<UITimeUp>();
+    Object* clock = b.Node(card, "Clock", {0.5f, 1.0f}, {170.0f, 170.0f}, {0.0f, -130.0f});
+    UIImage* ring = b.Fill(clock, "gold");
+    ring->style.circle = true;
+    ring->style.ringWidth = 8.0f;
+    b.IconText(clock, Icon::Clock, 86.0f, "gold");
+    Title(b, card, "TIME UP!", -285.0f, 72.0f);
+    Object* extra = b.Node(card, "Extra", {0.5f, 1.0f}, {500.0f, 110.0f}, {0.0f, -395.0f});
+    screen->txtTime = b.Text(extra, "+30", 96.0f, "gold", "bold");
+    Object* unit = b.Node(card, "Unit", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -470.0f});
+    b.Text(unit, "seconds more for a video", 28.0f, "textDim");
+    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 180.0f},
+                                  "CONTINUE", Icon::Play);
+    screen->btnReplay = Primary(b, card, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 62.0f}, "REPLAY",
+                                Icon::Flag, false);
+    return screen;
+}
+
+UIPause* BuildPause(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UIPause", {760.0f, 560.0f}, &card, 0.6f);
+    auto* screen = root->AddComponent<UIPause>();
+    Title(b, card, "PAUSED", -110.0f, 76.0f);
+    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {480.0f, 120.0f}, {0.0f, 210.0f},
+                                  "CONTINUE", Icon::Play);
+    screen->btnHome = Primary(b, card, "btnHome", {0.5f, 0.0f}, {480.0f, 100.0f}, {0.0f, 80.0f}, "GARAGE",
+                              Icon::Motorcycle, false);
+    return screen;
+}
+
+UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UISkipLevel", {860.0f, 640.0f}, &card);
+    auto* screen = root->AddComponent<UISkipLevel>();
+    Title(b, card, "SKIP THIS LEVEL?", -110.0f, 64.0f);
+    Object* text = b.Node(card, "Text", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -240.0f});
+    Label* body = b.Text(text, "Watch a video and ride on to the next level.", 32.0f, "textDim");
+    body->wrap = true;
+    screen->btnSkip =
+        Primary(b, card, "btnSkip", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 190.0f}, "SKIP LEVEL", Icon::Play);
+    screen->btnClose = Primary(b, card, "btnClose", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 70.0f}, "NO THANKS",
+                               nullptr, false);
+    return screen;
+}
+
+// A settings row: caption on the left, a swap button on the right.
+Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const char* icon, float y,
+                   SwapIcon& swap, const char* onGlyph, const char* offGlyph, const char* onText,
+                   const char* offText) {
+    Object* row = b.Node(card, caption, {0.5f, 1.0f}, {700.0f, 96.0f}, {0.0f, y});
+    Object* iconNode = b.Node(row, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {30.0f, 0.0f});
+    b.IconText(iconNode, icon, 34.0f, "accent");
+    Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {300.0f, 80.0f}, {230.0f, 0.0f});
+    b.Text(cap, caption, 34.0f)->align = HAlign::Left;
+    Object* node = b.Node(row, "Button", {1.0f, 0.5f}, {280.0f, 84.0f}, {-140.0f, 0.0f});
+    Button* button = b.PrimaryButton(node, onText, onGlyph, false);
+    node->AddComponent<ButtonClick>();
+    swap.icon = dynamic_cast<Label*>(button->tinted[1]);
+    swap.caption = dynamic_cast<Label*>(button->tinted[2]);
+    swap.onGlyph = onGlyph;
+    swap.offGlyph = offGlyph;
+    swap.onText = onText;
+    swap.offText = offText;
+    swap.onColor = b.Color("accent");
+    swap.offColor = b.Color("textDim");
+    return button;
+}
+
+UISetting* BuildSetting(UIBuilder& b, Object* popups) {
+    Object* card = nullptr;
+    Object* root = PopupRoot(b, popups, "UISetting", {860.0f, 900.0f}, &card, 0.5f);
+    auto* screen = root->AddComponent<UISetting>();
+    auto* setting = root->AddComponent<GameSetting>();
+    screen->setting = setting;
+    Title(b, card, "SETTINGS", -80.0f, 60.0f);
+
+    // The hidden debug counter sits on the title.
+    Object* tap = b.Node(card, "DebugTap", {0.5f, 1.0f}, {420.0f, 100.0f}, {0.0f, -80.0f});
+    UIImage* tapArea = tap->AddComponent<UIImage>();
+    tapArea->color = Vec4(0.0f);
+    Button* tapButton = tap->AddComponent<Button>();
+    tapButton->tints = StateTints{Vec4(1.0f), Vec4(1.0f), Vec4(1.0f), Vec4(1.0f)};
+    setting->Listen(tapButton->onClick, [setting] { setting->CountDebug(); });
+
+    Object* quality = b.Node(card, "Quality", {0.5f, 1.0f}, {700.0f, 110.0f}, {0.0f, -210.0f});
+    UIImage* track = b.Fill(quality, "track", 55.0f);
+    track->raycastTarget = false;
+    Object* prev = b.Node(quality, "btnPrev", {0.0f, 0.5f}, {90.0f, 90.0f}, {55.0f, 0.0f});
+    setting->btnPrev = b.RoundButton(prev, Icon::ChevronDown);
+    prev->Child(0)->SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    Object* nextNode = b.Node(quality, "btnNext", {1.0f, 0.5f}, {90.0f, 90.0f}, {-55.0f, 0.0f});
+    setting->btnNext = b.RoundButton(nextNode, Icon::ChevronDown);
+    nextNode->Child(0)->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    Object* name = Stretched(b, quality, "txtQuality", Vec4(110.0f, 0.0f, 110.0f, 0.0f));
+    setting->txtQuality = b.Text(name, GameSetting::lstQuality[2], 38.0f, "text", "bold");
+    setting->Listen(setting->btnPrev->onClick, [setting] { setting->ChangeQuality(-1); });
+    setting->Listen(setting->btnNext->onClick, [setting] { setting->ChangeQuality(1); });
+
+    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Icon::Volume,
+                               Icon::Volume, "ON", "OFF");
+    setting->Listen(sound->onClick, [setting] { setting->ChangeSound(); });
+    Button* music = SettingRow(b, card, "Music", Icon::Music, -450.0f, setting->imgMusic, Icon::Music,
+                               Icon::Music, "ON", "OFF");
+    setting->Listen(music->onClick, [setting] { setting->ChangeMusic(); });
+    Button* control = SettingRow(b, card, "Controls", Icon::Motorcycle, -560.0f, setting->imgControl,
+                                 Icon::Bolt, Icon::Motorcycle, "BUTTONS", "STEER");
+    setting->Listen(control->onClick, [setting] { setting->ChangeDriver(); });
+    Button* side = SettingRow(b, card, "Buttons side", Icon::Flag, -670.0f, setting->imgDirect, Icon::Flag,
+                              Icon::Flag, "RIGHT", "LEFT");
+    setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
+
+    screen->btnClose =
+        Primary(b, card, "btnClose", {0.5f, 0.0f}, {420.0f, 110.0f}, {0.0f, 80.0f}, "DONE", Icon::Check);
+    return screen;
+}
+
+} // namespace
+
+LevelScreensBuilt BuildLevelScreens(UIBuilder& b, Object* popups) {
+    LevelScreensBuilt built;
+    built.complete = BuildComplete(b, popups);
+    built.fail = BuildFail(b, popups);
+    built.timeUp = BuildTimeUp(b, popups);
+    built.pause = BuildPause(b, popups);
+    built.setting = BuildSetting(b, popups);
+    built.skip = BuildSkip(b, popups);
+    for (PopupBase* p : std::initializer_list<PopupBase*>{built.complete, built.fail, built.timeUp,
+                                                          built.pause, built.setting, built.skip})
+        UIManager::Register(p);
+    // Toasts ("Video not available...") must stay in front of these screens.
+    if (Object* toast = popups->FindChild("UIToast"))
+        toast->SetSiblingIndex(static_cast<int>(popups->ChildCount()) - 1);
+    return built;
+}
+
+void LevelScreensLink::Hook() {
+    LevelController* c = LevelController::instance();
+    if (!c)
+        return;
+    c->screens.showComplete = [] { UIManager::ShowPopup<UIComplete>(true); };
+    c->screens.showFail = [] { UIManager::ShowPopup<UIFail>(true); };
+    c->screens.showTimeUp = [] { UIManager::ShowPopup<UITimeUp>(true); };
+    c->screens.showSkip = [] {
+        DataManager* dm = DataManager::Instance();
+        LevelController* controller = LevelController::instance();
+        // The very last level leads nowhere: no skip offer, the normal fail path instead.
+        if (dm && controller && !UISkipLevel::CanSkip(*dm)) {
+            controller->ShowAdsFail();
+            return;
+        }
+        UIManager::ShowPopup<UISkipLevel>(true);
+    };
+    c->screens.showPause = [] { UIManager::ShowPopup<UIPause>(false); };
+}
+
+void LevelScreensLink::Update() {
+    LevelController* c = LevelController::instance();
+    if (c && c != hooked) {
+        Hook();
+        hooked = c;
+    }
+    if (!qualityApplied) {
+        DataManager* dm = DataManager::Instance();
+        if (dm && dm->dataLoaded) {
+            GameSetting::ApplyStoredQuality(GetWorld());
+            qualityApplied = true;
+        }
+    }
+}
+
+void RegisterLevelScreens() {
+    AddSceneContent(ShellMainScene, "level-screens", [](Scene& scene) {
+        World& world = scene.GetWorld();
+        // The shell's popup manager has not woken yet while its scene is being built.
+        auto* manager = world.FindObjectOfType<UIManager>(true);
+        Object* popups = manager ? manager->GetObject().Child(0) : nullptr;
+        if (!popups) {
+            Log::Error("[LevelScreens] no popup container in the main scene; the level screens are missing");
+            return;
+        }
+        static const Skin fallback = Skin::Default();
+        UISystem* ui = world.GetSystem<UISystem>();
+        UIBuilder b(world, ui ? ui->GetSkin() : fallback);
+        BuildLevelScreens(b, popups);
+        world.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
+    });
+}
+
+} // namespace game

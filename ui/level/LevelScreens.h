@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Object;
+class Scene;
+class UIBuilder;
+} // namespace engine
+
+namespace game {
+
+class UIComplete;
+class UIFail;
+class UIPause;
+class UISetting;
+class UISkipLevel;
+class UITimeUp;
+
+// Rewarded-ad reasons the level screens ask for.
+namespace RewardReason {
+inline constexpr const char* CLAIM_X3 = "CLAIM_X3";
+inline constexpr const char* REVIVE = "REVIVE";
+inline constexpr const char* TIME_UP = "TIME_UP";
+inline constexpr const char* SKIP_LEVEL = "SKIP_LEVEL";
+} // namespace RewardReason
+
+// Where the screens of later work plug into the level screens. An empty slot means that piece does
+// not exist yet: a rewarded offer then grants nothing and tells the player the video is not
+// available; the rate popup and the lucky box count as absent and Next goes to the garage.
+struct LevelScreenSeams {
+    // Shows a rewarded ad; onReward runs only when the reward is earned.
+    std::function<void(const std::string& reason, std::function<void()> onReward)> showReward;
+    // Open the rate popup or the lucky box after Next; false when there is none.
+    std::function<bool()> showRate;
+    std::function<bool()> showLuckyBox;
+    // Analytics events; empty: an info line "[Analytics] ...".
+    std::function<void(const std::string& event)> logEvent;
+};
+LevelScreenSeams& LevelSeams();
+void ResetLevelSeams();
+
+// A rewarded ad through the seam, or the "not available" toast.
+void RequestReward(const std::string& reason, std::function<void()> onReward);
+void LogLevelEvent(const std::string& event);
+// "mode 0 level 3 car 1" for the analytics lines.
+std::string RunDescription();
+// Back to the garage through the boot controller (nothing without one).
+void BackToGarage();
+
+// The built screens, for the game and for tests.
+struct LevelScreensBuilt {
+    UIComplete* complete = nullptr;
+    UIFail* fail = nullptr;
+    UITimeUp* timeUp = nullptr;
+    UIPause* pause = nullptr;
+    UISetting* setting = nullptr;
+    UISkipLevel* skip = nullptr;
+};
+
+// Builds the six screens under the popup container, inactive, and registers them with the
+// popup manager.
+LevelScreensBuilt BuildLevelScreens(engine::UIBuilder& b, engine::Object* popups);
+
+// Puts the screens into the main scene every time it is built ("0_MainScene", after the shell's
+// own popups), with the link that hands them to the level controller and the start-up quality.
+void RegisterLevelScreens();
+
+// On the main scene: gives the level controller its complete, fail, time-up, skip and pause
+// screens once it exists, and puts the stored graphics quality on the renderer once the profile
+// has loaded.
+class LevelScreensLink : public engine::Behaviour {
+public:
+    void Update() override;
+    // Fills the controller's screen slots (leaves its interstitial and garage slots alone).
+    static void Hook();
+    bool QualityApplied() const { return qualityApplied; }
+
+private:
+    const void* hooked = nullptr;
+    bool qualityApplied = false;
+};
+
+} // namespace game

@@ -1,0 +1,276 @@
+#include "ui/level/UIComplete.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/tween/ObjectTweens.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UITweens.h"
+#include "level/LevelController.h"
+#include "level/ScoreText.h"
+#include "shell/AudioController.h"
+#include "shell/RouteController.h"
+#include "ui/level/LevelScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace game {
+
+using namespace engine;
+
+void UIComplete::Awake() {
+    PopupBase::Awake();
+    if (nextButton)
+        Listen(nextButton->onClick, [this] { OnNext(); });
+    if (AdsButton)
+        Listen(AdsButton->onClick, [this] { OnClickX3(); });
+    if (AdsFree)
+        Listen(AdsFree->onClick, [this] { OnClickFree(); });
+}
+
+ScoreText* UIComplete::Counter(int index) const {
+    if (!Golds || index < 0 || static_cast<size_t>(index) >= Golds->ChildCount())
+        return nullptr;
+    return Golds->Child(static_cast<size_t>(index))->GetComponent<ScoreText>();
+}
+
+Object* UIComplete::LitStar(int slot) const {
+    if (!Stars || slot < 0 || static_cast<size_t>(slot) >= Stars->ChildCount())
+        return nullptr;
+    Object* s = Stars->Child(static_cast<size_t>(slot));
+    return s->ChildCount() > 0 ? s->Child(0) : nullptr;
+}
+
+void UIComplete::ShowStart() {
+    rewardTaken = false;
+    nextTaken = false;
+    creditedNext = 0;
+    creditedReward = 0;
+    lastRoute = "";
+    if (AdsButton)
+        AdsButton->SetInteractable(true);
+    if (nextButton)
+        nextButton->SetInteractable(true);
+    SetData();
+}
+
+void UIComplete::SetData() {
+    if (btnNext)
+        btnNext->SetActive(false);
+    if (AdsButton)
+        AdsButton->SetAttention(false);
+    if (AdsFree)
+        AdsFree->SetAttention(false);
+    for (int i = 0; i < 4; ++i)
+        if (ScoreText* counter = Counter(i))
+            counter->SetValue(0);
+    if (Stars)
+        for (size_t i = 0; i < Stars->ChildCount(); ++i)
+            if (Object* lit = LitStar(static_cast<int>(i)))
+                lit->SetActive(false);
+
+    LevelController* controller = LevelController::instance();
+    DataManager* dm = DataManager::Instance();
+    CurrentLevel = dm ? dm->CurrentLevel() : nullptr;
+    if (winParticle)
+        winParticle->SetActive(true);
+
+    const int flips = controller ? controller->FlipCount : 0;
+    const int coins = controller ? controller->CoinCollected : 0;
+    const int completeCount = _player ? _player->completeCount : 0;
+    const int baseGold = CurrentLevel ? CurrentLevel->BaseGold : static_cast<int>(levelReward);
+    star = CurrentLevel ? CurrentLevel->Star : (controller ? controller->Star : 0);
+    star = std::clamp(star, 0, 3);
+
+    const RunReward reward = ReckonReward(flips, coins, baseGold, star, completeCount);
+    goldInLevel = reward.goldInLevel;
+    levelReward = reward.levelReward;
+    timeReward = reward.timeReward;
+    totalReward = reward.totalReward;
+    multiplyAds = reward.multiplyAds;
+    adsFree = reward.adsFree;
+
+    LogLevelEvent("LevelSuccess " + RunDescription() + " star " + std::to_string(star) + " time " +
+                  FormatClock(controller ? controller->timeLevel : 0.0f));
+
+    // A reward below zero (two stars on a cheap level) shows and pays as nothing.
+    const double adsAmount = std::max(0.0, static_cast<double>(totalReward) * multiplyAds);
+    const double freeAmount = std::max(0.0, static_cast<double>(totalReward) * 3.0);
+    if (txtRewardTitle)
+        txtRewardTitle->SetText("X" + std::to_string(multiplyAds) + " REWARD");
+    if (txtRewardAds)
+        txtRewardAds->SetText(FormatAmount(adsAmount));
+    if (txtRewardAdsFree)
+        txtRewardAdsFree->SetText(FormatAmount(freeAmount));
+    // The free triple is for the first completion ever, once; otherwise only the ad offers it.
+    if (AdsFree) {
+        AdsFree->GetObject().SetActive(adsFree);
+        AdsFree->SetInteractable(adsFree);
+    }
+    if (AdsButton)
+        AdsButton->GetObject().SetActive(!adsFree);
+
+    if (dm)
+        dm->SetLevelData();
+}
+
+void UIComplete::ShowCompleted() {
+    StopRoutine(starRoutine);
+    starRoutine = StartRoutine(StarRoutine());
+}
+
+Routine UIComplete::StarRoutine() {
+    counting = true;
+    if (completeSound)
+        completeSound->Play();
+    co_await WaitSeconds(timeWaitStar);
+    const int slots = Stars ? static_cast<int>(Stars->ChildCount()) : 0;
+    for (int i = 0; i < slots; ++i) {
+        if (i >= star)
+            continue;
+        Object* lit = LitStar(i);
+        if (!lit)
+            continue;
+        if (starSound)
+            starSound->Play();
+        lit->SetActive(true);
+        lit->SetLocalScale(Vec3(0.0f));
+        DOScale(*lit, 1.0f, timeAnim).SetEase(Ease::OutBack);
+        if (auto* rect = lit->GetComponent<RectTransform>()) {
+            rect->anchoredPosition = Vec2(0.0f, -100.0f);
+            DOAnchorPos(*rect, Vec2(0.0f), timeAnim).SetEase(Ease::OutBack);
+        }
+        co_await WaitSeconds(timeAnim);
+    }
+    Routine gold = GoldRoutine();
+    co_await gold;
+    if (AdsButton)
+        AdsButton->SetAttention(!adsFree);
+    if (AdsFree)
+        AdsFree->SetAttention(adsFree);
+    co_await WaitSeconds(timeWaitNext);
+    counting = false;
+    if (btnNext)
+        btnNext->SetActive(true);
+}
+
+Routine UIComplete::GoldRoutine() {
+    for (int i = 0; i < 4; ++i) {
+        ScoreText* counter = Counter(i);
+        if (!counter)
+            continue;
+        int target = 0;
+        switch (i) {
+        case 0:
+            target = static_cast<int>(goldInLevel);
+            break;
+        case 1:
+            target = static_cast<int>(levelReward);
+            break;
+        case 2:
+            target = static_cast<int>(timeReward);
+            break;
+        // Once the multiplied reward is taken, the total shows what it paid.
+        default:
+            target = rewardTaken ? creditedReward : CreditedGold(totalReward);
+            break;
+        }
+        Routine count = counter->StartAnim(target, true);
+        co_await count;
+    }
+}
+
+void UIComplete::OnClickX3() {
+    if (rewardTaken || nextTaken)
+        return;
+    RequestReward(RewardReason::CLAIM_X3, [this] { OnX3Reward(); });
+}
+
+void UIComplete::OnClickFree() {
+    if (!adsFree || rewardTaken || nextTaken)
+        return;
+    OnX3Reward();
+}
+
+void UIComplete::OnX3Reward() {
+    // One multiplied reward per showing, and none once the player has moved on.
+    if (rewardTaken || nextTaken || !IsShow())
+        return;
+    rewardTaken = true;
+    creditedReward = CreditedGold(static_cast<double>(totalReward) * multiplyAds);
+    if (RouteController* route = RouteController::Instance())
+        route->goldWinLevel = AddGold(route->goldWinLevel, creditedReward);
+    if (_player)
+        _player->currentGold = AddGold(_player->currentGold, creditedReward);
+    if (DataManager* dm = DataManager::Instance())
+        dm->Save();
+    if (AdsButton) {
+        AdsButton->SetInteractable(false);
+        AdsButton->SetAttention(false);
+    }
+    if (AdsFree) {
+        AdsFree->SetInteractable(false);
+        AdsFree->SetAttention(false);
+    }
+    // The total shows what was really paid; a count still running on it is replaced.
+    if (ScoreText* total = Counter(3))
+        total->StartRoutine(total->StartAnim(creditedReward, true));
+}
+
+void UIComplete::OnNext() {
+    // One tap pays: a second one during the exit must not credit the run again.
+    if (nextTaken)
+        return;
+    nextTaken = true;
+    if (nextButton)
+        nextButton->SetInteractable(false);
+    DataManager* dm = DataManager::Instance();
+    const int currentLevel = _player ? _player->currentLevel : 0;
+    LogLevelEvent("ClickButton Complete_Next level " + std::to_string(currentLevel));
+    creditedNext = CreditedGold(totalReward);
+    if (RouteController* route = RouteController::Instance())
+        route->goldWinLevel = AddGold(route->goldWinLevel, creditedNext);
+    if (_player)
+        _player->currentGold = AddGold(_player->currentGold, creditedNext);
+    if (dm)
+        dm->Save();
+
+    const bool showRate = _player ? _player->showRate : true;
+    lastRoute = "garage";
+    if (!showRate && currentLevel == levelRate + 1)
+        lastRoute = "rate";
+    else if (currentLevel % 2 == 1)
+        lastRoute = "luckybox";
+    if (lastRoute == std::string_view("rate") && LevelSeams().showRate && LevelSeams().showRate())
+        return;
+    if (lastRoute == std::string_view("luckybox") && LevelSeams().showLuckyBox && LevelSeams().showLuckyBox())
+        return;
+    // The rate popup and the lucky box open here once they exist; until then the garage comes back.
+    BackToGarage();
+}
+
+void UIComplete::HideStart() {
+    if (DataManager* dm = DataManager::Instance())
+        dm->Save();
+}
+
+void UIComplete::OnDisable() {
+    PopupBase::OnDisable();
+    // Only this screen's own tweens jump to their ends; other popups and the camera keep going.
+    for (int i = 0; Stars && i < static_cast<int>(Stars->ChildCount()); ++i)
+        if (Object* lit = LitStar(i)) {
+            DOComplete(*lit);
+            if (auto* rect = lit->GetComponent<RectTransform>())
+                if (auto* tweens = GetWorld().GetSystem<TweenSystem>())
+                    tweens->Manager().Complete(rect);
+        }
+    counting = false;
+    if (winParticle)
+        winParticle->SetActive(false);
+}
+
+} // namespace game
