@@ -26,6 +26,11 @@ std::string AppUsage() {
            "  --screenshot FILE   write the last rendered frame as PNG at exit\n"
            "  --log FILE          also write the log to FILE\n"
            "  --verbose           include debug lines in the log\n"
+           "  --level MODE:ID     start that level directly (mode 0-4 or CLASSIC, CANDY, VILLAGE, RACE,\n"
+           "                      HARDCORE; for example 0:5)\n"
+           "  --autopilot         the autopilot rides instead of the player\n"
+           "  --check-levels      headless: ride every course with the autopilot, one line each, then\n"
+           "                      \"N passed, M failed\"; exits non-zero when any failed\n"
            "  --help              show this help\n";
 }
 
@@ -49,6 +54,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.offscreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--level") {
+            auto v = value("--level");
+            if (!v)
+                return result;
+            size_t colon = v->find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == v->size() || v->size() > 32) {
+                result.error = "--level needs MODE:ID, for example 0:5, got \"" + *v + "\"";
+                return result;
+            }
+            o.level = *v;
         } else if (a == "--data-dir") {
             auto v = value("--data-dir");
             if (!v)
@@ -77,7 +96,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.headless && o.offscreen)
+    if (o.checkLevels && !o.level.empty())
+        result.error = "--check-levels rides every level: leave out --level";
+    else if (o.checkLevels && (o.offscreen || !o.screenshot.empty()))
+        result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";
+    else if (o.headless && o.offscreen)
         result.error = "--headless and --offscreen exclude each other";
     else if (o.headless && !o.screenshot.empty())
         result.error = "--screenshot needs a rendered frame: use --offscreen or a window, not --headless";

@@ -16,6 +16,12 @@ struct AppOptions {
     std::string logFile;
     bool verbose = false;
     bool help = false;
+    // The autopilot rides instead of the player.
+    bool autopilot = false;
+    // "MODE:ID": start that level directly (checked in full by game::ParseLevelAddress).
+    std::string level;
+    // Headless: ride every shipped course with the autopilot and report.
+    bool checkLevels = false;
 };
 
 struct ParsedOptions {
