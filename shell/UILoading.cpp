@@ -87,7 +87,7 @@ void UILoading::Update() {
 
     tipTime += dt;
     if (tipTime >= TipPeriod && !lstTip.empty()) {
-        tipTime = 0.0f;
+        tipTime -= TipPeriod; // keep the remainder, so the tips keep their beat
         tipIndex = (tipIndex + 1) % static_cast<int>(lstTip.size());
     }
     if (tipText && !lstTip.empty())

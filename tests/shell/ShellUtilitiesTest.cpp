@@ -1,14 +1,19 @@
 // The small pieces of the shell: canvas scaling, scroll focus, the version line, the debug key
 // that hides the UI, and the texts of the game-wide toasts.
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+#include "shell/AudioController.h"
+#include "shell/ButtonClick.h"
 #include "shell/CanvasScale.h"
 #include "shell/HideUI.h"
 #include "shell/ScrollViewFocus.h"
@@ -171,4 +176,25 @@ TEST(UIInit, LuckyBoxAndModeTexts) {
     for (auto c : cases)
         EXPECT_EQ(game::UIInit::LuckyBoxText(c.gold, c.cards), c.text);
     EXPECT_EQ(game::UIInit::UnlockModeText("Candy"), "You've just unlock new mode: Candy");
+}
+
+TEST(ButtonClick, EveryClickPlaysTheClickSoundButADisabledButtonStaysSilent) {
+    World world;
+    AudioDeviceDef silent;
+    silent.kind = AudioDeviceDef::Kind::Silent;
+    world.AddSystem<AudioSystem>(silent);
+    auto* audio = world.CreateObject("Audio")->AddComponent<game::AudioController>();
+    audio->AutoPlayMusic = false;
+    Object* o = world.CreateObject("Button");
+    auto* button = o->AddComponent<Button>();
+    o->AddComponent<game::ButtonClick>();
+    world.Step(1.0 / 60);
+
+    button->SetInteractable(false);
+    button->Click();
+    EXPECT_FALSE(audio->SoundSource()->IsPlaying());
+    button->SetInteractable(true);
+    button->Click();
+    EXPECT_TRUE(audio->SoundSource()->IsPlaying());
+    EXPECT_EQ(audio->SoundSource()->Clip()->Name(), "sfx/click");
 }
