@@ -56,7 +56,7 @@ const char* ModeName(int mode) {
 
 } // namespace
 
-void BuildRaceScene(engine::Scene& scene) {
+void BuildRaceScene(engine::Scene& scene, bool startRun) {
     engine::World& world = scene.GetWorld();
     engine::Object* levelObject = scene.CreateObject("Level");
     engine::Object* cameraObject = world.CreateObject("Camera", levelObject);
@@ -71,7 +71,8 @@ void BuildRaceScene(engine::Scene& scene) {
     cameraObject->SetLocalPosition(ToView({0.0f, 2.0f, -5.0f}));
     auto* level = levelObject->AddComponent<Level>();
     level->camera = cameraObject;
-    levelObject->AddComponent<RaceStarter>();
+    if (startRun)
+        levelObject->AddComponent<RaceStarter>();
 
     engine::Object* hud = scene.CreateObject("UIIngame");
     hud->AddComponent<UIIngame>();
@@ -80,7 +81,7 @@ void BuildRaceScene(engine::Scene& scene) {
 
 void RegisterLevelContent(engine::World& world) {
     if (!world.HasScene(RaceSceneName))
-        world.RegisterScene(RaceSceneName, BuildRaceScene);
+        world.RegisterScene(RaceSceneName, [](engine::Scene& scene) { BuildRaceScene(scene); });
     if (!world.GetResources().HasTemplate(GameItemPath("Coin")))
         RegisterGameItems(world.GetResources());
 }

@@ -18,9 +18,10 @@ struct LevelSelection;
 
 inline constexpr const char* RaceSceneName = "2_RaceScene";
 
-// The race scene's contents: the "Level" course builder with its camera, the HUD, and the
-// starter that asks the level controller to begin the run once the scene is up.
-void BuildRaceScene(engine::Scene& scene);
+// The race scene's contents: the "Level" course builder with its camera and the HUD; with
+// startRun, also a starter that asks the level controller to begin the run once the scene is up
+// (in the full game the shell starts it).
+void BuildRaceScene(engine::Scene& scene, bool startRun = true);
 // Registers "2_RaceScene" and the "GameItem/" templates with the world.
 void RegisterLevelContent(engine::World& world);
 

@@ -1,5 +1,6 @@
 #include "level/LevelBike.h"
 
+#include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshBuilder.h"
@@ -102,7 +103,10 @@ packages::bike::BikeAndCharacter* SpawnLevelBike(engine::World& world,
     if (!bike || !bike->bike.Built() || !bike->bones)
         return bike;
     engine::Object& root = bike->GetObject();
-    bike->GetObject().AddComponent<JX_BikeSound>()->bike = &bike->bike;
+    auto* sound = bike->GetObject().AddComponent<JX_BikeSound>();
+    sound->bike = &bike->bike;
+    if (DataManager* data = DataManager::Instance())
+        sound->PlayerSound = data->_player.sound;
 
     engine::Object* rider = &bike->bones->GetObject();
     auto* crash = rider->AddComponent<CharacterCollider>();

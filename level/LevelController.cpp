@@ -1,5 +1,6 @@
 #include "level/LevelController.h"
 
+#include "data/DataManager.h"
 #include "data/Model.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -154,6 +155,8 @@ void LevelController::Inter(const std::string& placement, std::function<void()> 
 
 void LevelController::Vibrate() {
     // The player may have turned vibration off.
+    if (DataManager* data = DataManager::Instance(); data && !data->_player.vibrate)
+        return;
     engine::Log::Debug("[Level] vibrate 200 ms");
     if (auto* input = GetWorld().GetSystem<engine::InputSystem>())
         input->Get().Vibrate(200);
@@ -345,6 +348,8 @@ engine::Routine LevelController::CrashCar() {
         co_return;
     Vibrate();
     bikeAndCharacter->bike.isCrashed = true;
+    if (DataManager* data = DataManager::Instance())
+        data->_player.failCount++;
     isFail = true;
     failType = FailType::CRASH;
     FailLevel();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "level/LevelApp.h"
+
+#include <optional>
+
+namespace game {
+
+struct LevelPlayDef {
+    // The autopilot rides every run instead of the player.
+    bool autopilot = false;
+    // Go straight from the garage into this level once, at start-up.
+    std::optional<LevelAddress> directLevel;
+};
+
+// Plugs level play into the game's shell: the level controller in "0_MainScene", the course
+// builder and HUD in "2_RaceScene", and the shell's start-level and clear-bike slots. Call once
+// before the game starts.
+void InstallLevelPlay(const LevelPlayDef& def = {});
+
+} // namespace game
