@@ -122,13 +122,21 @@ void UILoading::HandOver() {
                 route->GetUserInfo();
         });
     };
-    GetWorld().StartRoutine([](std::shared_ptr<bool> done, std::function<void()> go) -> Routine {
-        co_await WaitRealSeconds(HandOverSafety);
-        if (!*done) {
-            Log::Warning("[UILoading] The opening ad never reported back; going on without it");
-            go();
-        }
-    }(fired, loadGame));
+    GetWorld().StartRoutine(
+        [](std::shared_ptr<bool> done, std::function<void()> go, World* world) -> Routine {
+            // Real time, but only while the game runs: a full-screen ad stops the game clock, and a
+            // long ad on screen must not count as one that never came.
+            float waited = 0.0f;
+            while (waited < HandOverSafety && !*done) {
+                co_await NextFrame();
+                if (world->Time().TimeScale() > 0.0f)
+                    waited += world->Time().UnscaledDeltaTime();
+            }
+            if (!*done) {
+                Log::Warning("[UILoading] The opening ad never reported back; going on without it");
+                go();
+            }
+        }(fired, loadGame, &GetWorld()));
     if (Seams().showInterSplash)
         Seams().showInterSplash(loadGame);
     else

@@ -23,7 +23,8 @@ public:
     static constexpr float TimeLoad = 30.0f;
     static constexpr float FastFactor = 50.0f;
     static constexpr float TipPeriod = 2.5f;
-    // If the opening interstitial never reports back, the game goes on after this much real time.
+    // If the opening interstitial never reports back, the game goes on after this much real time
+    // of running game (time under a full-screen ad, with the game clock stopped, does not count).
     static constexpr float HandOverSafety = 10.0f;
 
     std::vector<std::string> lstTip = {

@@ -150,25 +150,44 @@ TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
 TEST(RouteControllerBoot, TheHandOverHappensExactlyOnceWhateverTheOpeningAdDoes) {
     struct Case {
         const char* name;
-        int doneCalls; // how often the ad reports back; 0: never (it failed to show)
-        double garageBy;
+        int doneCalls;      // how often the ad reports back at once
+        double adSeconds;   // > 0: the ad stays up this long with the game clock stopped, then closes
+        double garageAfter; // the garage comes within this long of the hand-over
     } cases[] = {
-        {"closed", 1, 4.0},
-        {"reported twice", 2, 4.0},
-        {"never reports", 0, 3.4 + game::UILoading::HandOverSafety + 0.5},
+        {"closed at once", 1, 0.0, 0.5},
+        {"reported twice", 2, 0.0, 0.5},
+        {"failed to show and never reports", 0, 0.0, game::UILoading::HandOverSafety + 0.5},
+        {"a long ad on screen", 0, 25.0, 25.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenLog screens;
         ShellTestWorld game;
         screens.Install();
+        std::function<void()> pending;
         int doneCalls = c.doneCalls;
-        game::Seams().showInterSplash = [doneCalls](std::function<void()> done) {
+        double adSeconds = c.adSeconds;
+        World* world = game.world.get();
+        game::Seams().showInterSplash = [&pending, doneCalls, adSeconds, world](std::function<void()> done) {
             for (int i = 0; i < doneCalls; ++i)
                 done();
+            if (adSeconds > 0) {
+                world->Time().SetTimeScale(0.0f);
+                pending = done;
+            }
         };
         game.LoadMainScene();
-        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, c.garageBy));
+        ASSERT_TRUE(game.RunUntil([&] { return game.loading()->HandedOver(); }, 5.0));
+        double realStart = world->Time().RealTimeSinceStart();
+        if (c.adSeconds > 0) {
+            for (double t = 0; t < c.adSeconds; t += ShellTestWorld::Frame)
+                game.Step();
+            EXPECT_TRUE(screens.shown.empty()) << "nothing goes on while the ad is up";
+            world->Time().SetTimeScale(1.0f);
+            pending();
+        }
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, c.garageAfter + 1.0));
+        EXPECT_LT(world->Time().RealTimeSinceStart() - realStart, c.garageAfter + 0.2);
         game.RunFor(game::UILoading::HandOverSafety + 1.0);
         EXPECT_EQ(screens.shown.size(), 1u) << "GetUserInfo ran once";
     }
