@@ -77,6 +77,20 @@ void BackToGarage() {
 
 namespace {
 
+// Icon font code points these screens use beyond the shared set.
+namespace Glyph {
+constexpr const char* ChevronLeft = "\xEF\x81\x93";
+constexpr const char* ChevronRight = "\xEF\x81\x94";
+constexpr const char* VolumeOff = "\xEF\x80\xA6";
+constexpr const char* VolumeUp = "\xEF\x80\xA8";
+constexpr const char* Gamepad = "\xEF\x84\x9B";
+constexpr const char* Turn = "\xEF\x80\x9E";
+constexpr const char* ArrowLeft = "\xEF\x81\xA0";
+constexpr const char* ArrowRight = "\xEF\x81\xA1";
+constexpr const char* Replay = "\xEF\x80\x9E";
+constexpr const char* Home = "\xEF\x80\x95";
+} // namespace Glyph
+
 RectTransform* Rt(Object* o) {
     return o->GetComponent<RectTransform>();
 }
@@ -126,52 +140,66 @@ Button* Primary(UIBuilder& b, Object* parent, const std::string& name, Vec2 anch
     return button;
 }
 
-// A gold pill on a reward button: a coin and the amount.
+// A gold coin: a disc with a rim and the coin sign.
+void CoinBadge(UIBuilder& b, Object* coin, float size) {
+    UIImage* disc = coin->AddComponent<UIImage>();
+    disc->color = b.Color("gold");
+    disc->style.gradientBottom = Vec4(0.93f, 0.6f, 0.12f, 1.0f);
+    disc->style.circle = true;
+    disc->style.outlineWidth = 2.0f;
+    disc->style.outlineColor = Vec4(1.0f, 0.97f, 0.8f, 0.7f);
+    disc->raycastTarget = false;
+    b.IconText(coin, Icon::Coin, size * 0.48f, "textOnAccent");
+}
+
+// A gold pill on a reward button: a coin and the amount, hanging over the button's top edge.
 Label* AmountPill(UIBuilder& b, Object* button, Vec2 size) {
-    Object* pill = b.Node(button, "Amount", {1.0f, 1.0f}, size, {-size.x * 0.5f + 10.0f, size.y * 0.25f});
+    Object* pill = b.Node(button, "Amount", {1.0f, 1.0f}, size, {-26.0f, size.y * 0.55f});
     UIImage* back = b.Fill(pill, "background", size.y * 0.5f);
     back->style.outlineWidth = 2.0f;
     back->style.outlineColor = b.Color("gold");
+    back->style.shadowBlur = 12.0f;
+    back->style.shadowColor = b.Color("shadow");
     back->raycastTarget = false;
-    Object* coin =
-        b.Node(pill, "Coin", {0.0f, 0.5f}, {size.y - 10.0f, size.y - 10.0f}, {size.y * 0.5f, 0.0f});
-    b.IconText(coin, Icon::Coin, size.y * 0.5f, "gold");
-    Object* text = Stretched(b, pill, "Value", Vec4(size.y, 0.0f, 14.0f, 0.0f));
-    Label* label = b.Text(text, "0", size.y * 0.48f, "gold", "bold");
+    Object* coin = b.Node(pill, "Coin", {0.0f, 0.5f}, {size.y - 14.0f, size.y - 14.0f}, {7.0f, 0.0f});
+    CoinBadge(b, coin, size.y - 14.0f);
+    Object* text = Stretched(b, pill, "Value", Vec4(size.y + 2.0f, 0.0f, 16.0f, 0.0f));
+    Label* label = b.Text(text, "0", size.y * 0.5f, "gold", "bold");
     label->align = HAlign::Left;
     return label;
 }
 
 ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, const char* icon, float y,
                      bool total) {
-    const float height = total ? 96.0f : 74.0f;
-    Object* row = b.Node(golds, caption, {0.5f, 1.0f}, {760.0f, height}, {0.0f, y});
+    const float height = total ? 100.0f : 76.0f;
+    const float width = total ? 800.0f : 760.0f;
+    Object* row = b.Node(golds, caption, {0.5f, 1.0f}, {width, height}, {0.0f, y});
     if (total) {
         UIImage* back = b.Fill(row, "track", height * 0.5f);
         back->style.outlineWidth = 2.0f;
-        back->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.45f);
+        back->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.5f);
         back->raycastTarget = false;
     }
-    Object* iconNode =
-        b.Node(row, "Badge", {0.0f, 0.5f}, {height - 18.0f, height - 18.0f}, {height * 0.5f + 6.0f, 0.0f});
+    const float badge = height - 24.0f;
+    Object* iconNode = b.Node(row, "Badge", {0.0f, 0.5f}, {badge, badge}, {12.0f, 0.0f});
     UIImage* disc = b.Fill(iconNode, total ? "gold" : "secondary");
     disc->style.circle = true;
     disc->color.w = total ? 0.22f : 1.0f;
     disc->raycastTarget = false;
-    b.IconText(iconNode, icon, height * 0.36f, total ? "gold" : "accent");
-    Object* captionNode = b.Node(row, "Caption", {0.0f, 0.5f}, {380.0f, height}, {height + 210.0f, 0.0f});
+    b.IconText(iconNode, icon, badge * 0.5f, total ? "gold" : "accent");
+    Object* captionNode = b.Node(row, "Caption", {0.0f, 0.5f}, {360.0f, height}, {badge + 36.0f, 0.0f});
     Label* captionLabel = b.Text(captionNode, caption, total ? 40.0f : 32.0f, total ? "text" : "textDim",
                                  total ? "bold" : "regular");
     captionLabel->align = HAlign::Left;
 
-    Object* valueNode = b.Node(row, "Value", {1.0f, 0.5f}, {300.0f, height}, {-height - 150.0f, 0.0f});
-    Label* value = b.Text(valueNode, "0", total ? 52.0f : 40.0f, total ? "gold" : "text", "bold");
+    const float coinSize = total ? 58.0f : 46.0f;
+    Object* coin = b.Node(row, "Coin", {1.0f, 0.5f}, {coinSize, coinSize}, {-20.0f, 0.0f});
+    CoinBadge(b, coin, coinSize);
+    Object* valueNode = b.Node(row, "Value", {1.0f, 0.5f}, {300.0f, height}, {-coinSize - 36.0f, 0.0f});
+    Label* value = b.Text(valueNode, "0", total ? 54.0f : 40.0f, total ? "gold" : "text", "bold");
     value->align = HAlign::Right;
     value->shadowOffset = {0.0f, -3.0f};
     value->shadowBlur = 6.0f;
-    Object* coin =
-        b.Node(row, "Coin", {1.0f, 0.5f}, {height - 16.0f, height - 16.0f}, {-height * 0.5f - 4.0f, 0.0f});
-    b.IconText(coin, Icon::Coin, height * 0.5f, "gold");
 
     auto* counter = row->AddComponent<ScoreText>();
     counter->txtValue = value;
@@ -183,7 +211,7 @@ ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, co
 
 UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIComplete", {1040.0f, 940.0f}, &card);
+    Object* root = PopupRoot(b, popups, "UIComplete", {1040.0f, 1010.0f}, &card);
     auto* screen = root->AddComponent<UIComplete>();
     screen->completeSound = root->AddComponent<SoundFx>();
     screen->completeSound->clip = "sfx/claim";
@@ -191,19 +219,18 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     screen->starSound->clip = "sfx/star";
 
     // A soft glow behind the stars, shown while the screen is up.
-    Object* glow = b.Node(card, "WinGlow", {0.5f, 1.0f}, {820.0f, 420.0f}, {0.0f, -250.0f});
-    UIImage* g = b.Fill(glow, "accent");
-    g->color.w = 0.10f;
-    g->style.circle = true;
-    g->style.shadowBlur = 120.0f;
+    Object* glow = b.Node(card, "WinGlow", {0.5f, 1.0f}, {560.0f, 170.0f}, {0.0f, -200.0f});
+    UIImage* g = b.Fill(glow, "gold", 85.0f);
+    g->color.w = 0.0f;
+    g->style.shadowBlur = 110.0f;
     g->style.shadowOffset = Vec2(0.0f);
-    g->style.shadowColor = Vec4(Vec3(b.Color("gold")), 0.16f);
+    g->style.shadowColor = Vec4(Vec3(b.Color("gold")), 0.22f);
     g->raycastTarget = false;
     screen->winParticle = glow;
 
-    Title(b, card, "LEVEL COMPLETE", -80.0f, 70.0f);
+    Title(b, card, "LEVEL COMPLETE", -50.0f, 70.0f);
 
-    Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -250.0f});
+    Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -175.0f});
     screen->Stars = stars;
     const float xs[3] = {-190.0f, 0.0f, 190.0f};
     const float ys[3] = {-16.0f, 14.0f, -16.0f};
@@ -231,24 +258,24 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     Object* golds = b.Node(card, "Golds");
     Rt(golds)->Stretch();
     screen->Golds = golds;
-    AmountRow(b, golds, "Coins & flips", Icon::Coin, -420.0f, false);
-    AmountRow(b, golds, "Level reward", Icon::Flag, -500.0f, false);
-    AmountRow(b, golds, "Time bonus", Icon::Clock, -580.0f, false);
-    AmountRow(b, golds, "Total", Icon::Trophy, -680.0f, true);
+    AmountRow(b, golds, "Coins & flips", Icon::Coin, -400.0f, false);
+    AmountRow(b, golds, "Level reward", Icon::Flag, -480.0f, false);
+    AmountRow(b, golds, "Time bonus", Icon::Clock, -560.0f, false);
+    AmountRow(b, golds, "Total", Icon::Trophy, -660.0f, true);
 
     const Vec2 buttonSize(440.0f, 120.0f);
-    Button* ads = Primary(b, card, "AdsButton", {0.5f, 0.0f}, buttonSize, {-245.0f, 100.0f}, "X3 REWARD",
+    Button* ads = Primary(b, card, "AdsButton", {0.5f, 0.0f}, buttonSize, {-245.0f, 64.0f}, "X3 REWARD",
                           Icon::Play, false);
     screen->AdsButton = ads;
     screen->txtRewardTitle = dynamic_cast<Label*>(ads->tinted.back());
     screen->txtRewardAds = AmountPill(b, &ads->GetObject(), {210.0f, 58.0f});
-    Button* free = Primary(b, card, "AdsFree", {0.5f, 0.0f}, buttonSize, {-245.0f, 100.0f}, "FREE X3",
-                           Icon::Gift, false);
+    Button* free =
+        Primary(b, card, "AdsFree", {0.5f, 0.0f}, buttonSize, {-245.0f, 64.0f}, "FREE X3", Icon::Gift, false);
     screen->AdsFree = free;
     screen->txtRewardAdsFree = AmountPill(b, &free->GetObject(), {210.0f, 58.0f});
     free->GetObject().SetActive(false);
     Button* next =
-        Primary(b, card, "btnNext", {0.5f, 0.0f}, buttonSize, {245.0f, 100.0f}, "NEXT", Icon::Flag);
+        Primary(b, card, "btnNext", {0.5f, 0.0f}, buttonSize, {245.0f, 64.0f}, "NEXT", Glyph::ChevronRight);
     screen->btnNext = &next->GetObject();
     screen->btnNext->SetActive(false);
     screen->nextButton = next;
@@ -257,7 +284,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
 
 UIFail* BuildFail(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIFail", {900.0f, 760.0f}, &card);
+    Object* root = PopupRoot(b, popups, "UIFail", {900.0f, 860.0f}, &card);
     auto* screen = root->AddComponent<UIFail>();
     screen->failSound = root->AddComponent<SoundFx>();
     screen->failSound->clip = "sfx/crash";
@@ -273,47 +300,47 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
     Label** targets[4] = {&screen->txtLevel, &screen->txtTime, &screen->txtFlip, &screen->txtTotal};
     for (int i = 0; i < 4; ++i) {
         Object* chip =
-            b.Node(card, captions[i], {0.5f, 1.0f}, {180.0f, 110.0f}, {-300.0f + 200.0f * i, -410.0f});
+            b.Node(card, captions[i], {0.5f, 1.0f}, {180.0f, 110.0f}, {-300.0f + 200.0f * i, -400.0f});
         UIImage* back = b.Fill(chip, "track", 22.0f);
         back->raycastTarget = false;
-        Object* cap = b.Node(chip, "Caption", {0.5f, 1.0f}, {170.0f, 40.0f}, {0.0f, -26.0f});
+        Object* cap = b.Node(chip, "Caption", {0.5f, 1.0f}, {170.0f, 36.0f}, {0.0f, -10.0f});
         b.Text(cap, captions[i], 22.0f, "textDim", "bold");
-        Object* val = b.Node(chip, "Value", {0.5f, 0.0f}, {170.0f, 60.0f}, {0.0f, 34.0f});
+        Object* val = b.Node(chip, "Value", {0.5f, 0.0f}, {170.0f, 60.0f}, {0.0f, 8.0f});
         *targets[i] = b.Text(val, "0", 38.0f, "text", "bold");
     }
 
     Object* crash = Stretched(b, card, "CrashButton");
     screen->CrashButton = crash;
-    screen->btnContinue = Primary(b, crash, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 190.0f},
+    screen->btnContinue = Primary(b, crash, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 170.0f},
                                   "REVIVE", Icon::Play);
-    screen->btnReplay = Primary(b, crash, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 70.0f}, "REPLAY",
-                                Icon::Flag, false);
+    screen->btnReplay = Primary(b, crash, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 50.0f}, "REPLAY",
+                                Glyph::Replay, false);
     Object* timeUp = Stretched(b, card, "TimeUpButton");
     screen->TimeUpButton = timeUp;
-    screen->btnReplayTimeUp =
-        Primary(b, timeUp, "btnReplay", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 150.0f}, "REPLAY", Icon::Flag);
+    screen->btnReplayTimeUp = Primary(b, timeUp, "btnReplay", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 120.0f},
+                                      "REPLAY", Glyph::Replay);
     timeUp->SetActive(false);
     return screen;
 }
 
 UITimeUp* BuildTimeUp(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UITimeUp", {860.0f, 720.0f}, &card);
+    Object* root = PopupRoot(b, popups, "UITimeUp", {860.0f, 860.0f}, &card);
     auto* screen = root->AddComponent<UITimeUp>();
-    Object* clock = b.Node(card, "Clock", {0.5f, 1.0f}, {170.0f, 170.0f}, {0.0f, -130.0f});
+    Object* clock = b.Node(card, "Clock", {0.5f, 1.0f}, {170.0f, 170.0f}, {0.0f, -60.0f});
     UIImage* ring = b.Fill(clock, "gold");
     ring->style.circle = true;
     ring->style.ringWidth = 8.0f;
     b.IconText(clock, Icon::Clock, 86.0f, "gold");
-    Title(b, card, "TIME UP!", -285.0f, 72.0f);
-    Object* extra = b.Node(card, "Extra", {0.5f, 1.0f}, {500.0f, 110.0f}, {0.0f, -395.0f});
+    Title(b, card, "TIME UP!", -250.0f, 72.0f);
+    Object* extra = b.Node(card, "Extra", {0.5f, 1.0f}, {500.0f, 110.0f}, {0.0f, -360.0f});
     screen->txtTime = b.Text(extra, "+30", 96.0f, "gold", "bold");
-    Object* unit = b.Node(card, "Unit", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -470.0f});
+    Object* unit = b.Node(card, "Unit", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -472.0f});
     b.Text(unit, "seconds more for a video", 28.0f, "textDim");
-    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 180.0f},
+    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 170.0f},
                                   "CONTINUE", Icon::Play);
-    screen->btnReplay = Primary(b, card, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 62.0f}, "REPLAY",
-                                Icon::Flag, false);
+    screen->btnReplay = Primary(b, card, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 56.0f}, "REPLAY",
+                                Glyph::Replay, false);
     return screen;
 }
 
@@ -325,13 +352,13 @@ UIPause* BuildPause(UIBuilder& b, Object* popups) {
     screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {480.0f, 120.0f}, {0.0f, 210.0f},
                                   "CONTINUE", Icon::Play);
     screen->btnHome = Primary(b, card, "btnHome", {0.5f, 0.0f}, {480.0f, 100.0f}, {0.0f, 80.0f}, "GARAGE",
-                              Icon::Motorcycle, false);
+                              Glyph::Home, false);
     return screen;
 }
 
 UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UISkipLevel", {860.0f, 640.0f}, &card);
+    Object* root = PopupRoot(b, popups, "UISkipLevel", {860.0f, 720.0f}, &card);
     auto* screen = root->AddComponent<UISkipLevel>();
     Title(b, card, "SKIP THIS LEVEL?", -110.0f, 64.0f);
     Object* text = b.Node(card, "Text", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -240.0f});
@@ -349,11 +376,11 @@ Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const
                    SwapIcon& swap, const char* onGlyph, const char* offGlyph, const char* onText,
                    const char* offText) {
     Object* row = b.Node(card, caption, {0.5f, 1.0f}, {700.0f, 96.0f}, {0.0f, y});
-    Object* iconNode = b.Node(row, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {30.0f, 0.0f});
+    Object* iconNode = b.Node(row, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {10.0f, 0.0f});
     b.IconText(iconNode, icon, 34.0f, "accent");
-    Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {300.0f, 80.0f}, {230.0f, 0.0f});
+    Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {320.0f, 80.0f}, {90.0f, 0.0f});
     b.Text(cap, caption, 34.0f)->align = HAlign::Left;
-    Object* node = b.Node(row, "Button", {1.0f, 0.5f}, {280.0f, 84.0f}, {-140.0f, 0.0f});
+    Object* node = b.Node(row, "Button", {1.0f, 0.5f}, {280.0f, 84.0f}, {-10.0f, 0.0f});
     Button* button = b.PrimaryButton(node, onText, onGlyph, false);
     node->AddComponent<ButtonClick>();
     swap.icon = dynamic_cast<Label*>(button->tinted[1]);
@@ -369,7 +396,7 @@ Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const
 
 UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UISetting", {860.0f, 900.0f}, &card, 0.5f);
+    Object* root = PopupRoot(b, popups, "UISetting", {860.0f, 1000.0f}, &card, 0.5f);
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
@@ -386,28 +413,26 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Object* quality = b.Node(card, "Quality", {0.5f, 1.0f}, {700.0f, 110.0f}, {0.0f, -210.0f});
     UIImage* track = b.Fill(quality, "track", 55.0f);
     track->raycastTarget = false;
-    Object* prev = b.Node(quality, "btnPrev", {0.0f, 0.5f}, {90.0f, 90.0f}, {55.0f, 0.0f});
-    setting->btnPrev = b.RoundButton(prev, Icon::ChevronDown);
-    prev->Child(0)->SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
-    Object* nextNode = b.Node(quality, "btnNext", {1.0f, 0.5f}, {90.0f, 90.0f}, {-55.0f, 0.0f});
-    setting->btnNext = b.RoundButton(nextNode, Icon::ChevronDown);
-    nextNode->Child(0)->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    Object* prev = b.Node(quality, "btnPrev", {0.0f, 0.5f}, {90.0f, 90.0f}, {10.0f, 0.0f});
+    setting->btnPrev = b.RoundButton(prev, Glyph::ChevronLeft);
+    Object* nextNode = b.Node(quality, "btnNext", {1.0f, 0.5f}, {90.0f, 90.0f}, {-10.0f, 0.0f});
+    setting->btnNext = b.RoundButton(nextNode, Glyph::ChevronRight);
     Object* name = Stretched(b, quality, "txtQuality", Vec4(110.0f, 0.0f, 110.0f, 0.0f));
     setting->txtQuality = b.Text(name, GameSetting::lstQuality[2], 38.0f, "text", "bold");
     setting->Listen(setting->btnPrev->onClick, [setting] { setting->ChangeQuality(-1); });
     setting->Listen(setting->btnNext->onClick, [setting] { setting->ChangeQuality(1); });
 
-    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Icon::Volume,
-                               Icon::Volume, "ON", "OFF");
+    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Glyph::VolumeUp,
+                               Glyph::VolumeOff, "ON", "OFF");
     setting->Listen(sound->onClick, [setting] { setting->ChangeSound(); });
     Button* music = SettingRow(b, card, "Music", Icon::Music, -450.0f, setting->imgMusic, Icon::Music,
                                Icon::Music, "ON", "OFF");
     setting->Listen(music->onClick, [setting] { setting->ChangeMusic(); });
     Button* control = SettingRow(b, card, "Controls", Icon::Motorcycle, -560.0f, setting->imgControl,
-                                 Icon::Bolt, Icon::Motorcycle, "BUTTONS", "STEER");
+                                 Glyph::Gamepad, Glyph::Turn, "BUTTONS", "STEER");
     setting->Listen(control->onClick, [setting] { setting->ChangeDriver(); });
-    Button* side = SettingRow(b, card, "Buttons side", Icon::Flag, -670.0f, setting->imgDirect, Icon::Flag,
-                              Icon::Flag, "RIGHT", "LEFT");
+    Button* side = SettingRow(b, card, "Buttons side", Icon::Flag, -670.0f, setting->imgDirect,
+                              Glyph::ArrowRight, Glyph::ArrowLeft, "RIGHT", "LEFT");
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
 
     screen->btnClose =

@@ -23,6 +23,11 @@
 #include "tests/render/GlTestContext.h"
 #include "ui/level/LevelScreens.h"
 #include "ui/level/UIComplete.h"
+#include "ui/level/UIFail.h"
+#include "ui/level/UIPause.h"
+#include "ui/level/UISetting.h"
+#include "ui/level/UISkipLevel.h"
+#include "ui/level/UITimeUp.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +119,9 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         game::LevelScreensBuilt screens = game::BuildLevelScreens(b, popups);
 
         game::UIManager::ShowPopup<game::UIComplete>(true);
-        for (int i = 0; i < 60 * 8; ++i)
-            world.Step(1.0 / 60.0);
+        // Coarse frames keep the software renderer quick; the count runs on the same clock.
+        for (int i = 0; i < 20 * 7; ++i)
+            world.Step(1.0 / 20.0);
         ASSERT_TRUE(screens.complete->btnNext->ActiveSelf());
         EXPECT_EQ(screens.complete->Counter(3)->Value(), 770);
 
@@ -137,7 +143,26 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         glm::u8vec4 n = frame.At(static_cast<int>(next.x) - 60, static_cast<int>(next.y) + 14);
         EXPECT_GT(n.x, 200);
         EXPECT_LT(n.z, 120);
-        game::UIManager::Unregister(screens.complete);
+        // Pictures of the other screens for a look, when asked for.
+        if (std::getenv("CRESTLINE_SCREEN_PICTURES")) {
+            game::PopupBase* others[] = {screens.fail, screens.timeUp, screens.pause, screens.setting,
+                                         screens.skip};
+            const char* names[] = {"fail", "timeup", "pause", "setting", "skip"};
+            for (int i = 0; i < 5; ++i) {
+                screens.complete->GetObject().SetActive(false);
+                for (game::PopupBase* p : others)
+                    p->GetObject().SetActive(false);
+                others[i]->Show();
+                for (int f = 0; f < 80; ++f)
+                    world.Step(1.0 / 20.0);
+                Image shot = render->GetRenderer()->CaptureFrame();
+                SavePng(shot, ::testing::TempDir() + "screen-" + names[i] + ".png");
+            }
+        }
+        for (game::PopupBase* p :
+             std::initializer_list<game::PopupBase*>{screens.complete, screens.fail, screens.timeUp,
+                                                     screens.pause, screens.setting, screens.skip})
+            game::UIManager::Unregister(p);
     }
 }
 
