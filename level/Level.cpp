@@ -225,6 +225,7 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
         engine::Log::Info("[Level] theme '" + themeName + "' not found; using " + t->name);
     theme = t;
     ApplySky(*t);
+    BuildBackdrop(*t);
 
     engine::Material loopLook;
     loopLook.color = t->material.baseColour;
@@ -286,6 +287,73 @@ void Level::BuildFoliageVisuals() {
         engine::Object* part = GetWorld().CreateObject(m.name, foliage);
         AddMesh(*part, ToViewMesh(m), material);
     }
+}
+
+namespace {
+
+// A far range of hills as one flat strip facing the camera, in view space.
+engine::MeshData HillStrip(float minX, float maxX, float baseY, float topY, float courseZ, float height,
+                           float seed, const engine::Vec4& colour) {
+    engine::MeshData m;
+    const float step = 6.0f;
+    for (float x = minX; x <= maxX; x += step) {
+        float h =
+            height * (0.55f + 0.25f * std::sin(x * 0.021f + seed) +
+                      0.15f * std::sin(x * 0.057f + seed * 2.3f) + 0.05f * std::sin(x * 0.13f + seed * 5.1f));
+        engine::Vertex bottom, top;
+        bottom.position = ToView({x, baseY, courseZ});
+        top.position = ToView({x, topY + h, courseZ});
+        bottom.normal = top.normal = {0, 0, 1};
+        bottom.color = top.color = colour;
+        top.color = glm::mix(colour, engine::Vec4(1.0f), 0.08f);
+        m.vertices.push_back(bottom);
+        m.vertices.push_back(top);
+    }
+    for (uint32_t i = 0; i + 3 < m.vertices.size(); i += 2)
+        m.indices.insert(m.indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    return m;
+}
+
+engine::MeshData Clouds(float minX, float maxX, float courseZ, float y, const engine::Vec4& colour) {
+    engine::MeshData m;
+    int n = 0;
+    for (float x = minX; x <= maxX; x += 55.0f, ++n) {
+        float lift = 6.0f * std::sin(n * 1.7f);
+        for (int puff = 0; puff < 3; ++puff) {
+            engine::MeshData ball = engine::MeshBuilder::Sphere(4.0f + puff % 2 * 2.0f, 4, 7, colour);
+            engine::Vec3 at = ToView({x + puff * 5.0f - 5.0f, y + lift + (puff == 1 ? 2.0f : 0.0f), courseZ});
+            m.Append(ball, glm::scale(glm::translate(engine::Mat4(1.0f), at), Vec3(1.6f, 0.8f, 0.6f)));
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+void Level::BuildBackdrop(const TerrainTheme& t) {
+    if (backdrop)
+        engine::World::Destroy(backdrop);
+    backdrop = GetWorld().CreateObject("Backdrop", &GetObject());
+    const Outline& outline = generator ? generator->CombinedOutline() : Outline{};
+    if (outline.Empty() || !CanDraw(GetWorld()))
+        return;
+    float minX = outline.Min().x - 150.0f, maxX = outline.Max().x + 150.0f;
+    float base = outline.Min().y - 20.0f;
+    engine::Vec4 haze = t.sky.horizon;
+    struct Range {
+        float z, height, seed, share;
+    };
+    engine::MeshData hills;
+    float top = outline.Max().y - 8.0f;
+    for (Range r : {Range{220.0f, 42.0f, 1.3f, 0.78f}, Range{110.0f, 18.0f, 4.1f, 0.58f}})
+        hills.Append(HillStrip(minX, maxX, base, top, r.z, r.height, r.seed,
+                               glm::mix(t.ground.surfaceColour, haze, r.share)));
+    engine::Object* far = GetWorld().CreateObject("Hills", backdrop);
+    AddMesh(*far, hills, UnlitMaterial());
+    engine::Object* clouds = GetWorld().CreateObject("Clouds", backdrop);
+    AddMesh(*clouds,
+            Clouds(minX, maxX, 200.0f, top + 60.0f, glm::mix(engine::Vec4(1.0f), haze, 0.15f)).FlatShaded(),
+            UnlitMaterial());
 }
 
 void Level::ApplySky(const TerrainTheme& t) {

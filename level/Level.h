@@ -82,6 +82,7 @@ private:
     void OnMeshes();
     void BuildFoliageVisuals();
     void ApplySky(const packages::terrain::TerrainTheme& t);
+    void BuildBackdrop(const packages::terrain::TerrainTheme& t);
 
     packages::terrain::TerrainLevelData data;
     engine::Object* terrain = nullptr;
@@ -90,6 +91,7 @@ private:
     engine::Object* startPoint = nullptr;
     engine::Object* finishPoint = nullptr;
     engine::Object* sky = nullptr;
+    engine::Object* backdrop = nullptr;
     engine::Object* ground = nullptr;
     engine::Object* foliage = nullptr;
     std::vector<engine::Object*> loopings;
