@@ -26,6 +26,17 @@ void UIManager::Awake() {
 }
 
 void UIManager::Update() {
+    if (!pendingHides.empty()) {
+        const std::vector<PopupBase*> waiting = pendingHides;
+        for (PopupBase* p : waiting) {
+            if (!IsRegistered(p) || !p->GetObject().ActiveSelf() || p->IsLeaving()) {
+                ForgetPendingHide(p);
+            } else if (!p->Animating()) {
+                ForgetPendingHide(p);
+                p->Hide();
+            }
+        }
+    }
     auto* input = GetWorld().GetSystem<InputSystem>();
     if (input && (input->Get().GetKeyDown(SDL_SCANCODE_ESCAPE) ||
                   input->Get().GetButtonDown(SDL_CONTROLLER_BUTTON_BACK)))
@@ -53,8 +64,13 @@ void UIManager::Register(PopupBase* popup) {
         popupList.push_back(popup);
 }
 
+void UIManager::ForgetPendingHide(const PopupBase* popup) {
+    std::erase(pendingHides, popup);
+}
+
 void UIManager::Unregister(PopupBase* popup) {
     std::erase(popupList, popup);
+    ForgetPendingHide(popup);
     if (UIManager* self = Instance())
         std::erase(self->PopupStack, popup);
 }
@@ -78,6 +94,7 @@ void UIManager::ShowWhere(Match match, Callback onShowStart, Callback onShowComp
         if (!IsRegistered(p))
             continue;
         if (match(p)) {
+            ForgetPendingHide(p);
             if (self && self->useStack && (self->PopupStack.empty() || !match(self->PopupStack.back())))
                 self->PopupStack.push_back(p);
             if (delay != 0.0f)
@@ -85,7 +102,10 @@ void UIManager::ShowWhere(Match match, Callback onShowStart, Callback onShowComp
             else
                 p->Show(onShowStart, onShowComplete, {});
         } else if (p->GetObject().ActiveSelf()) {
-            p->Hide();
+            // A popup still arriving refuses; left alone it would stay up under the new screen.
+            if (!p->Hide() && !p->IsLeaving() &&
+                std::find(pendingHides.begin(), pendingHides.end(), p) == pendingHides.end())
+                pendingHides.push_back(p);
         }
     }
 }
@@ -102,6 +122,7 @@ Routine UIManager::DoShowPopup(Match match, Callback onShowStart, Callback onSho
     co_await WaitSeconds(delay);
     for (PopupBase* p : popupList)
         if (match(p)) {
+            ForgetPendingHide(p);
             p->Show(std::move(onShowStart), std::move(onShowComplete), {});
             co_return;
         }

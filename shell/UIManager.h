@@ -71,6 +71,9 @@ public:
     // The anchored position of a popup at one of the screen-edge places, (0,0) being its rest.
     static engine::Vec2 GetPosBy(engine::RectTransform& rect, MoveDirection position);
 
+    // Popups that refused a hideAll because they were still arriving: they leave once arrived.
+    static const std::vector<PopupBase*>& PendingHides() { return pendingHides; }
+
     static void Register(PopupBase* popup);
     static void Unregister(PopupBase* popup);
     static bool IsRegistered(const PopupBase* popup);
@@ -84,7 +87,10 @@ private:
     static engine::Routine DoShowPopup(Match match, Callback onShowStart, Callback onShowComplete,
                                        float delay);
 
+    static void ForgetPendingHide(const PopupBase* popup);
+
     inline static std::vector<PopupBase*> popupList;
+    inline static std::vector<PopupBase*> pendingHides;
     inline static engine::Object* rootTransform = nullptr;
     inline static engine::RectTransform* rootRect = nullptr;
 };

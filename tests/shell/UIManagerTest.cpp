@@ -177,3 +177,24 @@ TEST_F(UIManagerTest, EscapeGoesBackThroughTheHistoryUnlessTheBackSeamTakesIt) {
     EXPECT_EQ(taken, 1);
     game::ResetSeams();
 }
+
+TEST_F(UIManagerTest, APopupStillArrivingWhenAnotherIsShownLeavesOnceItHasArrived) {
+    a->Show();
+    Step(2);
+    UIManager::ShowPopup<PopupC>(true);
+    EXPECT_FALSE(a->IsLeaving()) << "the popup itself refuses while it moves";
+    RunFor(0.8);
+    EXPECT_FALSE(Visible(a)) << "but the manager sends it out once it has arrived";
+    EXPECT_TRUE(c->IsShow());
+    EXPECT_TRUE(UIManager::PendingHides().empty());
+
+    // Asked for again before it could leave: it stays.
+    c->Hide();
+    RunFor(0.4);
+    a->Show();
+    Step(2);
+    UIManager::ShowPopup<PopupB>(true);
+    UIManager::ShowPopup<PopupA>(true);
+    RunFor(0.8);
+    EXPECT_TRUE(a->IsShow());
+}
