@@ -22,6 +22,7 @@
 #include "shell/UIInit.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
+#include "ui/level/MenuAutopilot.h"
 #include "ui/level/UIComplete.h"
 #include "ui/level/UIFail.h"
 #include "ui/level/UIPause.h"
@@ -494,8 +495,8 @@ void LevelScreensLink::Update() {
     }
 }
 
-void RegisterLevelScreens() {
-    AddSceneContent(ShellMainScene, "level-screens", [](Scene& scene) {
+void RegisterLevelScreens(const LevelScreensDef& def) {
+    AddSceneContent(ShellMainScene, "level-screens", [def](Scene& scene) {
         World& world = scene.GetWorld();
         // The shell's popup manager has not woken yet while its scene is being built.
         auto* manager = world.FindObjectOfType<UIManager>(true);
@@ -509,6 +510,8 @@ void RegisterLevelScreens() {
         UIBuilder b(world, ui ? ui->GetSkin() : fallback);
         BuildLevelScreens(b, popups);
         world.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
+        if (def.autopilot)
+            world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     });
 }
 

@@ -65,9 +65,14 @@ struct LevelScreensBuilt {
 // popup manager.
 LevelScreensBuilt BuildLevelScreens(engine::UIBuilder& b, engine::Object* popups);
 
+struct LevelScreensDef {
+    // --autopilot: the menus play themselves (MenuAutopilot) as well as the bike.
+    bool autopilot = false;
+};
+
 // Puts the screens into the main scene every time it is built ("0_MainScene", after the shell's
 // own popups), with the link that hands them to the level controller and the start-up quality.
-void RegisterLevelScreens();
+void RegisterLevelScreens(const LevelScreensDef& def = {});
 
 // On the main scene: gives the level controller its complete, fail, time-up, skip and pause
 // screens once it exists, and puts the stored graphics quality on the renderer once the profile

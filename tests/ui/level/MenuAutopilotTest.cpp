@@ -13,12 +13,11 @@ using screenstest::ScreensWorld;
 
 TEST(MenuAutopilot, PlaysLevelAfterLevelAndComesBackToTheGarageEachTime) {
     ScreensWorld game;
-    MenuAutopilot* pilot = nullptr;
-    game::AddSceneContent(game::ShellMainScene, "test-autopilot", [&](Scene& scene) {
-        pilot = scene.GetWorld().CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
-    });
+    game::RegisterLevelScreens({.autopilot = true});
     game.beforeRun = [](game::LevelController& c) { c.autopilot = true; };
     game.Boot();
+    auto* pilot = game.world->FindObjectOfType<MenuAutopilot>();
+    ASSERT_NE(pilot, nullptr);
     const int gold = game.Player().currentGold;
     int garages = 0;
     bool wasGarage = true;
