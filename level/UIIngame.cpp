@@ -135,7 +135,7 @@ void UIIngame::Build() {
         return; // headless: the HUD keeps its state without widgets
     engine::Object& root = GetObject();
     if (!root.GetComponent<engine::Canvas>())
-        root.AddComponent<engine::Canvas>()->sortOrder = 10;
+        root.AddComponent<engine::Canvas>()->sortOrder = 5; // under the popups (pause, fail) at 10
     engine::UIBuilder b(world, ui->GetSkin());
     auto* rootRect = root.GetComponent<engine::RectTransform>();
     if (!rootRect)
