@@ -7,12 +7,25 @@
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <glm/gtc/constants.hpp>
+#include <string>
 
 namespace engine {
 
 namespace {
 
 enum Kind { KindSolid = 0, KindImage = 1, KindShape = 2, KindGlyph = 3 };
+enum Variant {
+    VariantSolid = 0,
+    VariantImage = 1,
+    VariantRoundedImage = 2,
+    VariantShape = 3,
+    VariantRadial = 4,
+    VariantGlyph = 5
+};
+
+// How far back a quad may look for a draw call of its kind, in quads drawn since: beyond that a new
+// call is cheaper than the search.
+constexpr int LookBackQuads = 256;
 
 constexpr float Huge = 1.0e7f;
 // Stands for the glyph atlas in a command until Flush knows its GL name.
@@ -41,7 +54,9 @@ void main() {
 }
 )";
 
-const char* FragmentSource = R"(#version 330 core
+// One source, compiled once per variant: the software rasteriser runs every branch of a shader for
+// every pixel, so each kind of quad gets a program with only its own maths.
+const char* FragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
@@ -56,8 +71,7 @@ float RoundBox(vec2 p, vec2 halfSize, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-// Polynomial atan2, good to a few thousandths of a radian: the software rasteriser evaluates every
-// branch for every pixel, so the exact one would cost all shapes, not just radial fills.
+// Polynomial atan2, good to a few thousandths of a radian.
 float FastAtan2(float y, float x) {
     float ax = abs(x);
     float ay = abs(y);
@@ -70,35 +84,35 @@ float FastAtan2(float y, float x) {
 }
 
 void main() {
-    int kind = int(vShape.x + 0.5);
-    // One fetch serves pictures (rgba) and glyphs (distance in red); shapes ignore it.
-    vec4 t = texture(uTexture, vUv);
     vec4 c = vColor;
+#if VARIANT == 1 || VARIANT == 2
+    vec4 t = texture(uTexture, vUv);
+    t.xyz = vShape.z > 0.5 ? t.xyz / max(t.w, 1e-4) : t.xyz;
+    c *= t;
+#if VARIANT == 2
     float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
-    if (kind == 2 && vShape.z > 0.0) {
-        d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
-    }
     float aa = max(fwidth(d), 1e-4) * 0.5;
-    if (kind == 1) {
-        t.xyz = vShape.z > 0.5 ? t.xyz / max(t.w, 1e-4) : t.xyz;
-        c *= t;
-        c.w *= vShape.y > 0.0 ? 1.0 - smoothstep(-aa, aa, d) : 1.0;
-    } else if (kind == 2) {
-        float soft = max(vShape.w, aa);
-        float alpha = 1.0 - smoothstep(-soft, soft, d);
-        if (vExtra.x < 1.0) {
-            // Radial fill, clockwise from the top in screen space (y grows down).
-            float a = FastAtan2(vLocal.x, -vLocal.y);
-            float f = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
-            alpha *= clamp((vExtra.x - f) * 6.2831853 * length(vLocal.xy) + 0.5, 0.0, 1.0);
-        }
-        c.w *= alpha;
-    } else if (kind == 3) {
-        float dist = (t.x - 0.5) * vExtra.x + vShape.z;
-        float daa = max(length(vec2(dFdx(dist), dFdy(dist))) * 0.75, 0.35);
-        float soft = daa + vShape.w;
-        c.w *= smoothstep(-soft, soft, dist);
-    }
+    c.w *= 1.0 - smoothstep(-aa, aa, d);
+#endif
+#elif VARIANT == 3 || VARIANT == 4
+    float d = RoundBox(vLocal.xy, vLocal.zw, vShape.y);
+    d = vShape.z > 0.0 ? abs(d + vShape.z * 0.5) - vShape.z * 0.5 : d;
+    float aa = max(fwidth(d), 1e-4) * 0.5;
+    float soft = max(vShape.w, aa);
+    float alpha = 1.0 - smoothstep(-soft, soft, d);
+#if VARIANT == 4
+    // Radial fill, clockwise from the top in screen space (y grows down).
+    float a = FastAtan2(vLocal.x, -vLocal.y);
+    float f = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
+    alpha *= clamp((vExtra.x - f) * 6.2831853 * length(vLocal.xy) + 0.5, 0.0, 1.0);
+#endif
+    c.w *= alpha;
+#elif VARIANT == 5
+    float dist = (texture(uTexture, vUv).x - 0.5) * vExtra.x + vShape.z;
+    float daa = max(length(vec2(dFdx(dist), dFdy(dist))) * 0.75, 0.35);
+    float soft = daa + vShape.w;
+    c.w *= smoothstep(-soft, soft, dist);
+#endif
     if (c.w <= 0.0) {
         discard;
     }
@@ -115,6 +129,10 @@ glm::vec4 MixFill(const Fill& f, const Rect& shape, const glm::vec2& p) {
     }
     // Not clamped: quads reach a little past the shape and the gradient must stay linear across them.
     return f.a + (f.b - f.a) * t;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 } // namespace
@@ -153,6 +171,38 @@ Batch2D::~Batch2D() {
     }
 }
 
+Batch2D::Command& Batch2D::CommandFor(int variant, unsigned texture, const TexturePtr& keepAlive,
+                                      const Rect& visible) {
+    // Drawing a quad in an earlier call changes nothing on screen unless something drawn after that
+    // call covers the same pixels.
+    int budget = LookBackQuads;
+    for (int i = commandCount - 1; i >= 0 && budget > 0; --i) {
+        Command& c = commands[static_cast<size_t>(i)];
+        if (c.variant == variant && c.texture == texture) {
+            return c;
+        }
+        bool blocked = false;
+        for (auto q = c.quads.rbegin(); q != c.quads.rend() && budget > 0; ++q, --budget) {
+            if (Overlaps(quadRects[*q], visible)) {
+                blocked = true;
+                break;
+            }
+        }
+        if (blocked || budget <= 0) {
+            break;
+        }
+    }
+    if (commandCount == static_cast<int>(commands.size())) {
+        commands.emplace_back();
+    }
+    Command& c = commands[static_cast<size_t>(commandCount++)];
+    c.variant = variant;
+    c.texture = texture;
+    c.keepAlive = keepAlive;
+    c.quads.clear();
+    return c;
+}
+
 void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
                    const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
                    const TexturePtr& texture) {
@@ -169,14 +219,20 @@ void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, cons
     if (alpha <= 0.0f) {
         return;
     }
-    const unsigned tex = shape.x == float(KindGlyph) ? GlyphTexture : texture ? texture->Id() : 0;
-    if (commands.empty() || (tex != 0 && commands.back().texture != 0 && commands.back().texture != tex)) {
-        commands.push_back({tex, texture, static_cast<int>(vertices.size() / 4) * 6, 0});
-    } else if (tex != 0 && commands.back().texture == 0) {
-        commands.back().texture = tex;
-        commands.back().keepAlive = texture;
+    int variant = VariantSolid;
+    unsigned tex = 0;
+    if (shape.x == float(KindGlyph)) {
+        variant = VariantGlyph;
+        tex = GlyphTexture;
+    } else if (shape.x == float(KindImage)) {
+        variant = shape.y > 0.0f ? VariantRoundedImage : VariantImage;
+        tex = texture ? texture->Id() : 0;
+    } else if (shape.x == float(KindShape)) {
+        variant = extra.x < 1.0f ? VariantRadial : VariantShape;
     }
-    commands.back().indexCount += 6;
+    Command& command = CommandFor(variant, tex, tex == GlyphTexture ? nullptr : texture, visible);
+    command.quads.push_back(static_cast<std::uint32_t>(quadRects.size()));
+    quadRects.push_back(visible);
     const glm::vec2 corners[4] = {{visible.x, visible.y},
                                   {visible.x + visible.w, visible.y},
                                   {visible.x + visible.w, visible.y + visible.h},
@@ -191,36 +247,71 @@ void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, cons
     }
 }
 
+void Batch2D::ShapeQuads(const Rect& s, float margin, float edge, bool fillInside, const Fill& fill,
+                         const glm::vec4& shape) {
+    const glm::vec2 center = s.Center();
+    const glm::vec2 half{s.w * 0.5f, s.h * 0.5f};
+    const glm::vec4 full{0, 0, 1, 1};
+    const glm::vec4 noExtra{1, 0, 0, 0};
+    const Rect outer{s.x - margin, s.y - margin, s.w + 2 * margin, s.h + 2 * margin};
+    // Beyond `edge` inside the straight sides, and below the corner arcs, the distance to the outline
+    // is at least `edge`, so there the shader's answer is known.
+    const float radius = std::clamp(shape.y, 0.0f, std::min(half.x, half.y));
+    const float corner = std::max(radius, edge);
+    if (s.w <= 2 * corner + 2 || s.h <= 2 * corner + 2) {
+        Quad(outer, full, fill, shape, center, half, noExtra, nullptr);
+        return;
+    }
+    const float xs[6] = {outer.x,          s.x + edge,       s.x + corner, s.x + s.w - corner,
+                         s.x + s.w - edge, outer.x + outer.w};
+    const float ys[6] = {outer.y,          s.y + edge,       s.y + corner, s.y + s.h - corner,
+                         s.y + s.h - edge, outer.y + outer.h};
+    auto piece = [&](int x0, int y0, int x1, int y1, bool solid) {
+        const Rect r{xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
+        Quad(r, full, fill, solid ? glm::vec4(KindSolid, 0, 0, 0) : shape, center, half, noExtra, nullptr);
+    };
+    // The four corners, then the four edge strips, then the covered cross in the middle.
+    piece(0, 0, 2, 2, false);
+    piece(3, 0, 5, 2, false);
+    piece(0, 3, 2, 5, false);
+    piece(3, 3, 5, 5, false);
+    piece(2, 0, 3, 1, false);
+    piece(2, 4, 3, 5, false);
+    piece(0, 2, 1, 3, false);
+    piece(4, 2, 5, 3, false);
+    if (fillInside) {
+        piece(1, 2, 2, 3, true);
+        piece(2, 1, 3, 4, true);
+        piece(3, 2, 4, 3, true);
+    }
+}
+
 void Batch2D::FillRect(const Rect& r, const Fill& fill) {
     Quad(r, {0, 0, 1, 1}, fill, {KindSolid, 0, 0, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
          nullptr);
 }
 
 void Batch2D::FillRoundedRect(const Rect& r, float radius, const Fill& fill) {
-    const float m = 1.0f;
-    Quad({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, {0, 0, 1, 1}, fill,
-         {KindShape, std::max(radius, 0.0f), 0, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
-         nullptr);
+    // The shader's edge smoothing reaches at most 0.71 pixels inwards.
+    ShapeQuads(r, 1.0f, 1.0f, true, fill, {KindShape, std::max(radius, 0.0f), 0, 0});
 }
 
 void Batch2D::StrokeRoundedRect(const Rect& r, float radius, float width, const Fill& fill) {
     if (width <= 0.0f) {
         return;
     }
-    const float m = 1.0f;
-    Quad({r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}, {0, 0, 1, 1}, fill,
-         {KindShape, std::max(radius, 0.0f), width, 0}, r.Center(), {r.w * 0.5f, r.h * 0.5f}, {1, 0, 0, 0},
-         nullptr);
+    ShapeQuads(r, 1.0f, width + 1.0f, false, fill, {KindShape, std::max(radius, 0.0f), width, 0});
 }
 
 void Batch2D::DrawShadow(const Rect& r, float radius, float blur, const glm::vec4& color,
                          const glm::vec2& offset, float spread) {
     blur = std::max(blur, 0.0f);
     const Rect s{r.x + offset.x - spread, r.y + offset.y - spread, r.w + 2 * spread, r.h + 2 * spread};
-    const float m = blur + 1.0f;
-    Quad({s.x - m, s.y - m, s.w + 2 * m, s.h + 2 * m}, {0, 0, 1, 1}, Fill(color),
-         {KindShape, std::max(radius + spread, 0.0f), 0, blur * 0.5f}, s.Center(), {s.w * 0.5f, s.h * 0.5f},
-         {1, 0, 0, 0}, nullptr);
+    // The shadow fades out over `soft` on either side of the outline: past that it is fully there
+    // or not there at all.
+    const float soft = std::max(blur * 0.5f, 0.75f);
+    ShapeQuads(s, soft + 1.0f, soft + 0.5f, true, Fill(color),
+               {KindShape, std::max(radius + spread, 0.0f), 0, blur * 0.5f});
 }
 
 void Batch2D::FillCircle(const glm::vec2& c, float radius, const Fill& fill) {
@@ -347,7 +438,11 @@ void Batch2D::PopAlpha() {
 
 void Batch2D::Clear() {
     vertices.clear();
-    commands.clear();
+    quadRects.clear();
+    for (int i = 0; i < commandCount; ++i) {
+        commands[static_cast<size_t>(i)].keepAlive.reset();
+    }
+    commandCount = 0;
     clipStack.resize(1);
     alphaStack.resize(1);
 }
@@ -356,7 +451,11 @@ void Batch2D::EnsureGl() {
     if (vao != 0) {
         return;
     }
-    shader = std::make_unique<Shader>("ui", VertexSource, FragmentSource);
+    for (int v = 0; v < VariantCount; ++v) {
+        const std::string source =
+            "#version 330 core\n#define VARIANT " + std::to_string(v) + "\n" + FragmentSource;
+        shaders[v] = std::make_unique<Shader>("ui " + std::to_string(v), VertexSource, source.c_str());
+    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ibo);
@@ -384,9 +483,11 @@ int Batch2D::Flush(int width, int height) {
         return 0;
     }
     EnsureGl();
-    if (!shader->Valid()) {
-        Clear();
-        return 0;
+    for (const auto& shader : shaders) {
+        if (!shader->Valid()) {
+            Clear();
+            return 0;
+        }
     }
     if (!atlasTexture) {
         atlasTexture = Texture::CreateR8(atlas.Size(), atlas.Size(), atlas.Pixels().data());
@@ -405,38 +506,50 @@ int Batch2D::Flush(int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    const size_t quads = vertices.size() / 4;
-    if (quads > iboQuads) {
-        iboQuads = quads * 3 / 2 + 64;
-        std::vector<std::uint32_t> idx;
-        idx.reserve(iboQuads * 6);
-        for (std::uint32_t q = 0; q < iboQuads; ++q) {
-            std::uint32_t b = q * 4;
-            idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    // Quads in call order; each call's quads keep the order they were drawn in.
+    indices.clear();
+    for (int i = 0; i < commandCount; ++i) {
+        for (std::uint32_t q : commands[static_cast<size_t>(i)].quads) {
+            const std::uint32_t b = q * 4;
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                     idx.data(), GL_STATIC_DRAW);
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const size_t indexBytes = indices.size() * sizeof(std::uint32_t);
+    if (indexBytes > iboCapacity) {
+        iboCapacity = indexBytes * 3 / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader->Use();
-    shader->Set("uScreen", glm::vec2(float(std::max(width, 1)), float(std::max(height, 1))));
-    shader->Set("uTexture", 0);
+    const glm::vec2 screen(float(std::max(width, 1)), float(std::max(height, 1)));
+    bool prepared[VariantCount] = {};
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
-    for (const Command& c : commands) {
-        if (c.indexCount == 0) {
+    size_t first = 0;
+    for (int i = 0; i < commandCount; ++i) {
+        const Command& c = commands[static_cast<size_t>(i)];
+        if (c.quads.empty()) {
             continue;
+        }
+        const Shader& shader = *shaders[c.variant];
+        shader.Use();
+        if (!prepared[c.variant]) {
+            shader.Set("uScreen", screen);
+            shader.Set("uTexture", 0);
+            prepared[c.variant] = true;
         }
         glBindTexture(GL_TEXTURE_2D,
                       c.texture == GlyphTexture || c.texture == 0 ? atlasTexture->Id() : c.texture);
-        glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        const auto count = static_cast<GLsizei>(c.quads.size() * 6);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+        first += static_cast<size_t>(count);
         ++calls;
     }
     glBindVertexArray(0);

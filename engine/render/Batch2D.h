@@ -5,6 +5,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -65,12 +66,13 @@ struct TextStyle {
     float weight = 0.0f; // pixels of extra thickness (faux bold), may be negative
 };
 
-// Screen-space 2D drawing for the UI, in pixels with the origin at the top-left. Everything is
-// collected into one vertex stream and drawn in submission order. Shapes join any draw call; text
-// (the glyph atlas) and each picture need their texture bound, so a new call starts only where the
-// texture changes: a screen of panels, icon-font icons and text is one call, pictures add a few.
+// Screen-space 2D drawing for the UI, in pixels with the origin at the top-left, drawn as if in
+// submission order. Each kind of quad (plain colour, picture, rounded shape, radial fill, glyph) has
+// its own small shader, and a quad joins an earlier draw call of its kind when nothing drawn since
+// overlaps it, so a screen of panels, icons and text takes a handful of calls.
 // Shapes are distance fields evaluated per pixel: crisp edges at any scale, soft shadows for free.
-// Building the stream needs no GL; Flush does.
+// Only the band along a shape's edge pays for that: its inside is drawn as plain colour, and the
+// empty inside of an outline is not drawn at all. Building the stream needs no GL; Flush does.
 class Batch2D {
 public:
     explicit Batch2D(GlyphAtlas& atlas);
@@ -118,7 +120,7 @@ public:
     void Clear();
 
     // What Flush would do with the current contents: for tests and the debug overlay.
-    int PendingDrawCalls() const { return static_cast<int>(commands.size()); }
+    int PendingDrawCalls() const { return commandCount; }
     int PendingQuads() const { return static_cast<int>(vertices.size() / 4); }
     int LastDrawCalls() const { return lastDrawCalls; }
 
@@ -132,33 +134,43 @@ public:
     };
 
 private:
+    static constexpr int VariantCount = 6;
+
     struct Command {
+        int variant = 0;
         unsigned texture = 0;
         TexturePtr keepAlive;
-        int firstIndex = 0;
-        int indexCount = 0;
+        std::vector<std::uint32_t> quads;
     };
 
     void Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
               const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
               const TexturePtr& texture);
+    // A rounded shape in pieces: the edge band through the distance field, the part certainly covered
+    // (within `edge` of the outline, inwards) as plain colour when `fillInside`, else left out.
+    void ShapeQuads(const Rect& shapeRect, float margin, float edge, bool fillInside, const Fill& fill,
+                    const glm::vec4& shape);
+    Command& CommandFor(int variant, unsigned texture, const TexturePtr& keepAlive, const Rect& visible);
     void EnsureGl();
 
     GlyphAtlas& atlas;
     std::vector<Vertex> vertices;
-    std::vector<Command> commands;
+    std::vector<Rect> quadRects;
+    std::vector<Command> commands; // the first commandCount are in use; the rest keep their storage
+    int commandCount = 0;
+    std::vector<std::uint32_t> indices;
     std::vector<Rect> clipStack;
     std::vector<float> alphaStack;
     int lastDrawCalls = 0;
 
-    std::unique_ptr<Shader> shader;
+    std::unique_ptr<Shader> shaders[VariantCount];
     TexturePtr atlasTexture;
     std::uint64_t atlasRevision = ~0ull;
     unsigned vao = 0;
     unsigned vbo = 0;
     unsigned ibo = 0;
     size_t vboCapacity = 0;
-    size_t iboQuads = 0;
+    size_t iboCapacity = 0;
 };
 
 } // namespace engine

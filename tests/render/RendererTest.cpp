@@ -50,9 +50,8 @@ TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
     }
     showcase.Draw(renderer, 640, 360);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "everything drawn must be plain OpenGL 3.3 core";
-    // Panels, icon-font icons and text share one draw call; the one thumbnail in the middle splits it in
-    // three.
-    EXPECT_EQ(renderer.Stats().uiDrawCalls, 3);
+    // Panels, icon-font icons and text batch into a few calls of each kind.
+    EXPECT_LE(renderer.Stats().uiDrawCalls, 32);
     Image frame = renderer.CaptureFrame();
     const std::string golden = testing::SourceRoot() + "/tests/render/golden/showcase.png";
     const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
@@ -197,26 +196,93 @@ TEST_F(RendererTest, UiClipRectangleHidesWhatFallsOutside) {
     EXPECT_EQ(img.At(30, 20).x, 0);
 }
 
-TEST_F(RendererTest, UiScreenIsOneDrawCallUntilPicturesChange) {
+// A quad joins an earlier call of its kind (plain colour, shape, picture, glyph) only when nothing
+// drawn since covers any of its pixels, so the frame looks as if drawn in submission order.
+TEST_F(RendererTest, UiQuadsShareCallsUnlessSomethingDrawnSinceCoversThem) {
     Renderer renderer;
     GlyphAtlas atlas(512);
     Batch2D ui(atlas);
     TexturePtr a = Texture::FromImage(Image(4, 4, {255, 0, 0, 255}));
     TexturePtr b = Texture::FromImage(Image(4, 4, {0, 0, 255, 255}));
+    const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        const char* name;
+        void (*draw)(Batch2D&, const TexturePtr&, const TexturePtr&);
+        int calls;
+    };
+    const Case cases[] = {
+        {"kinds side by side",
+         [](Batch2D& u, const TexturePtr& ta, const TexturePtr&) {
+             u.FillCircle({5, 5}, 4, Fill(glm::vec4(1)));
+             u.FillRect({12, 0, 8, 8}, Fill(glm::vec4(1)));
+             u.DrawImage(ta, {22, 0, 8, 8});
+             u.FillCircle({40, 5}, 4, Fill(glm::vec4(1)));
+             u.FillRect({50, 0, 8, 8}, Fill(glm::vec4(1)));
+             u.DrawImage(ta, {22, 20, 8, 8});
+         },
+         3},
+        {"each on top of the last",
+         [](Batch2D& u, const TexturePtr&, const TexturePtr&) {
+             u.FillCircle({10, 10}, 8, Fill(glm::vec4(1)));
+             u.FillRect({10, 10, 10, 10}, Fill(glm::vec4(1)));
+             u.FillCircle({20, 20}, 8, Fill(glm::vec4(1)));
+         },
+         3},
+        {"pictures change texture",
+         [](Batch2D& u, const TexturePtr& ta, const TexturePtr& tb) {
+             u.DrawImage(ta, {0, 0, 8, 8});
+             u.DrawImage(tb, {4, 4, 8, 8});
+             u.DrawImage(ta, {8, 8, 8, 8});
+             u.DrawImage(ta, {40, 40, 8, 8});
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        c.draw(ui, a, b);
+        EXPECT_EQ(ui.PendingDrawCalls(), c.calls) << c.name;
+        ui.Clear();
+    }
+
+    // Order on screen: red shape, green rectangle over part of it, blue shape over part of the green.
     renderer.BeginFrame(64, 64);
-    ui.FillRoundedRect({2, 2, 60, 60}, 8, Fill::Vertical({1, 1, 1, 1}, {0, 0, 0, 1}));
-    ui.DrawShadow({4, 4, 30, 30}, 6, 8, {0, 0, 0, 0.5f});
-    ui.FillCircle({32, 32}, 10, Fill(glm::vec4(1, 0, 0, 1)));
-    ui.DrawImage(a, {0, 0, 8, 8});
-    ui.FillRect({8, 8, 4, 4}, Fill(glm::vec4(1)));
-    ui.DrawImage(a, {10, 10, 8, 8});
-    EXPECT_EQ(ui.PendingDrawCalls(), 1);
-    ui.DrawImage(b, {20, 20, 8, 8});
-    ui.DrawImage(a, {30, 30, 8, 8});
-    EXPECT_EQ(ui.PendingDrawCalls(), 3);
+    ui.FillRoundedRect({0, 0, 40, 40}, 4, Fill(red));
+    ui.FillRect({20, 20, 30, 30}, Fill(green));
+    ui.FillRoundedRect({35, 35, 25, 25}, 4, Fill(blue));
+    ui.FillRect({2, 50, 10, 10}, Fill(green)); // may join the first green call: nothing covers it
     renderer.RenderUi(ui);
-    EXPECT_EQ(renderer.Stats().uiDrawCalls, 3);
+    EXPECT_EQ(renderer.Stats().uiDrawCalls, ui.LastDrawCalls());
     EXPECT_EQ(ui.PendingQuads(), 0);
+    Image img = renderer.CaptureFrame();
+    auto rgb = [&](int x, int y) { return glm::ivec3(glm::ivec4(img.At(x, y))); };
+    EXPECT_EQ(rgb(10, 10), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(rgb(30, 30), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(rgb(45, 45), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(rgb(5, 55), glm::ivec3(0, 255, 0));
+}
+
+// Shapes are drawn in pieces: only their edge goes through the distance field. The inside of a
+// filled shape and of a shadow is the plain colour, the inside of an outline is left untouched, and
+// the edges are still smoothed.
+TEST_F(RendererTest, UiShapesKeepTheirInsideAndSmoothEdges) {
+    Renderer renderer;
+    GlyphAtlas atlas(512);
+    Batch2D ui(atlas);
+    renderer.BeginFrame(128, 64);
+    ui.FillRect({0, 0, 128, 64}, Fill(glm::vec4(0.2f, 0.2f, 0.2f, 1)));
+    ui.FillRoundedRect({4, 4, 36, 56}, 10, Fill(glm::vec4(1, 0.5f, 0, 1)));
+    ui.StrokeRoundedRect({46, 4, 36, 56}, 10, 3, Fill(glm::vec4(1)));
+    ui.DrawShadow({92, 8, 28, 48}, 6, 8, {0, 0, 0, 0.5f});
+    renderer.RenderUi(ui);
+    Image img = renderer.CaptureFrame();
+    auto at = [&](int x, int y) { return glm::ivec3(glm::ivec4(img.At(x, y))); };
+    EXPECT_EQ(at(22, 32), glm::ivec3(255, 128, 0)) << "inside of the fill";
+    EXPECT_EQ(at(5, 32), glm::ivec3(255, 128, 0)) << "just inside the straight edge";
+    EXPECT_EQ(at(64, 32), glm::ivec3(51, 51, 51)) << "inside of the outline";
+    EXPECT_EQ(at(47, 32), glm::ivec3(255, 255, 255)) << "the outline";
+    EXPECT_NEAR(at(106, 32).x, 26, 1) << "inside of the shadow";
+    const glm::ivec3 corner = at(7, 6); // on the rounded corner's arc
+    EXPECT_GT(corner.x, 51);
+    EXPECT_LT(corner.x, 255);
 }
 
 } // namespace
