@@ -31,6 +31,7 @@ std::string AppUsage() {
            "  --autopilot         the autopilot rides instead of the player\n"
            "  --check-levels      headless: ride every course with the autopilot, one line each, then\n"
            "                      \"N passed, M failed\"; exits non-zero when any failed\n"
+           "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
            "  --help              show this help\n";
 }
 
@@ -54,6 +55,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.offscreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--dump-save") {
+            auto v = value("--dump-save");
+            if (!v)
+                return result;
+            o.dumpSave = *v;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--check-levels") {

@@ -22,6 +22,8 @@ struct AppOptions {
     std::string level;
     // Headless: ride every shipped course with the autopilot and report.
     bool checkLevels = false;
+    // Print this save file as JSON and exit.
+    std::string dumpSave;
 };
 
 struct ParsedOptions {

@@ -1,11 +1,28 @@
 // Crestline: the game executable.
 #include "app/AppOptions.h"
+#include "data/SaveDump.h"
+#include "level/LevelApp.h"
+#include "level/LevelPlay.h"
 #include "shell/GameApp.h"
+#include "ui/level/LevelScreens.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
+
+namespace {
+int DumpSave(const std::string& path) {
+    const game::SaveDumpResult dump = game::DumpSaveAsJson(path);
+    if (!dump.Ok()) {
+        std::fprintf(stderr, "crestline: %s\n", dump.error.c_str());
+        return 1;
+    }
+    std::fwrite(dump.json->data(), 1, dump.json->size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,5 +36,23 @@ int main(int argc, char** argv) {
         std::printf("%s", game::AppUsage().c_str());
         return 0;
     }
+    if (!options.dumpSave.empty())
+        return DumpSave(options.dumpSave);
+    if (options.checkLevels)
+        return game::CheckLevels({}, std::cout);
+
+    game::LevelPlayDef play;
+    play.autopilot = options.autopilot;
+    if (!options.level.empty()) {
+        std::string error;
+        auto address = game::ParseLevelAddress(options.level, &error);
+        if (!address) {
+            std::fprintf(stderr, "crestline: --level: %s\n", error.c_str());
+            return 2;
+        }
+        play.directLevel = address;
+    }
+    game::InstallLevelPlay(play);
+    game::RegisterLevelScreens({options.autopilot});
     return game::RunGame(options);
 }
