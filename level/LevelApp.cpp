@@ -87,8 +87,11 @@ void RegisterLevelContent(engine::World& world) {
 }
 
 void AddLevelSystems(engine::World& world, const LevelSystemsDef& def) {
-    if (def.physics && !world.GetSystem<engine::PhysicsSystem>()) {
-        auto* physics = world.AddSystem<engine::PhysicsSystem>();
+    if (def.physics) {
+        auto* physics = world.GetSystem<engine::PhysicsSystem>();
+        if (!physics)
+            physics = world.AddSystem<engine::PhysicsSystem>();
+        // Also on a physics system someone else added: bikes, ground and triggers need the table.
         packages::bike::ApplyBikeLayerTable(physics->Physics().Layers());
     }
     if (def.tweens && !world.GetSystem<engine::TweenSystem>())

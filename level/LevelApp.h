@@ -31,8 +31,8 @@ struct LevelSystemsDef {
     bool input = true;
     bool audio = false;
 };
-// The systems a level needs that a bare world lacks (physics with the bike's layer table, tweens,
-// input, sound), added when missing.
+// The systems a level needs that a bare world lacks (physics, tweens, input, sound), added when
+// missing; the physics gets the bike's layer table either way.
 void AddLevelSystems(engine::World& world, const LevelSystemsDef& def = {});
 
 // What the garage hands the level for a catalogue record.

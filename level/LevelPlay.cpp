@@ -65,6 +65,7 @@ engine::Routine StartSelectedLevel() {
 void InstallLevelPlay(const LevelPlayDef& def) {
     AddSceneContent(ShellMainScene, "level", [def](engine::Scene& scene) {
         engine::World& world = scene.GetWorld();
+        AddLevelSystems(world);
         RegisterLevelContent(world);
         engine::Object* o = scene.CreateObject("LevelController");
         auto* controller = o->AddComponent<LevelController>();

@@ -1,0 +1,83 @@
+#include "level/LevelPlay.h"
+
+#include "data/Catalogues.h"
+#include "data/DataManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/WebSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
+#include "level/LevelController.h"
+#include "shell/RouteController.h"
+#include "shell/ShellScenes.h"
+#include "shell/ShellSeams.h"
+#include "tests/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+// The whole game as it starts, headless: boot, garage, then the level asked for on the command
+// line, ridden by the autopilot to its finish.
+TEST(LevelPlay, TheGameGoesFromTheGarageIntoALevelAndFinishesIt) {
+    engine::LogCapture quiet;
+    test::TempFolder save;
+    setenv("XDG_DATA_HOME", save.Path().c_str(), 1);
+    game::ContentResult<game::Catalogues> catalogues =
+        game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
+    ASSERT_TRUE(catalogues.Ok());
+    game::Catalogues content = *catalogues.value;
+    {
+        engine::World world("Splash");
+        world.AddSystem<engine::InputSystem>();
+        world.AddSystem<engine::WebSystem>();
+        world.AddSystem<engine::PhysicsSystem>();
+        world.AddSystem<engine::TweenSystem>();
+        engine::AudioDeviceDef silent;
+        silent.kind = engine::AudioDeviceDef::Kind::Silent;
+        world.AddSystem<engine::AudioSystem>(silent);
+        engine::UISystemDef ui;
+        ui.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
+        world.AddSystem<engine::UISystem>(ui)->SetScreenSize({1280, 720});
+        game::ShellDef def;
+        def.data.catalogues = &content;
+        def.data.saveFolder = save.Path();
+        game::RegisterShellScenes(world, def);
+        game::LevelPlayDef play;
+        play.autopilot = true;
+        play.directLevel = game::LevelAddress{0, 1};
+        game::InstallLevelPlay(play);
+        game::BuildSplashScene(world);
+
+        auto playing = [] {
+            auto* c = game::LevelController::instance();
+            return c && c->IsPlay();
+        };
+        int frame = 0;
+        for (; frame < 60 * 90 && !playing(); ++frame) {
+            // The built-in remote settings ask for a newer version than a development build.
+            if (auto* data = game::DataManager::Instance())
+                data->Remote().Version = "0.0";
+            world.Step(1.0 / 60.0);
+        }
+        ASSERT_TRUE(playing()) << "no level after " << frame / 60 << " s; route state "
+                               << (game::RouteController::Instance()
+                                       ? static_cast<int>(game::RouteController::Instance()->CurrentState())
+                                       : -1)
+                               << (game::LevelController::instance() ? " with" : " without")
+                               << " a level controller";
+        game::LevelController* c = game::LevelController::instance();
+        EXPECT_EQ(c->CurrentLevel()->ID, 1);
+        EXPECT_NE(c->CurrentLevel()->record, nullptr);
+        for (frame = 0; frame < 60 * 60 && !c->isComplete; ++frame)
+            world.Step(1.0 / 60.0);
+        EXPECT_TRUE(c->isComplete);
+        EXPECT_FALSE(c->isFail);
+        for (frame = 0; frame < 60 * 3; ++frame)
+            world.Step(1.0 / 60.0);
+        EXPECT_GT(c->CurrentLevel()->record->Star, 0);
+    }
+    game::ClearSceneContent();
+    game::ResetSeams();
+    unsetenv("XDG_DATA_HOME");
+}
