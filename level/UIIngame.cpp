@@ -1,5 +1,8 @@
 #include "level/UIIngame.h"
 
+#include "data/DataManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -290,7 +293,10 @@ void UIIngame::FixedUpdate() {
     float shown = c->timeLevel;
     if (c->config.UseTimeUp) {
         shown = std::max(0.0f, c->config.TimeUpValue - c->timeLevel);
-        animTime = shown < LowTimeWarning;
+        bool warn = shown < LowTimeWarning;
+        if (warn != animTime)
+            SetTicking(warn);
+        animTime = warn;
         if (clockLabel)
             clockLabel->color = animTime ? Vec4(1.0f, 0.3f, 0.25f, 1.0f) : Vec4(1.0f, 0.83f, 0.36f, 1.0f);
     }
@@ -345,6 +351,25 @@ engine::Routine UIIngame::CaptionRoutine(int number) {
             captionObjects.erase(captionObjects.begin() + static_cast<long>(index));
         }
     }
+}
+
+void UIIngame::SetTicking(bool on) {
+    if (!GetWorld().GetSystem<engine::AudioSystem>())
+        return;
+    auto* tick = GetObject().GetComponent<engine::SoundSource>();
+    if (!tick)
+        tick = GetObject().AddComponent<engine::SoundSource>();
+    if (!tick->IsActiveAndEnabled())
+        return;
+    if (!on) {
+        tick->Source().Stop();
+        return;
+    }
+    DataManager* data = DataManager::Instance();
+    tick->Source().SetClip(engine::AudioSystem::Of(GetWorld()).Clip("sfx/tick"));
+    tick->Source().SetLoop(true);
+    tick->Source().SetVolume(data ? data->_player.sound : 1.0f);
+    tick->Source().Play();
 }
 
 void UIIngame::SetFailAlpha(float a) {

@@ -109,6 +109,8 @@ public:
 private:
     void Build();
     void SetClock(float shown);
+    // The low-time tick, looping at the player's sound setting.
+    void SetTicking(bool on);
     engine::Routine CaptionRoutine(int number);
     bool Key(int scancode) const;
     float Axis(int axis) const;
