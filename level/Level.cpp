@@ -107,6 +107,12 @@ void Level::OnDisable() {
     meshSubscription = {};
 }
 
+void Level::OnDestroy() {
+    // The controller outlives the race scene.
+    if (LevelController* controller = LevelController::instance(); controller && controller->level == this)
+        controller->level = nullptr;
+}
+
 FinishTrigger* Level::GetGoal() const {
     return finishPoint ? finishPoint->GetComponentInChildren<FinishTrigger>(true) : nullptr;
 }

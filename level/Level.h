@@ -43,6 +43,7 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
     // Builds the course; the course is loaded when it ends and ready once its meshes are made.

@@ -252,9 +252,16 @@ engine::Routine LevelController::StartLevel() {
 }
 
 void LevelController::ClearBike() {
-    if (bikeAndCharacter)
+    // The course camera must not follow a torso that is going away.
+    if (level)
+        level->SetupCamera(nullptr);
+    if (bikeAndCharacter) {
+        // Destroyed at the end of the frame: until then it must not ask a freed input.
+        bikeAndCharacter->SetInputSource(nullptr);
         engine::World::Destroy(&bikeAndCharacter->GetObject());
+    }
     bikeAndCharacter = nullptr;
+    pilot.reset();
 }
 
 void LevelController::RespawnBike() {

@@ -345,3 +345,16 @@ TEST(LevelController, TheSameInputsRideTheSameRun) {
     EXPECT_EQ(a.first, b.first);
     EXPECT_EQ(a.second, b.second);
 }
+
+TEST(LevelController, ClearingTheBikeLeavesNothingPointingAtIt) {
+    LevelWorld w([](LevelController& c) { c.autopilot = true; });
+    ASSERT_TRUE(w.Playing());
+    w.Step(20);
+    w.controller->ClearBike();
+    w.Step(10); // the camera, the loopings and the HUD carry on without a bike
+    EXPECT_EQ(w.controller->bikeAndCharacter, nullptr);
+    EXPECT_EQ(w.world.FindObjectOfType<packages::bike::BikeAndCharacter>(), nullptr);
+    // And the next run spawns a fresh one.
+    w.controller->StartRoutine(w.controller->StartLevel());
+    EXPECT_TRUE(w.Playing());
+}
