@@ -50,9 +50,11 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
     vdef.width = 960;
     vdef.height = 540;
     vdef.vsync = false;
-    VideoResult opened = CreateVideo(vdef);
-    ASSERT_NE(opened.video, nullptr) << opened.error;
-    Video& video = *opened.video;
+    // Kept to the end of the run like the shared test context, so the leak checker can still name
+    // the GL driver's own allocations.
+    static Video* kept = CreateVideo(vdef).video.release();
+    ASSERT_NE(kept, nullptr);
+    Video& video = *kept;
 
     test::TempFolder folder;
     Settings settings(folder / "settings.json");

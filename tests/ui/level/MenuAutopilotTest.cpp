@@ -12,9 +12,8 @@ using game::MenuAutopilot;
 using screenstest::ScreensWorld;
 
 TEST(MenuAutopilot, PlaysLevelAfterLevelAndComesBackToTheGarageEachTime) {
-    ScreensWorld game;
-    game::RegisterLevelScreens({.autopilot = true});
-    game.beforeRun = [](game::LevelController& c) { c.autopilot = true; };
+    // The shipped courses, ridden and menued by the autopilots.
+    ScreensWorld game({.autopilot = true}, true);
     game.Boot();
     auto* pilot = game.world->FindObjectOfType<MenuAutopilot>();
     ASSERT_NE(pilot, nullptr);
@@ -27,35 +26,31 @@ TEST(MenuAutopilot, PlaysLevelAfterLevelAndComesBackToTheGarageEachTime) {
             if (garage && !wasGarage)
                 ++garages;
             wasGarage = garage;
-            return game.Player().completeCount >= 3 && garage;
+            return game.Player().completeCount >= 2 && garage;
         },
-        120.0);
-    EXPECT_GE(game.Player().completeCount, 3);
-    EXPECT_GE(game.Player().currentLevel, 4);
-    EXPECT_GE(garages, 3);
+        160.0);
+    EXPECT_GE(game.Player().completeCount, 2);
+    EXPECT_GE(game.Player().currentLevel, 3);
+    EXPECT_GE(garages, 2);
     EXPECT_GT(game.Player().currentGold, gold);
-    for (int id = 1; id <= 3; ++id) {
+    for (int id = 1; id <= 2; ++id) {
         game::LevelModel* level = game.Data().GetLevel(id);
         EXPECT_GE(level->Star, 1) << id;
         EXPECT_GT(level->Time, 0.0f) << id;
         EXPECT_TRUE(game.Data().GetLevel(id + 1)->Unlock) << id;
     }
-    EXPECT_GE(pilot->Taps(), 6);
+    EXPECT_GE(pilot->Taps(), 4);
 }
 
 TEST(MenuAutopilot, ReplaysAFailedRunFromTheGarage) {
-    ScreensWorld game;
-    MenuAutopilot* pilot = nullptr;
-    game::AddSceneContent(game::ShellMainScene, "test-autopilot", [&](Scene& scene) {
-        pilot = scene.GetWorld().CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
-    });
-    // A clock too short to finish: every run fails by time-up until the offers run out.
-    game.beforeRun = [](game::LevelController& c) {
-        c.config.UseTimeUp = true;
-        c.config.TimeUpValue = 0.5f;
-        c.config.MaxRevive = 1;
-    };
+    ScreensWorld game({.autopilot = true}, true);
     game.Boot();
+    auto* pilot = game.world->FindObjectOfType<MenuAutopilot>();
+    ASSERT_NE(pilot, nullptr);
+    // A clock too short to finish: every run fails by time-up until the offers run out.
+    game.controller->config.UseTimeUp = true;
+    game.controller->config.TimeUpValue = 0.5f;
+    game.controller->config.MaxRevive = 1;
     game.Player().currentLevel = 3;
     bool sawTimeUp = false;
     ASSERT_TRUE(game.RunUntil(

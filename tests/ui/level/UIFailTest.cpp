@@ -71,13 +71,10 @@ TEST(UIFail, AReviveNotWatchedLeavesTheScreenAsItWas) {
 
 TEST(UIFail, AFinalTimeUpOffersReplayOnlyAndReplayGoesToTheGarage) {
     ScreensWorld game;
-    game.beforeRun = [](game::LevelController& c) {
-        c.config.UseTimeUp = true;
-        c.config.TimeUpValue = 1.0f;
-        c.config.MaxRevive = 0;
-        c.inputOverride = nullptr;
-    };
     game.Boot();
+    game.controller->config.UseTimeUp = true;
+    game.controller->config.TimeUpValue = 1.0f;
+    game.controller->config.MaxRevive = 0;
     game.Player().currentLevel = 3;
     const int gold = game.Player().currentGold;
     game.Ride();

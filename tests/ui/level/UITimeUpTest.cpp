@@ -11,12 +11,10 @@ using game::UITimeUp;
 using screenstest::ScreensWorld;
 
 UITimeUp* RunOutOfTime(ScreensWorld& game) {
-    game.beforeRun = [](game::LevelController& c) {
-        c.config.UseTimeUp = true;
-        c.config.TimeUpValue = 1.0f;
-        c.config.MaxRevive = 3;
-    };
     game.Boot();
+    game.controller->config.UseTimeUp = true;
+    game.controller->config.TimeUpValue = 1.0f;
+    game.controller->config.MaxRevive = 3;
     game.Player().currentLevel = 3;
     game.Ride();
     EXPECT_TRUE(game.RunUntil([&] { return game.Shown<UITimeUp>(); }, 6.0));
