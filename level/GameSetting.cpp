@@ -58,6 +58,7 @@ void GameSetting::ApplyQuality(World& world, int index) {
         if (Renderer* renderer = render->GetRenderer())
             renderer->SetQuality(q.msaaSamples, q.renderScale);
     Log::Info("[GameSetting] Quality " + lstQuality[appliedIndex]);
+    OnQualityApplied.Raise(q);
 }
 
 void GameSetting::ApplyStoredQuality(World& world) {
@@ -134,6 +135,7 @@ void GameSetting::ChangeDriver() {
         return;
     _player->driveType = _player->driveType == DriveMobile::Button ? DriveMobile::Steer : DriveMobile::Button;
     imgControl.Show(_player->driveType == DriveMobile::Button);
+    OnDriveTypeChanged.Raise(_player->driveType);
 }
 
 void GameSetting::ChangeDirect() {
@@ -142,6 +144,7 @@ void GameSetting::ChangeDirect() {
     _player->driveDirect =
         _player->driveDirect == DriveDirect::Right ? DriveDirect::Left : DriveDirect::Right;
     imgDirect.Show(_player->driveDirect == DriveDirect::Right);
+    OnDriveDirectChanged.Raise(_player->driveDirect);
 }
 
 void GameSetting::CountDebug() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/Model.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 #include <array>
@@ -13,8 +15,6 @@ class World;
 } // namespace engine
 
 namespace game {
-
-struct PlayerModel;
 
 // What one graphics quality level turns on. The renderer takes the multisampling and the render
 // scale; the course builder reads the foliage share when it plants a course.
@@ -52,6 +52,11 @@ public:
     static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
                                                                           "High Quality", "Ultra Quality"};
     static const std::array<QualityLevel, maxQuality>& QualityLevels();
+
+    // For whoever lays out by them (the HUD's button side, the course builder's foliage share).
+    static inline engine::Event<DriveDirect> OnDriveDirectChanged;
+    static inline engine::Event<DriveMobile> OnDriveTypeChanged;
+    static inline engine::Event<const QualityLevel&> OnQualityApplied;
 
     engine::Label* txtQuality = nullptr;
     engine::Button* btnNext = nullptr;

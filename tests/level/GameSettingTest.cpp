@@ -139,9 +139,13 @@ TEST_F(GameSettingTest, QualityLevelsGrowFromLowToUltra) {
     }
     EXPECT_EQ(levels.front().msaaSamples, 1);
     EXPECT_EQ(levels.back().foliageDensity, 1.0f);
+    float foliage = -1.0f;
+    Subscription s =
+        GameSetting::OnQualityApplied.Subscribe([&](const QualityLevel& q) { foliage = q.foliageDensity; });
     P().quality = 2;
     GameSetting::ApplyStoredQuality(world);
     EXPECT_EQ(GameSetting::AppliedIndex(), 1);
+    EXPECT_EQ(foliage, levels[1].foliageDensity);
 }
 
 TEST_F(GameSettingTest, SoundAndMusicToggleAndActOnTheVoicesAtOnce) {
@@ -184,9 +188,12 @@ TEST_F(GameSettingTest, DriveTypeAndSideAreStoredAndShown) {
         EXPECT_EQ(P().driveType, c.after);
         EXPECT_EQ(setting->imgControl.ShowsOn(), c.after == DriveMobile::Button);
     }
+    std::vector<DriveDirect> sides;
+    Subscription s = GameSetting::OnDriveDirectChanged.Subscribe([&](DriveDirect d) { sides.push_back(d); });
     P().driveDirect = DriveDirect::Left;
     setting->ChangeDirect();
     EXPECT_EQ(P().driveDirect, DriveDirect::Right);
+    EXPECT_EQ(sides, std::vector<DriveDirect>{DriveDirect::Right});
     EXPECT_TRUE(setting->imgDirect.ShowsOn());
     setting->ChangeDirect();
     EXPECT_EQ(P().driveDirect, DriveDirect::Left);
