@@ -113,9 +113,13 @@ void main() {
     float soft = daa + vShape.w;
     c.w *= smoothstep(-soft, soft, dist);
 #endif
+#if VARIANT != 0
+    // Plain colour blends to the same picture without it, and a shader that never discards may take
+    // the rasteriser's quicker paths.
     if (c.w <= 0.0) {
         discard;
     }
+#endif
     outColor = c;
 }
 )";
@@ -258,7 +262,10 @@ void Batch2D::ShapeQuads(const Rect& s, float margin, float edge, bool fillInsid
     // is at least `edge`, so there the shader's answer is known.
     const float radius = std::clamp(shape.y, 0.0f, std::min(half.x, half.y));
     const float corner = std::max(radius, edge);
-    if (s.w <= 2 * corner + 2 || s.h <= 2 * corner + 2) {
+    // Pills keep a plain middle between their end caps; circles and small shapes stay whole.
+    const bool narrow = s.w < 2 * corner + 4;
+    const bool flat = s.h < 2 * corner + 4;
+    if (s.w < 2 * corner || s.h < 2 * corner || (narrow && flat)) {
         Quad(outer, full, fill, shape, center, half, noExtra, nullptr);
         return;
     }

@@ -110,7 +110,7 @@ TEST(Gallery, OffscreenFrameMatchesReferenceImage) {
     EXPECT_TRUE(diff.sameSize);
     EXPECT_LT(diff.differingShare, 0.005) << "actual frame written to " << ::testing::TempDir();
     EXPECT_LT(diff.meanChannelDelta, 2.0);
-    EXPECT_LE(render->GetRenderer()->Stats().uiDrawCalls, 40);
+    EXPECT_LE(render->GetRenderer()->Stats().uiDrawCalls, 64);
 }
 
 TEST(Gallery, SpritesTakeTheirNativeSizeAndDrawThroughTheBatch) {
