@@ -166,9 +166,21 @@ void Renderer::BeginFrame(int width, int height) {
     frameHeight = frameTarget->Height();
     stats = {};
     sceneDirty = false;
+    // Cleared when first needed: a camera filling the whole frame, or the scene composed into it,
+    // covers every pixel anyway, and a full-screen clear is not free on a software rasteriser.
+    frameCleared = false;
+    frameTarget->Bind();
+}
+
+void Renderer::ClearFrame() {
+    if (frameCleared || !frameTarget) {
+        return;
+    }
     frameTarget->Bind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frameCleared = true;
 }
 
 void Renderer::Render(const CameraView& camera, const RenderList& list, const Lighting& lighting,
@@ -180,12 +192,20 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
     if (into == nullptr || !into->Valid()) {
         return;
     }
-    into->Bind();
     const glm::vec4 vp = camera.viewport;
     const int x = static_cast<int>(vp.x * into->Width());
     const int y = static_cast<int>(vp.y * into->Height());
     const int w = std::max(1, static_cast<int>(vp.z * into->Width()));
     const int h = std::max(1, static_cast<int>(vp.w * into->Height()));
+    if (into == frameTarget.get()) {
+        const bool coversFrame = x <= 0 && y <= 0 && x + w >= into->Width() && y + h >= into->Height();
+        if (coversFrame && camera.clearColorBuffer && camera.clearDepth) {
+            frameCleared = true;
+        } else {
+            ClearFrame();
+        }
+    }
+    into->Bind();
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -386,6 +406,8 @@ void Renderer::ComposeScene() {
                       sceneTarget->Width() == frameTarget->Width() ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sceneDirty = false;
+    // Every colour pixel was written; the UI after it uses no depth.
+    frameCleared = true;
 }
 
 void Renderer::RenderUi(Batch2D& batch) {
@@ -394,6 +416,7 @@ void Renderer::RenderUi(Batch2D& batch) {
         return;
     }
     ComposeScene();
+    ClearFrame();
     frameTarget->Bind();
     stats.uiDrawCalls += batch.Flush(frameTarget->Width(), frameTarget->Height());
     stats.drawCalls += batch.LastDrawCalls();
@@ -404,6 +427,7 @@ void Renderer::EndFrame() {
         return;
     }
     ComposeScene();
+    ClearFrame();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
@@ -417,6 +441,7 @@ Image Renderer::CaptureFrame() {
         return {};
     }
     ComposeScene();
+    ClearFrame();
     Image img = frameTarget->ReadPixels();
     // The window shows the frame opaque whatever alpha the UI left behind.
     for (size_t i = 3; i < img.pixels.size(); i += 4) {

@@ -114,6 +114,7 @@ private:
     void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect);
     void ApplyMaterial(const Material& m, const glm::mat4& model);
     void ComposeScene();
+    void ClearFrame();
 
     RendererDef def;
     bool valid = false;
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<RenderTarget> sceneTarget;
     std::unique_ptr<RenderTarget> frameTarget;
     bool sceneDirty = false;
+    bool frameCleared = false;
     int frameWidth = 0;
     int frameHeight = 0;
     Mesh dynamicMesh;

@@ -182,6 +182,47 @@ TEST_F(RendererTest, ReducedRenderScaleStillFillsTheWholeFrame) {
     }
 }
 
+// The frame is cleared only where nothing else covers it, but nothing of the frame before may show.
+TEST_F(RendererTest, EachFrameStartsFromBlackWhereNothingIsDrawn) {
+    struct Case {
+        const char* name;
+        int msaa;
+        glm::vec4 viewport; // of the camera; zero width: no camera
+    };
+    const Case cases[] = {
+        {"no camera", 1, {0, 0, 0, 0}},
+        {"camera on the left half", 1, {0, 0, 0.5f, 1}},
+        {"camera on the whole frame", 1, {0, 0, 1, 1}},
+        {"multisampled camera on the left half", 4, {0, 0, 0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        Renderer renderer({c.msaa, 1.0f});
+        GlyphAtlas atlas(256);
+        Batch2D ui(atlas);
+        renderer.BeginFrame(64, 32);
+        ui.FillRect({0, 0, 64, 32}, Fill(glm::vec4(1)));
+        renderer.RenderUi(ui);
+        renderer.EndFrame();
+
+        renderer.BeginFrame(64, 32);
+        CameraView camera;
+        camera.clearColor = {1, 0, 0, 1};
+        camera.viewport = c.viewport;
+        if (c.viewport.z > 0.0f) {
+            renderer.Render(camera, RenderList{}, Lighting{});
+        }
+        renderer.EndFrame();
+        Image img = renderer.CaptureFrame();
+        const int covered = static_cast<int>(c.viewport.z * 64);
+        EXPECT_EQ(glm::ivec3(glm::ivec4(img.At(60, 16))),
+                  covered > 60 ? glm::ivec3(255, 0, 0) : glm::ivec3(0))
+            << c.name;
+        if (covered > 0) {
+            EXPECT_EQ(glm::ivec3(glm::ivec4(img.At(4, 16))), glm::ivec3(255, 0, 0)) << c.name;
+        }
+    }
+}
+
 TEST_F(RendererTest, UiClipRectangleHidesWhatFallsOutside) {
     Renderer renderer;
     GlyphAtlas atlas(256);
