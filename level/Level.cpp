@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenSystem.h"
 #include "level/GameItems.h"
@@ -364,6 +365,12 @@ void Level::BuildBackdrop(const TerrainTheme& t) {
 
 void Level::ApplySky(const TerrainTheme& t) {
     skyTheme = &t;
+    // Lighting is the world's: another scene (the garage's close fog) may have left its own.
+    if (auto* render = GetWorld().GetSystem<engine::RenderSystem>()) {
+        render->lighting = engine::Lighting{};
+        render->lighting.fogColor = engine::Vec3(t.sky.horizon);
+        render->lighting.fogStart = render->lighting.fogEnd = 0.0f;
+    }
     if (!camera)
         return;
     if (!sky)

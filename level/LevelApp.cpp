@@ -59,8 +59,19 @@ const char* ModeName(int mode) {
 void BuildRaceScene(engine::Scene& scene, bool startRun) {
     engine::World& world = scene.GetWorld();
     engine::Object* levelObject = scene.CreateObject("Level");
-    engine::Object* cameraObject = world.CreateObject("Camera", levelObject);
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    // The shell's race scene may bring its own camera: the course takes it over rather than
+    // drawing the world twice.
+    engine::Object* cameraObject = nullptr;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        if (engine::Object* root = scene.Root(i); root != levelObject && root->GetComponent<engine::Camera>())
+            cameraObject = root;
+    if (cameraObject) {
+        cameraObject->SetParent(levelObject, false);
+    } else {
+        cameraObject = world.CreateObject("Camera", levelObject);
+        cameraObject->AddComponent<engine::Camera>();
+    }
+    auto* camera = cameraObject->GetComponent<engine::Camera>();
     camera->view.fieldOfView = 60.0f;
     camera->view.nearPlane = 0.3f;
     camera->view.farPlane = 1500.0f;
