@@ -91,6 +91,28 @@ void main() {
 }
 )";
 
+bool SoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SWR"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int ResolveMsaa(int samples) {
+    if (samples > 0) {
+        return std::clamp(samples, 1, 16);
+    }
+    static const bool software = SoftwareRasteriser();
+    return software ? 1 : 4;
+}
+
 glm::vec3 SafeNormalize(const glm::vec3& v) {
     float len = glm::length(v);
     return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
@@ -99,7 +121,7 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 } // namespace
 
 Renderer::Renderer(const RendererDef& d) : def(d) {
-    def.msaaSamples = std::clamp(def.msaaSamples, 1, 16);
+    def.msaaSamples = ResolveMsaa(def.msaaSamples);
     def.renderScale = std::clamp(def.renderScale, 0.25f, 2.0f);
     // Lit and unlit variants: the software rasteriser pays for every branch on every pixel, so the
     // unlit floor, shadows and particles skip the lighting code entirely.
@@ -135,7 +157,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::SetQuality(int msaaSamples, float renderScale) {
-    def.msaaSamples = std::clamp(msaaSamples, 1, 16);
+    def.msaaSamples = ResolveMsaa(msaaSamples);
     def.renderScale = std::clamp(renderScale, 0.25f, 2.0f);
     sceneTarget.reset();
 }

@@ -68,8 +68,11 @@ public:
 };
 
 struct RendererDef {
-    int msaaSamples = 4;      // quality knob: 1 (off), 2, 4, 8
-    float renderScale = 1.0f; // quality knob: the 3D scene renders at this share of the window size
+    // 0 picks for the machine: 4 on a graphics card, 1 on a software rasteriser, where multisampling
+    // costs more than all the rest of the frame.
+    static constexpr int AutoMsaa = 0;
+    int msaaSamples = AutoMsaa; // quality knob: 1 (off), 2, 4, 8
+    float renderScale = 1.0f;   // quality knob: the 3D scene renders at this share of the window size
 };
 
 struct FrameStats {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace engine {
 namespace {
@@ -221,6 +222,20 @@ TEST_F(RendererTest, EachFrameStartsFromBlackWhereNothingIsDrawn) {
             EXPECT_EQ(glm::ivec3(glm::ivec4(img.At(4, 16))), glm::ivec3(255, 0, 0)) << c.name;
         }
     }
+}
+
+// Left to the renderer, multisampling is off on a software rasteriser; asked for, it is kept.
+TEST_F(RendererTest, MultisamplingByDefaultSuitsTheRasteriser) {
+    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const int automatic = name.find("llvmpipe") != std::string::npos ? 1 : 4;
+    Renderer byDefault;
+    EXPECT_EQ(byDefault.MsaaSamples(), automatic) << name;
+    Renderer asked({4, 1.0f});
+    EXPECT_EQ(asked.MsaaSamples(), 4);
+    asked.SetQuality(RendererDef::AutoMsaa, 1.0f);
+    EXPECT_EQ(asked.MsaaSamples(), automatic);
+    asked.SetQuality(2, 1.0f);
+    EXPECT_EQ(asked.MsaaSamples(), 2);
 }
 
 TEST_F(RendererTest, UiClipRectangleHidesWhatFallsOutside) {
