@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Video.h"
 #include "level/LevelObjects.h"
 #include "packages/bridge/Bridge25D.h"
 #include "tests/level/LevelFixtures.h"
@@ -162,4 +165,31 @@ TEST(LevelObjects, SpinnersTurnAHundredDegreesASecond) {
     for (int i = 0; i < 50; ++i)
         world.Step(0.02);
     EXPECT_NEAR(spin->Angles().y - start, 100.0f, 0.01f);
+}
+
+TEST(Level, TheRaceSceneHasOneCameraAndItsOwnLight) {
+    engine::World world("0_MainScene");
+    auto video = engine::CreateNullVideo(1280, 720);
+    auto* render = world.AddSystem<engine::RenderSystem>(*video);
+    game::AddLevelSystems(world);
+    game::RegisterLevelContent(world);
+    // Another scene left a close fog; the game's race scene comes with a camera of its own.
+    render->lighting.fogStart = 14.0f;
+    render->lighting.fogEnd = 40.0f;
+    world.RegisterScene("Race", [](engine::Scene& scene) {
+        scene.CreateObject("Race Camera")->AddComponent<engine::Camera>();
+        game::BuildRaceScene(scene, false);
+    });
+    world.LoadSceneAsync("Race");
+    for (int i = 0; i < 5; ++i)
+        world.Step(0.02);
+    ASSERT_EQ(world.FindObjectsOfType<engine::Camera>().size(), 1u);
+    auto* level = world.FindObjectOfType<game::Level>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetCamera()->Name(), "Race Camera");
+    world.StartRoutine(level->GenMapRoutine(FlatCourse()));
+    for (int i = 0; i < 40 && !level->IsReady(); ++i)
+        world.Step(0.02);
+    ASSERT_TRUE(level->IsReady());
+    EXPECT_LE(render->lighting.fogEnd, render->lighting.fogStart) << "no fog over the course";
 }
