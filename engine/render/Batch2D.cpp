@@ -26,6 +26,8 @@ enum Variant {
 // How far back a quad may look for a draw call of its kind, in quads drawn since: beyond that a new
 // call is cheaper than the search.
 constexpr int LookBackQuads = 256;
+// Pixels of a plain inside piece worth shading through the distance field rather than a call of its own.
+constexpr float SmallInsidePiece = 4096.0f;
 
 constexpr float Huge = 1.0e7f;
 // Stands for the glyph atlas in a command until Flush knows its GL name.
@@ -175,15 +177,22 @@ Batch2D::~Batch2D() {
     }
 }
 
-Batch2D::Command& Batch2D::CommandFor(int variant, unsigned texture, const TexturePtr& keepAlive,
-                                      const Rect& visible) {
+Batch2D::Command& Batch2D::CommandFor(int variant, int insideOf, unsigned texture,
+                                      const TexturePtr& keepAlive, const Rect& visible) {
     // Drawing a quad in an earlier call changes nothing on screen unless something drawn after that
     // call covers the same pixels.
+    // A small piece of a shape's plain inside may also ride along in a call of the shape's own kind
+    // (the distance field gives the same colour there): a call costs more than shading it.
+    const bool mayJoinShape = insideOf >= 0 && visible.w * visible.h <= SmallInsidePiece;
+    Command* shapeCall = nullptr;
     int budget = LookBackQuads;
     for (int i = commandCount - 1; i >= 0 && budget > 0; --i) {
         Command& c = commands[static_cast<size_t>(i)];
         if (c.variant == variant && c.texture == texture) {
             return c;
+        }
+        if (mayJoinShape && shapeCall == nullptr && c.variant == insideOf) {
+            shapeCall = &c;
         }
         bool blocked = false;
         for (auto q = c.quads.rbegin(); q != c.quads.rend() && budget > 0; ++q, --budget) {
@@ -195,6 +204,9 @@ Batch2D::Command& Batch2D::CommandFor(int variant, unsigned texture, const Textu
         if (blocked || budget <= 0) {
             break;
         }
+    }
+    if (shapeCall != nullptr) {
+        return *shapeCall;
     }
     if (commandCount == static_cast<int>(commands.size())) {
         commands.emplace_back();
@@ -209,7 +221,7 @@ Batch2D::Command& Batch2D::CommandFor(int variant, unsigned texture, const Textu
 
 void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
                    const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
-                   const TexturePtr& texture) {
+                   const TexturePtr& texture, bool inside) {
     if (quad.w <= 0.0f || quad.h <= 0.0f) {
         return;
     }
@@ -234,7 +246,12 @@ void Batch2D::Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, cons
     } else if (shape.x == float(KindShape)) {
         variant = extra.x < 1.0f ? VariantRadial : VariantShape;
     }
-    Command& command = CommandFor(variant, tex, tex == GlyphTexture ? nullptr : texture, visible);
+    int insideOf = -1;
+    if (inside) {
+        insideOf = variant;
+        variant = VariantSolid;
+    }
+    Command& command = CommandFor(variant, insideOf, tex, tex == GlyphTexture ? nullptr : texture, visible);
     command.quads.push_back(static_cast<std::uint32_t>(quadRects.size()));
     quadRects.push_back(visible);
     const glm::vec2 corners[4] = {{visible.x, visible.y},
@@ -262,34 +279,53 @@ void Batch2D::ShapeQuads(const Rect& s, float margin, float edge, bool fillInsid
     // is at least `edge`, so there the shader's answer is known.
     const float radius = std::clamp(shape.y, 0.0f, std::min(half.x, half.y));
     const float corner = std::max(radius, edge);
-    // Pills keep a plain middle between their end caps; circles and small shapes stay whole.
+    auto piece = [&](float x0, float y0, float x1, float y1, bool solid) {
+        Quad({x0, y0, x1 - x0, y1 - y0}, full, fill, shape, center, half, noExtra, nullptr, solid);
+    };
+    // Pills keep a plain middle between their end caps.
     const bool narrow = s.w < 2 * corner + 4;
     const bool flat = s.h < 2 * corner + 4;
     if (s.w < 2 * corner || s.h < 2 * corner || (narrow && flat)) {
-        Quad(outer, full, fill, shape, center, half, noExtra, nullptr);
+        // Circles and small shapes: a rectangle inside the corner arcs, where the arcs are still
+        // `edge` away (its corners lie on the arcs' inner diagonal), and the ring around it.
+        const float inset = radius > edge ? radius - (radius - edge) * 0.70710678f : edge;
+        if (s.w - 2 * inset < 4 || s.h - 2 * inset < 4) {
+            Quad(outer, full, fill, shape, center, half, noExtra, nullptr);
+            return;
+        }
+        const float x1 = s.x + inset;
+        const float x2 = s.x + s.w - inset;
+        const float y1 = s.y + inset;
+        const float y2 = s.y + s.h - inset;
+        piece(outer.x, outer.y, outer.x + outer.w, y1, false);
+        piece(outer.x, y2, outer.x + outer.w, outer.y + outer.h, false);
+        piece(outer.x, y1, x1, y2, false);
+        piece(x2, y1, outer.x + outer.w, y2, false);
+        if (fillInside) {
+            piece(x1, y1, x2, y2, true);
+        }
         return;
     }
     const float xs[6] = {outer.x,          s.x + edge,       s.x + corner, s.x + s.w - corner,
                          s.x + s.w - edge, outer.x + outer.w};
     const float ys[6] = {outer.y,          s.y + edge,       s.y + corner, s.y + s.h - corner,
                          s.y + s.h - edge, outer.y + outer.h};
-    auto piece = [&](int x0, int y0, int x1, int y1, bool solid) {
-        const Rect r{xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
-        Quad(r, full, fill, solid ? glm::vec4(KindSolid, 0, 0, 0) : shape, center, half, noExtra, nullptr);
+    auto cell = [&](int x0, int y0, int x1, int y1, bool solid) {
+        piece(xs[x0], ys[y0], xs[x1], ys[y1], solid);
     };
     // The four corners, then the four edge strips, then the covered cross in the middle.
-    piece(0, 0, 2, 2, false);
-    piece(3, 0, 5, 2, false);
-    piece(0, 3, 2, 5, false);
-    piece(3, 3, 5, 5, false);
-    piece(2, 0, 3, 1, false);
-    piece(2, 4, 3, 5, false);
-    piece(0, 2, 1, 3, false);
-    piece(4, 2, 5, 3, false);
+    cell(0, 0, 2, 2, false);
+    cell(3, 0, 5, 2, false);
+    cell(0, 3, 2, 5, false);
+    cell(3, 3, 5, 5, false);
+    cell(2, 0, 3, 1, false);
+    cell(2, 4, 3, 5, false);
+    cell(0, 2, 1, 3, false);
+    cell(4, 2, 5, 3, false);
     if (fillInside) {
-        piece(1, 2, 2, 3, true);
-        piece(2, 1, 3, 4, true);
-        piece(3, 2, 4, 3, true);
+        cell(1, 2, 2, 3, true);
+        cell(2, 1, 3, 4, true);
+        cell(3, 2, 4, 3, true);
     }
 }
 

@@ -145,12 +145,14 @@ private:
 
     void Quad(const Rect& quad, const glm::vec4& uv, const Fill& fill, const glm::vec4& shape,
               const glm::vec2& center, const glm::vec2& half, const glm::vec4& extra,
-              const TexturePtr& texture);
+              const TexturePtr& texture, bool inside = false);
     // A rounded shape in pieces: the edge band through the distance field, the part certainly covered
     // (within `edge` of the outline, inwards) as plain colour when `fillInside`, else left out.
     void ShapeQuads(const Rect& shapeRect, float margin, float edge, bool fillInside, const Fill& fill,
                     const glm::vec4& shape);
-    Command& CommandFor(int variant, unsigned texture, const TexturePtr& keepAlive, const Rect& visible);
+    // insideOf: for a plain piece inside a shape, the shape's own kind, which may draw it too; else -1.
+    Command& CommandFor(int variant, int insideOf, unsigned texture, const TexturePtr& keepAlive,
+                        const Rect& visible);
     void EnsureGl();
 
     GlyphAtlas& atlas;

@@ -339,6 +339,18 @@ TEST_F(RendererTest, UiShapesKeepTheirInsideAndSmoothEdges) {
     const glm::ivec3 corner = at(7, 6); // on the rounded corner's arc
     EXPECT_GT(corner.x, 51);
     EXPECT_LT(corner.x, 255);
+
+    renderer.BeginFrame(128, 64);
+    ui.FillRect({0, 0, 128, 64}, Fill(glm::vec4(0.2f, 0.2f, 0.2f, 1)));
+    ui.FillCircle({24, 32}, 20, Fill(glm::vec4(1, 0.5f, 0, 1)));
+    ui.StrokeCircle({80, 32}, 20, 2, Fill(glm::vec4(1)));
+    renderer.RenderUi(ui);
+    img = renderer.CaptureFrame();
+    EXPECT_EQ(at(24, 32), glm::ivec3(255, 128, 0)) << "middle of the disc";
+    EXPECT_EQ(at(35, 43), glm::ivec3(255, 128, 0)) << "towards the disc's rim";
+    EXPECT_EQ(at(80, 32), glm::ivec3(51, 51, 51)) << "inside of the ring";
+    EXPECT_EQ(at(80, 12), glm::ivec3(255, 255, 255)) << "the ring";
+    EXPECT_EQ(at(24, 3), glm::ivec3(51, 51, 51)) << "outside the disc";
 }
 
 } // namespace
