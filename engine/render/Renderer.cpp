@@ -76,7 +76,8 @@ void main() {
         float key = max(dot(n, uLightDir), 0.0);
         float fill = max(dot(n, uFillDir), 0.0);
         // A touch of rim light keeps silhouettes readable against dark backdrops.
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+        float edge = 1.0 - max(dot(n, toEye), 0.0);
+        float rim = edge * edge * edge * 0.25; // pow() is two transcendentals per pixel in software
         vec3 light = ambient + uLightColor * key + uFillColor * fill + uSky * rim;
         vec3 h = normalize(uLightDir + toEye);
         float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key);
