@@ -131,7 +131,9 @@ void UISystem::AttachTo(RenderSystem& render) {
     fonts.Configure(skin, def.root);
     drawUi = render.DrawUi.Subscribe([this](Batch2D& target) {
         LayoutAll();
-        Paint(target);
+        // Without GL nothing is drawn: painting would only build glyphs nobody sees.
+        if (renderSystem->GetVideo().HasGl())
+            Paint(target);
     });
 }
 
