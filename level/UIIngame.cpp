@@ -455,6 +455,17 @@ void UIIngame::ShowFail() {
         .SetTarget(this);
 }
 
+void UIIngame::Update() {
+    auto* input = GetWorld().GetSystem<engine::InputSystem>();
+    if (!input || !readKeyboard)
+        return;
+    const engine::Input& in = input->Get();
+    bool asked = in.GetKeyDown(SDL_SCANCODE_ESCAPE) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_START);
+    LevelController* c = Controller();
+    if (asked && c && c->IsPlay())
+        OnPause();
+}
+
 void UIIngame::OnPause() {
     LevelController* c = Controller();
     if (!c)

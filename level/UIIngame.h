@@ -81,6 +81,8 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void FixedUpdate() override;
+    // Escape or the controller's Start pauses a run in play (desktop habit).
+    void Update() override;
 
     void Show();
     void Hide();

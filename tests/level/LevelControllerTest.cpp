@@ -1,5 +1,6 @@
 #include "data/Model.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "level/LevelObjects.h"
 #include "tests/level/LevelFixtures.h"
 
@@ -180,6 +181,20 @@ TEST(LevelController, PauseHaltsTheCourseAndOnlyActsWhilePlaying) {
     w.controller->ZoomMap();
     EXPECT_FALSE(w.controller->isPause);
     EXPECT_FALSE(w.Course().IsZoom());
+}
+
+TEST(LevelController, EscapePausesARunInPlayOnly) {
+    LevelWorld w;
+    ASSERT_TRUE(w.Playing());
+    auto& input = w.world.GetSystem<engine::InputSystem>()->Get();
+    input.InjectKey(SDL_SCANCODE_ESCAPE, true);
+    w.Step();
+    input.InjectKey(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_TRUE(w.controller->isPause);
+    // Paused already: Escape leaves the pause to its screen.
+    input.InjectKey(SDL_SCANCODE_ESCAPE, true);
+    w.Step();
+    EXPECT_TRUE(w.controller->isPause);
 }
 
 TEST(LevelController, ZoomHaltsPlayAndASecondTapGlidesBack) {
