@@ -79,9 +79,13 @@ void main() {
         float edge = 1.0 - max(dot(n, toEye), 0.0);
         float rim = edge * edge * edge * 0.25; // pow() is two transcendentals per pixel in software
         vec3 light = ambient + uLightColor * key + uFillColor * fill + uSky * rim;
-        vec3 h = normalize(uLightDir + toEye);
-        float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key);
-        rgb = mix(rgb * light + uLightColor * spec, base.rgb, uEmission);
+        vec3 lit = rgb * light;
+        // A uniform test, so the rasteriser can skip the highlight for the many matte materials.
+        if (uSpecular > 0.0) {
+            vec3 h = normalize(uLightDir + toEye);
+            lit += uLightColor * (uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key));
+        }
+        rgb = mix(lit, base.rgb, uEmission);
     }
 #endif
     if (uFog.y > uFog.x) {
