@@ -74,7 +74,8 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// range(0): MSAA samples; range(1): 1 with the 3D scene, 0 for the UI alone.
+// range(0): MSAA samples, 0 for the renderer's own choice (off on a software rasteriser, as the game
+// runs by default); range(1): 1 with the 3D scene, 0 for the UI alone.
 void GalleryFrame720p(benchmark::State& state) {
     engine::Video* video = OffscreenVideo();
     if (!video) {
@@ -140,6 +141,7 @@ void GalleryUiCpuOnly(benchmark::State& state) {
 BENCHMARK(GalleryUiCpuOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(GalleryFrame720p)
     ->ArgNames({"msaa", "scene"})
+    ->Args({0, 1})
     ->Args({4, 1})
     ->Args({1, 1})
     ->Args({1, 0})
