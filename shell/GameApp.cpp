@@ -75,6 +75,11 @@ int RunGame(const AppOptions& options) {
     if (FileResult folder = DataFolder::Ensure(); !folder.Ok())
         Log::Error("[GameApp] Data folder " + DataFolder::Path().string() + " unusable: " + folder.message);
 
+    // Offscreen runs make screenshots on machines that usually have no sound card either: mix into
+    // OpenAL's null output (quietly) unless the player chose a driver.
+    if (options.offscreen)
+        setenv("ALSOFT_DRIVERS", "null", 0);
+
     std::unique_ptr<Video> video;
     if (options.headless) {
         video = CreateNullVideo(1280, 720);
