@@ -7,12 +7,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "shell/AudioController.h"
+#include "shell/DebugKeys.h"
 #include "shell/UIToast.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace game {
 
@@ -39,12 +38,7 @@ const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLev
 }
 
 bool GameSetting::DebugTapsAllowed() {
-#ifndef NDEBUG
-    return true;
-#else
-    const char* flag = std::getenv("CRESTLINE_DEBUG_KEYS");
-    return flag && std::strcmp(flag, "1") == 0;
-#endif
+    return DebugKeysAllowed();
 }
 
 int GameSetting::IndexOfStored(int stored) {

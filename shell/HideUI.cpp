@@ -4,21 +4,14 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Graphic.h"
-
-#include <cstdlib>
-#include <cstring>
+#include "shell/DebugKeys.h"
 
 namespace game {
 
 using namespace engine;
 
 bool HideUI::Allowed() {
-#ifndef NDEBUG
-    return true;
-#else
-    const char* flag = std::getenv("CRESTLINE_DEBUG_KEYS");
-    return flag && std::strcmp(flag, "1") == 0;
-#endif
+    return DebugKeysAllowed();
 }
 
 void HideUI::Awake() {
