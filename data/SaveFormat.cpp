@@ -1,5 +1,7 @@
 #include "data/SaveFormat.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -115,43 +117,6 @@ struct ParseError {
     throw ParseError{std::move(what)};
 }
 
-bool ValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Generic parse: every record into a table of objects by id; values never own other objects.
 
@@ -251,7 +216,7 @@ public:
         Need(length);
         std::string s(reinterpret_cast<const char*>(data.data() + pos), length);
         pos += length;
-        if (!ValidUtf8(s))
+        if (!engine::IsValidUtf8(s))
             Fail("string at byte " + std::to_string(pos - length) + " is not valid UTF-8");
         return s;
     }
@@ -1249,7 +1214,7 @@ private:
 };
 
 bool PrintableName(const std::string& name) {
-    if (name.empty() || name.size() > 32 || !ValidUtf8(name))
+    if (name.empty() || name.size() > 32 || !engine::IsValidUtf8(name))
         return false;
     return std::none_of(name.begin(), name.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });

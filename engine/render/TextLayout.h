@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Utf8.h"
 #include "engine/render/Font.h"
 
 #include <glm/glm.hpp>
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace engine {
-
-// Decodes UTF-8; malformed bytes become U+FFFD so a bad string shows a box, never crashes.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
