@@ -11,6 +11,7 @@
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/TweenSystem.h"
 #include "level/GameItems.h"
+#include "level/GameSetting.h"
 #include "level/LevelController.h"
 #include "level/LevelObjects.h"
 #include "level/LevelView.h"
@@ -24,6 +25,7 @@
 #include "packages/terrain/TerrainGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -102,6 +104,10 @@ void Level::Awake() {
     if (!camera)
         if (engine::Object* c = GetObject().FindChild("Camera"))
             camera = c;
+    Listen(GameSetting::OnQualityApplied, [this](const QualityLevel& q) {
+        if (planted)
+            PlantFoliage(q.foliageDensity, true);
+    });
 }
 
 void Level::OnDisable() {
@@ -120,7 +126,7 @@ FinishTrigger* Level::GetGoal() const {
 
 engine::Routine Level::GenMapRoutine(TerrainLevelData course) {
     data = std::move(course);
-    isReady = isLoaded = false;
+    isReady = isLoaded = planted = false;
     for (engine::Object* old : {terrain, objects, bridges})
         if (old)
             engine::World::Destroy(old);
@@ -250,6 +256,13 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
     meshes->look = t->ground;
     meshes->GenerateFull();
 
+    PlantFoliage(GameSetting::Applied().foliageDensity, replace);
+}
+
+void Level::PlantFoliage(float share, bool replace) {
+    const TerrainTheme* t = theme;
+    if (!t || !plants || !generator)
+        return;
     plants->sets.clear();
     size_t count = std::min({t->curves.size(), t->foliageSettings.size(), data.foliagePos.size(), size_t{3}});
     for (size_t i = 0; i < count; ++i) {
@@ -261,14 +274,27 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
         set.end = 100.0f;
         set.curve = t->curves[i];
         set.settings = t->foliageSettings[i];
-        set.positions = data.foliagePos[i].Position;
+        set.positions = KeepShare(data.foliagePos[i].Position, share);
         plants->sets.push_back(std::move(set));
     }
     const Outline& outline = generator->CombinedOutline();
     if (!outline.Empty())
         plants->SetCourseRange(outline.Min().x, outline.Max().x);
     plants->GenerateAll(replace);
+    planted = true;
     BuildFoliageVisuals();
+}
+
+std::vector<Vec3> Level::KeepShare(const std::vector<Vec3>& positions, float share) {
+    if (!std::isfinite(share))
+        share = 1.0f;
+    const double d = std::clamp(static_cast<double>(share), 0.0, 1.0);
+    std::vector<Vec3> kept;
+    kept.reserve(static_cast<size_t>(std::ceil(static_cast<double>(positions.size()) * d)));
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (std::ceil(static_cast<double>(i + 1) * d) > std::ceil(static_cast<double>(i) * d))
+            kept.push_back(positions[i]);
+    return kept;
 }
 
 void Level::OnMeshes() {

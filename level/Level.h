@@ -77,10 +77,15 @@ public:
     const std::vector<std::string>& Skipped() const { return skipped; }
     const packages::terrain::TerrainTheme* SkyTheme() const { return skyTheme; }
 
+    // The share of a set's stored plant positions a quality level keeps, spread evenly along the
+    // list and always the same ones; any share above zero keeps the first plant.
+    static std::vector<engine::Vec3> KeepShare(const std::vector<engine::Vec3>& positions, float share);
+
 private:
     void CreateObjects();
     void CreateBridges();
     void OnMeshes();
+    void PlantFoliage(float share, bool replace);
     void BuildFoliageVisuals();
     void ApplySky(const packages::terrain::TerrainTheme& t);
     void BuildBackdrop(const packages::terrain::TerrainTheme& t);
@@ -107,6 +112,7 @@ private:
     engine::Subscription meshSubscription;
     bool isReady = false;
     bool isLoaded = false;
+    bool planted = false; // this course's foliage is in, so a new quality level re-plants it
     bool isZoom = false;
     bool following = false;
     float lowestGround = 0.0f;

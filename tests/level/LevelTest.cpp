@@ -4,11 +4,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
+#include "level/GameSetting.h"
 #include "level/LevelObjects.h"
 #include "packages/bridge/Bridge25D.h"
 #include "tests/level/LevelFixtures.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace leveltest;
 using packages::terrain::BridgePoint;
@@ -141,6 +143,63 @@ TEST(Level, ThemesWithFewerFoliageArraysBuildOnlyTheSetsTheyCanFill) {
     ASSERT_EQ(plants->sets.size(), 2u);
     EXPECT_EQ(plants->sets[0].name, "Trees");
     EXPECT_EQ(plants->sets[1].name, "Bushes");
+}
+
+TEST(Level, KeepsAnEvenlySpreadShareOfEachSetsPlants) {
+    std::vector<engine::Vec3> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({static_cast<float>(i), 0, 1});
+    struct Case {
+        size_t count;
+        float share;
+        std::vector<float> keptX;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : std::vector<Case>{
+             {10, 1.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+             {10, 0.5f, {0, 2, 4, 6, 8}},
+             {10, 0.75f, {0, 1, 2, 4, 5, 6, 8, 9}},
+             {10, 0.0f, {}},
+             {1, 0.5f, {0}},
+             {0, 0.5f, {}},
+             {10, -1.0f, {}},
+             {10, 3.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+             {10, nan, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+         }) {
+        std::vector<engine::Vec3> in(ten.begin(), ten.begin() + static_cast<std::ptrdiff_t>(c.count));
+        std::vector<float> keptX;
+        for (const engine::Vec3& p : game::Level::KeepShare(in, c.share))
+            keptX.push_back(p.x);
+        EXPECT_EQ(keptX, c.keptX) << c.count << " at " << c.share;
+    }
+}
+
+TEST(Level, TheQualityLevelsFoliageShareThinsAndReplantsTheCourse) {
+    struct RestoreQuality {
+        engine::World& world;
+        ~RestoreQuality() { game::GameSetting::ApplyQuality(world, 2); }
+    };
+    CourseWorld c({Theme("AUTUMN", {1, 1, 1, 1}, {1, 0, 0, 1})});
+    RestoreQuality restore{c.world};
+    ASSERT_EQ(game::GameSetting::QualityLevels()[0].foliageDensity, 0.5f);
+    ASSERT_EQ(game::GameSetting::QualityLevels()[2].foliageDensity, 1.0f);
+    TerrainLevelData d = FlatCourse();
+    d.foliagePos[0].Position.clear();
+    for (int i = 0; i < 40; ++i)
+        d.foliagePos[0].Position.push_back({2.0f + 1.8f * static_cast<float>(i), 0, 1});
+
+    game::GameSetting::ApplyQuality(c.world, 0);
+    c.Build(d);
+    auto* plants = c.Child("Terrain")->GetComponent<packages::terrain::FoliageGenerator>();
+    ASSERT_NE(plants, nullptr);
+    const size_t thinned = plants->Plants().size();
+    EXPECT_EQ(thinned, 20u);
+
+    // Raised by the settings panel while the course is loaded: the course is re-planted at once.
+    game::GameSetting::ApplyQuality(c.world, 2);
+    EXPECT_EQ(plants->Plants().size(), 40u);
+    game::GameSetting::ApplyQuality(c.world, 0);
+    EXPECT_EQ(plants->Plants().size(), thinned) << "re-planting replaces, never adds";
 }
 
 TEST(Level, WithNoThemesTheCourseStaysUndressedAndBridgelessWithoutCrashing) {
