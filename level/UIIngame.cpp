@@ -15,6 +15,7 @@
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
 #include "level/Level.h"
 #include "level/LevelController.h"
 #include "packages/bike/BikeAndCharacter.h"
@@ -107,6 +108,28 @@ LevelController* Controller() {
 
 void UIIngame::Awake() {
     Build();
+    DataManager* dm = DataManager::Instance();
+    ApplyDriveSide(dm ? dm->_player.driveDirect : DriveDirect::Left);
+    Listen(GameSetting::OnDriveDirectChanged, [this](DriveDirect side) { ApplyDriveSide(side); });
+}
+
+void UIIngame::ApplyDriveSide(DriveDirect side) {
+    if (side != DriveDirect::Left && side != DriveDirect::Right)
+        side = DriveDirect::Left; // a save from elsewhere may hold anything
+    if (side == driveSide)
+        return;
+    driveSide = side;
+    for (HoldButton* button :
+         {SpeedUpButton, BrakeButton, RotateClockwiseButton, RotateCounterClockwiseButton}) {
+        auto* rect = button ? button->GetObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect)
+            continue;
+        const float minX = rect->anchorMin.x;
+        rect->anchorMin.x = 1.0f - rect->anchorMax.x;
+        rect->anchorMax.x = 1.0f - minX;
+        rect->pivot.x = 1.0f - rect->pivot.x;
+        rect->anchoredPosition.x = -rect->anchoredPosition.x;
+    }
 }
 
 void UIIngame::OnDestroy() {

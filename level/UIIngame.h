@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Model.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UIBehaviour.h"
@@ -91,6 +92,10 @@ public:
     void ShowFail();
     void OnPause();
     void OnZoom();
+    // Left keeps the lean buttons under the left thumb and the throttle and brake under the right;
+    // Right mirrors the four across the screen.
+    void ApplyDriveSide(DriveDirect side);
+    DriveDirect DriveSide() const { return driveSide; }
 
     const std::string& ClockText() const { return clockText; }
     const std::string& LevelText() const { return levelText; }
@@ -128,6 +133,7 @@ private:
     std::vector<engine::Object*> captionObjects;
     float failAlpha = 0.0f;
     bool built = false;
+    DriveDirect driveSide = DriveDirect::Left;
 
     engine::Object* top = nullptr;
     engine::Object* controlGroup = nullptr;

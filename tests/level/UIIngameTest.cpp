@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
 #include "tests/level/LevelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using namespace leveltest;
 using engine::UIPointerAction;
 using engine::Vec2;
+using game::DriveDirect;
 
 namespace {
 
@@ -174,4 +176,36 @@ TEST(UIIngame, TheFailBannerFadesInAndOutThenFails) {
     w.Step(35);
     EXPECT_EQ(w.failScreens, 1);
     EXPECT_FALSE(w.hud->GetObject().ActiveSelf());
+}
+
+TEST(UIIngame, SwitchingTheDriveSideMirrorsTheFourButtons) {
+    HudWorld w;
+    ASSERT_EQ(w.hud->DriveSide(), DriveDirect::Left);
+    game::HoldButton* throttle = w.hud->SpeedUpButton;
+    game::HoldButton* brake = w.hud->BrakeButton;
+    game::HoldButton* leanBack = w.hud->RotateCounterClockwiseButton;
+    game::HoldButton* leanForward = w.hud->RotateClockwiseButton;
+    const float half = 960.0f;
+    struct Case {
+        DriveDirect side;
+        bool pedalsOnRight;
+    };
+    for (Case c :
+         {Case{DriveDirect::Left, true}, Case{DriveDirect::Right, false}, Case{DriveDirect::Left, true}}) {
+        game::GameSetting::OnDriveDirectChanged.Raise(c.side);
+        w.ui->LayoutAll();
+        EXPECT_EQ(w.hud->DriveSide(), c.side);
+        for (game::HoldButton* pedal : {throttle, brake})
+            EXPECT_EQ(w.At(pedal).x > half, c.pedalsOnRight) << static_cast<int>(c.side);
+        for (game::HoldButton* lean : {leanBack, leanForward})
+            EXPECT_EQ(w.At(lean).x > half, !c.pedalsOnRight) << static_cast<int>(c.side);
+    }
+    // Mirrored, not shuffled: the throttle stays the outermost button and still answers a finger.
+    game::GameSetting::OnDriveDirectChanged.Raise(DriveDirect::Right);
+    w.ui->LayoutAll();
+    EXPECT_LT(w.At(throttle).x, w.At(brake).x);
+    EXPECT_NEAR(w.At(throttle).x, 1920.0f - w.At(leanBack).x, 0.5f);
+    w.Pointer(UIPointerAction::Down, w.At(throttle), 1);
+    EXPECT_TRUE(w.hud->SpeedUpPressed());
+    w.Pointer(UIPointerAction::Up, w.At(throttle), 1);
 }
