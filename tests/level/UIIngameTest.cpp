@@ -1,12 +1,16 @@
 #include "level/UIIngame.h"
 
+#include "data/DataManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Settings.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
+#include "tests/data/DataFixtures.h"
 #include "tests/level/LevelFixtures.h"
+#include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +212,23 @@ TEST(UIIngame, SwitchingTheDriveSideMirrorsTheFourButtons) {
     w.Pointer(UIPointerAction::Down, w.At(throttle), 1);
     EXPECT_TRUE(w.hud->SpeedUpPressed());
     w.Pointer(UIPointerAction::Up, w.At(throttle), 1);
+}
+
+TEST(UIIngame, TheHudOpensOnTheProfilesDriveSide) {
+    test::TempFolder folder;
+    engine::Settings settings{folder / "settings.json"};
+    game::Catalogues catalogues = game::testing::SmallCatalogues();
+    HudWorld w([&](game::LevelController& c) {
+        game::DataManagerDef def;
+        def.catalogues = &catalogues;
+        def.saveFolder = folder.Path();
+        def.saveName = "game";
+        def.settings = &settings;
+        auto* dm = c.GetWorld().CreateObject("DataManager")->AddComponent<game::DataManager>(def);
+        dm->LoadData();
+        dm->_player.driveDirect = DriveDirect::Right;
+    });
+    EXPECT_EQ(w.hud->DriveSide(), DriveDirect::Right);
+    EXPECT_LT(w.At(w.hud->SpeedUpButton).x, 960.0f);
+    EXPECT_GT(w.At(w.hud->RotateClockwiseButton).x, 960.0f);
 }
