@@ -165,7 +165,7 @@ Label* Chip(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, 
             const char* icon, const std::string& iconColor, Label** caption) {
     Object* chip = b.Node(parent, name, anchor, size, position);
     b.Panel(chip, size.y * 0.5f);
-    Object* iconNode = b.Node(chip, "Icon", {0.0f, 0.5f}, {size.y, size.y}, {size.y * 0.5f + 6.0f, 0.0f});
+    Object* iconNode = b.Node(chip, "Icon", {0.0f, 0.5f}, {size.y, size.y}, {6.0f, 0.0f});
     Object* badge = b.Node(iconNode, "Badge");
     badge->GetComponent<RectTransform>()->Stretch(Vec4(8.0f));
     UIImage* badgeImage = b.Fill(badge, iconColor);
