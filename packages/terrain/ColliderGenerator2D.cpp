@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/ChainWinding.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "packages/terrain/SplineController.h"
@@ -20,10 +21,8 @@ std::vector<ChainLoop> ColliderGenerator2D::Generate(const Outline& outline) con
         if (chain.vertices.size() < 3) {
             return;
         }
-        bool ccw = SignedArea(chain.vertices) > 0.0f;
-        if (ccw == hole) {
-            std::reverse(chain.vertices.begin(), chain.vertices.end());
-        }
+        engine::NormaliseChainWinding(
+            chain.vertices, hole ? engine::ChainSurface::Hole : engine::ChainSurface::Outline, true);
         chains.push_back(std::move(chain));
     };
     for (const GroundPolygon& polygon : outline.polygons) {
@@ -47,7 +46,7 @@ std::vector<engine::Body*> ColliderGenerator2D::Build(engine::PhysicsWorld& worl
         engine::Body* body = world.CreateBody(def);
         engine::ColliderDef collider;
         collider.friction = friction;
-        // Already wound for the one-sided chains; AsGiven keeps it that way.
+        // Generate already wound it the one way every chain collider is wound; AsGiven keeps that.
         if (!body->AddChain(std::move(chain.vertices), true, engine::ChainSurface::AsGiven, collider)) {
             world.DestroyBody(body);
             continue;
