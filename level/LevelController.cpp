@@ -325,9 +325,41 @@ void LevelController::FixedUpdate() {
     }
 }
 
+void LevelController::Update() {
+    auto* input = GetWorld().GetSystem<engine::InputSystem>();
+    if (!input || !CanRestart())
+        return;
+    const engine::Input& in = input->Get();
+    if (in.GetKeyDown(SDL_SCANCODE_R) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_Y))
+        RestartLevel();
+}
+
+void LevelController::RestartLevel() {
+    if (!CanRestart())
+        return;
+    ++restarts;
+    engine::Log::Info("[Analytics] LevelRestart mode " + std::to_string(current->Mode) + " level " +
+                      std::to_string(current->ID) + " car " + std::to_string(current->CarID));
+    // Whatever the old run still had coming (a fail screen, the time-up offer, a banner's end)
+    // must not land on the new one.
+    StopAllRoutines();
+    if (UIIngame* hud = Hud())
+        hud->CancelBanners();
+    if (screens.hideScreens)
+        screens.hideScreens();
+    if (level && level->IsZoom())
+        level->ZoomeMap();
+    ClearBike();
+    isStart = false;
+    StartRoutine(StartLevel());
+}
+
 void LevelController::TimeUp() {
     currentRevive++;
     failType = FailType::TIME_UP;
+    // The clock has run out: it reads zero and the low-time tick stops.
+    if (UIIngame* hud = Hud())
+        hud->TimeOver();
     if (currentRevive > config.MaxRevive) {
         isFail = true;
         FailLevel();
@@ -336,6 +368,8 @@ void LevelController::TimeUp() {
     PauseGame(true);
     PlaySound(config.timeUpSound);
     if (screens.showTimeUp) {
+        // The offer stands alone on the screen, as the pause screen does.
+        HideHud();
         StartRoutine([](LevelController* self) -> engine::Routine {
             co_await engine::WaitSeconds(0.175f);
             if (self->screens.showTimeUp)
@@ -350,8 +384,9 @@ void LevelController::TimeUp() {
 }
 
 engine::Routine LevelController::CrashCar() {
-    // A crash after the goal, after a fail or before the run leaves the run as it is.
-    if (!isStart || isComplete || isFail || !bikeAndCharacter)
+    // A crash after the goal, after a fail, while held (pause, overview, time-up offer) or before
+    // the run leaves the run as it is.
+    if (!isStart || isComplete || isFail || isPause || !bikeAndCharacter)
         co_return;
     Vibrate();
     bikeAndCharacter->bike.isCrashed = true;
@@ -441,6 +476,21 @@ void LevelController::PauseGame(bool pause) {
     }
 }
 
+StarRules LevelController::Rules() const {
+    return StarRules{.useTimeUp = config.UseTimeUp, .timeUpValue = config.TimeUpValue};
+}
+
+StarTimes LevelController::RunStarTimes() const {
+    return StarTimesFor(current ? current->BaseTime : 0, Rules());
+}
+
+void LevelController::ResumeGame() {
+    if (!isPause || isFail || isComplete)
+        return;
+    PauseGame(false);
+    ShowHud();
+}
+
 void LevelController::ZoomMap() {
     // Only from play, or to close an open overview.
     bool zoomed = level && level->IsZoom();
@@ -496,8 +546,7 @@ void LevelController::CompleteGame() {
 
 engine::Routine LevelController::CompleteRoutine() {
     Time = timeLevel;
-    Star = CalculateStar(timeLevel, current ? current->BaseTime : 0,
-                         StarRules{.useTimeUp = config.UseTimeUp, .timeUpValue = config.TimeUpValue});
+    Star = CalculateStar(timeLevel, current ? current->BaseTime : 0, Rules());
     if (current && current->record) {
         LevelModelRecord(*current->record, Time, Star);
     }

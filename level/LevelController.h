@@ -72,6 +72,8 @@ struct LevelScreens {
     // Interstitial gate: runs the continuation at once when no ad is to be shown.
     std::function<void(const std::string& placement, std::function<void()> then)> showInter;
     std::function<void(const std::string& message)> backToGarage;
+    // Takes every result and pause screen away (a restart).
+    std::function<void()> hideScreens;
 };
 
 // The run of one level: loads the course, spawns the bike, keeps the clock and decides how the
@@ -122,6 +124,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void FixedUpdate() override;
+    void Update() override;
 
     // The run, from the course build to the HUD.
     engine::Routine StartLevel();
@@ -135,6 +138,13 @@ public:
     void ShowAdsFail();
     void ContinueGame();
     void PauseGame(bool pause);
+    // Back from the pause screen: play resumes and the HUD returns.
+    void ResumeGame();
+    // The run starts again at once from the start, counted as a restart; R or the controller's Y
+    // asks for it too. Only while a run is on and not finished.
+    bool CanRestart() const { return isStart && !isComplete && current.has_value(); }
+    void RestartLevel();
+    int Restarts() const { return restarts; }
     void ZoomMap();
     // Moves the respawn point to the bike while playing; a checkpoint passes its own stand.
     void SavePoint(const engine::Vec3* stand = nullptr);
@@ -142,6 +152,10 @@ public:
     void RespawnBike();
     void RespawnBot();
     void TimeUp();
+
+    // The star rules of this run and the finish times they ask for.
+    StarRules Rules() const;
+    StarTimes RunStarTimes() const;
 
     int RunsStarted() const { return runsStarted; }
     // The latest reason a run could not start ("" when it did).
@@ -164,6 +178,7 @@ private:
     std::optional<LevelSelection> current;
     int failID = -1, failMode = -1;
     int runsStarted = 0;
+    int restarts = 0;
     std::string abortReason;
     float killY = -1e9f;
     engine::Subscription goalSubscription;

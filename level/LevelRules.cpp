@@ -7,18 +7,18 @@
 
 namespace game {
 
+StarTimes StarTimesFor(int baseTime, const StarRules& rules) {
+    if (rules.useTimeUp)
+        return {0.5f * rules.timeUpValue, rules.timeUpValue * 2.0f / 3.0f};
+    const float b = static_cast<float>(baseTime);
+    return {b + rules.time3Star, b + rules.time2Star};
+}
+
 int CalculateStar(float t, int baseTime, const StarRules& rules) {
-    if (rules.useTimeUp) {
-        if (t <= 0.5f * rules.timeUpValue)
-            return 3;
-        if (t <= rules.timeUpValue * 2.0f / 3.0f)
-            return 2;
-        return 1;
-    }
-    float b = static_cast<float>(baseTime);
-    if (t <= b + rules.time3Star)
+    const StarTimes times = StarTimesFor(baseTime, rules);
+    if (t <= times.three)
         return 3;
-    if (t <= b + rules.time2Star)
+    if (t <= times.two)
         return 2;
     return 1;
 }

@@ -16,6 +16,13 @@ struct StarRules {
     float time2Star = 20.0f;
 };
 
+// The slowest finish that still earns three stars, and two.
+struct StarTimes {
+    float three = 0.0f;
+    float two = 0.0f;
+};
+StarTimes StarTimesFor(int baseTime, const StarRules& rules = {});
+
 // 1..3 stars for a finished run of t seconds on a level with this par time (comparisons include
 // equality; a finished run earns at least one star).
 int CalculateStar(float t, int baseTime, const StarRules& rules = {});

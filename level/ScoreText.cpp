@@ -104,7 +104,8 @@ void ScoreText::StartCount(int from, int to, bool withIcon, bool sound) {
     }
     auto runCount = [this, tweens, from, to, withIcon, sound] {
         count = tweens->FromTo<int>(from, to, CountDuration, [this](int v) { SetValue(v); }).SetTarget(this);
-        if (sound)
+        // The plain count (no icon, or nothing to count up to) runs silently.
+        if (sound && withIcon)
             count.OnUpdate([this] { Tick(); });
         count.OnComplete([this, withIcon] {
             FinishCount();

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/MenuKeys.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -141,10 +142,11 @@ void UIIngame::OnDestroy() {
 }
 
 void UIIngame::OnEnable() {
+    bannerUp = false;
+    shownFrame = GetWorld().Time().FrameCount();
     if (btnPause)
         btnPause->SetActive(true);
-    if (controlGroup)
-        controlGroup->SetActive(true);
+    ApplyControlsVisible();
     if (win)
         win->SetActive(false);
     if (fail)
@@ -264,15 +266,16 @@ bool UIIngame::BrakePressed() {
            Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.3f || Pad(SDL_CONTROLLER_BUTTON_B);
 }
 
+// The bike faces right: clockwise tips the nose down (lean forward), counter-clockwise lifts it.
 bool UIIngame::RotateClockwisePressed() {
-    bool other = Key(SDL_SCANCODE_D) || Key(SDL_SCANCODE_UP) || Axis(SDL_CONTROLLER_AXIS_LEFTX) > 0.3f;
+    bool other = Key(SDL_SCANCODE_D) || Key(SDL_SCANCODE_DOWN) || Axis(SDL_CONTROLLER_AXIS_LEFTX) > 0.3f;
     if (RotateClockwiseButton)
         return RotateClockwiseButton->pressing() || other;
     return TiltX() > 0.0f || other;
 }
 
 bool UIIngame::RotateCounterClockwisePressed() {
-    bool other = Key(SDL_SCANCODE_A) || Key(SDL_SCANCODE_DOWN) || Axis(SDL_CONTROLLER_AXIS_LEFTX) < -0.3f;
+    bool other = Key(SDL_SCANCODE_A) || Key(SDL_SCANCODE_UP) || Axis(SDL_CONTROLLER_AXIS_LEFTX) < -0.3f;
     if (RotateCounterClockwiseButton)
         return RotateCounterClockwiseButton->pressing() || other;
     return TiltX() < 0.0f || other;
@@ -284,7 +287,37 @@ void UIIngame::Show() {
 }
 
 void UIIngame::Hide() {
+    // Stopped while the source is still live: an inactive one would keep its loop.
+    SetTicking(false);
+    animTime = false;
     GetObject().SetActive(false);
+}
+
+void UIIngame::TimeOver() {
+    SetTicking(false);
+    animTime = false;
+    SetClock(0.0f);
+}
+
+void UIIngame::CancelBanners() {
+    if (auto* tweens = GetWorld().GetSystem<engine::TweenSystem>()) {
+        tweens->Manager().Kill(this);
+        if (txtWin)
+            tweens->Manager().Kill(txtWin->GetComponent<engine::RectTransform>());
+    }
+    // The headless banners wait in routines.
+    StopAllRoutines();
+    bannerUp = false;
+    if (win)
+        win->SetActive(false);
+    if (fail)
+        fail->SetActive(false);
+    SetFailAlpha(0.0f);
+}
+
+void UIIngame::ApplyControlsVisible() {
+    if (controlGroup)
+        controlGroup->SetActive(touchControls && !bannerUp);
 }
 
 void UIIngame::ResetUI(int levelId) {
@@ -404,6 +437,7 @@ void UIIngame::SetFailAlpha(float a) {
 }
 
 void UIIngame::ShowFinish() {
+    bannerUp = true;
     if (controlGroup)
         controlGroup->SetActive(false);
     if (btnPause)
@@ -443,6 +477,7 @@ void UIIngame::ShowFinish() {
 }
 
 void UIIngame::ShowFail() {
+    bannerUp = true;
     if (controlGroup)
         controlGroup->SetActive(false);
     if (btnPause)
@@ -483,10 +518,23 @@ void UIIngame::Update() {
     if (!input || !readKeyboard)
         return;
     const engine::Input& in = input->Get();
+    // The buttons follow the hands: shown for touch and the mouse, aside for keys and controllers.
+    const bool pointing = in.LastDevice() == engine::InputDevice::Pointer;
+    if (pointing != touchControls) {
+        touchControls = pointing;
+        ApplyControlsVisible();
+    }
     bool asked = in.GetKeyDown(SDL_SCANCODE_ESCAPE) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_START);
     LevelController* c = Controller();
-    if (asked && c && c->IsPlay())
+    if (!c)
+        return;
+    // The Escape that closed the pause screen in this frame is not a new pause.
+    if (asked && c->IsPlay() && GetWorld().Time().FrameCount() != shownFrame) {
         OnPause();
+        return;
+    }
+    if (engine::MenuKeys::BackDown(in) && c->isPause && c->level && c->level->IsZoom())
+        OnZoom();
 }
 
 void UIIngame::OnPause() {
@@ -495,8 +543,11 @@ void UIIngame::OnPause() {
         return;
     if (c->IsPlay()) {
         c->PauseGame(true);
-        if (c->screens.showPause)
+        if (c->screens.showPause) {
+            // The pause screen stands alone: the HUD and its low-time tick go until play resumes.
+            Hide();
             c->screens.showPause();
+        }
     } else if (c->isPause && !c->screens.showPause && !(c->level && c->level->IsZoom())) {
         // No pause screen yet: the same button resumes.
         c->PauseGame(false);

@@ -56,8 +56,10 @@ private:
 };
 
 // The in-level HUD and the player's input source: four buttons (throttle, brake, lean forward,
-// lean back), the keyboard (arrows or WASD) and game controllers answer the bike's questions.
-// It shows the level, the clock, flip captions and the finish and crash banners.
+// lean back), the keyboard and game controllers answer the bike's questions. Keys: Right or W
+// throttle, Left or S brake, Up or A lean back (nose up), Down or D lean forward. The on-screen
+// buttons show while the player touches or clicks, and step aside while they drive with keys or a
+// controller. It shows the level, the clock, flip captions and the finish and crash banners.
 class UIIngame : public engine::Behaviour, public packages::bike::IBikeInput {
 public:
     static constexpr float FinishBannerTime = 1.45f;
@@ -82,12 +84,19 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void FixedUpdate() override;
-    // Escape or the controller's Start pauses a run in play (desktop habit).
+    // Escape or the controller's Start pauses a run in play (desktop habit); Escape or B closes the
+    // course overview.
     void Update() override;
 
     void Show();
     void Hide();
     void ResetUI(int levelId);
+    // The time limit is reached: the clock reads zero and the low-time tick stops.
+    void TimeOver();
+    // Stops the finish and crash banners before they hand over (a restart).
+    void CancelBanners();
+    // Whether the on-screen control buttons are meant to show (touch or mouse in use).
+    bool TouchControlsShown() const { return touchControls; }
     void ShowFinish();
     void ShowFail();
     void OnPause();
@@ -118,6 +127,7 @@ private:
     void SetClock(float shown);
     // The low-time tick, looping at the player's sound setting.
     void SetTicking(bool on);
+    void ApplyControlsVisible();
     engine::Routine CaptionRoutine(int number);
     bool Key(int scancode) const;
     float Axis(int axis) const;
@@ -133,6 +143,9 @@ private:
     std::vector<engine::Object*> captionObjects;
     float failAlpha = 0.0f;
     bool built = false;
+    bool touchControls = true;
+    bool bannerUp = false;
+    long shownFrame = -1;
     DriveDirect driveSide = DriveDirect::Left;
 
     engine::Object* top = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/FadeGroup.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITweens.h"
@@ -31,6 +32,7 @@ PopupBase::~PopupBase() {
 void PopupBase::Awake() {
     Fades();
     Rect();
+    FocusArea();
 }
 
 void PopupBase::OnEnable() {
@@ -77,6 +79,15 @@ FadeGroup& PopupBase::Fade() {
     return *fade;
 }
 
+FocusScope& PopupBase::FocusArea() {
+    if (!focusArea) {
+        focusArea = GetObject().GetComponent<FocusScope>();
+        if (!focusArea)
+            focusArea = GetObject().AddComponent<FocusScope>();
+    }
+    return *focusArea;
+}
+
 void PopupBase::KillTransitions(bool complete) {
     TweenSystem* tweens = GetWorld().GetSystem<TweenSystem>();
     if (!tweens)
@@ -102,6 +113,7 @@ bool PopupBase::Show(Callback a, Callback b, Callback c) {
     if (fading)
         Fade().SetAlpha(0.0f);
     GetObject().SetActive(true);
+    FocusArea().SetOpen(true);
     KillTransitions(true);
     // A popup shown for the first time has not been laid out yet; its size decides where it starts.
     if (UISystem* ui = GetWorld().GetSystem<UISystem>())
@@ -149,6 +161,7 @@ bool PopupBase::Hide(Callback d) {
         return false;
     animating = true;
     leaving = true;
+    FocusArea().SetOpen(false);
     TweenSystem* tweens = GetWorld().GetSystem<TweenSystem>();
     RectTransform& r = Rect();
     const bool fading = Fades();

@@ -8,6 +8,7 @@
 
 namespace engine {
 class FadeGroup;
+class FocusScope;
 class RectTransform;
 } // namespace engine
 
@@ -65,6 +66,9 @@ public:
     bool Fades();
     engine::RectTransform& Rect();
     engine::FadeGroup& Fade();
+    // Where the menu focus moves while this popup is on screen (its default widget and the
+    // button Escape or the controller's B presses are set on it). Open from Show until Hide.
+    engine::FocusScope& FocusArea();
 
 protected:
     virtual void ShowStart() {}
@@ -88,6 +92,7 @@ private:
     Callback onHidden;     // the c of the last Show
     engine::RectTransform* rect = nullptr;
     engine::FadeGroup* fade = nullptr;
+    engine::FocusScope* focusArea = nullptr;
 };
 
 } // namespace game

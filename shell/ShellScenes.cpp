@@ -223,6 +223,9 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
 
     garage->goldText =
         Chip(b, root, "Gold", {1.0f, 1.0f}, {330.0f, 96.0f}, {-215.0f, -86.0f}, Icon::Coin, "gold", nullptr);
+    Object* settings = b.Node(root, "Settings", {1.0f, 1.0f}, {96.0f, 96.0f}, {-450.0f, -86.0f});
+    garage->settingsButton = b.RoundButton(settings, Icon::Cog);
+    settings->AddComponent<ButtonClick>();
 
     Label* modeCaption = nullptr;
     garage->levelText = Chip(b, root, "Course", {0.0f, 0.0f}, {440.0f, 120.0f}, {280.0f, 110.0f}, Icon::Flag,

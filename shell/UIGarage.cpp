@@ -1,7 +1,9 @@
 #include "shell/UIGarage.h"
 
 #include "data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/render/TextFormat.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "shell/RouteController.h"
@@ -19,6 +21,16 @@ void UIGarage::Awake() {
                 route->StartLevel();
         });
     }
+    if (settingsButton && !settingsHooked) {
+        settingsHooked = true;
+        Listen(settingsButton->onClick, [this] {
+            if (onSettings)
+                onSettings();
+            else
+                engine::Log::Warning("[UIGarage] no settings panel to open");
+        });
+    }
+    FocusArea().defaultFocus = driveButton;
 }
 
 void UIGarage::OnEnable() {

@@ -2,6 +2,8 @@
 
 #include "shell/PopupBase.h"
 
+#include <functional>
+
 namespace engine {
 class Button;
 class Label;
@@ -9,13 +11,17 @@ class Label;
 
 namespace game {
 
-// The garage screen for now: the gold balance, the current mode and level, and the drive button.
+// The garage screen for now: the gold balance, the current mode and level, the drive button and
+// the settings button.
 class UIGarage : public PopupBase {
 public:
     engine::Label* goldText = nullptr;
     engine::Label* modeText = nullptr;
     engine::Label* levelText = nullptr;
     engine::Button* driveButton = nullptr;
+    engine::Button* settingsButton = nullptr;
+    // Opens the settings panel over the garage; set by whoever builds that panel.
+    std::function<void()> onSettings;
 
     void Awake() override;
     void OnEnable() override;
@@ -23,6 +29,7 @@ public:
 
 private:
     bool hooked = false;
+    bool settingsHooked = false;
 };
 
 } // namespace game

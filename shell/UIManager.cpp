@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/MenuKeys.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "shell/ShellSeams.h"
 
 #include <algorithm>
@@ -38,13 +40,16 @@ void UIManager::Update() {
         }
     }
     auto* input = GetWorld().GetSystem<InputSystem>();
-    if (input && (input->Get().GetKeyDown(SDL_SCANCODE_ESCAPE) ||
-                  input->Get().GetButtonDown(SDL_CONTROLLER_BUTTON_BACK)))
+    if (input && MenuKeys::BackDown(input->Get()))
         Back();
 }
 
 bool UIManager::Back() {
     if (Seams().onBack && Seams().onBack())
+        return true;
+    // The screen on top backs out through its own close, continue or replay button.
+    if (auto* ui = GetWorld().GetSystem<UISystem>();
+        ui && ui->Navigation().Back(GetWorld().Time().FrameCount()))
         return true;
     if (useStack && PopupStack.size() > 1)
         return HidePopup({}, true);

@@ -33,7 +33,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
-    // Escape: whoever installed the back seam first, else the previous screen of the history.
+    // Escape or the controller's B: whoever installed the back seam first, then the back button of
+    // the screen on top, else the previous screen of the history.
     bool Back();
 
     template <class T> static T* GetUI() {

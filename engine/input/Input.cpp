@@ -138,6 +138,7 @@ void Input::InjectKey(SDL_Scancode key, bool down) {
     if (down && !keys[k]) {
         keysDown[k] = true;
         anyKeyDown = true;
+        lastDevice = InputDevice::Keyboard;
     } else if (!down && keys[k]) {
         keysUp[k] = true;
     }
@@ -237,6 +238,11 @@ const Pointer* Input::GetPointer(PointerId id) const {
     return nullptr;
 }
 
+bool Input::PointerPressedThisFrame() const {
+    return std::any_of(pointerEvents.begin(), pointerEvents.end(),
+                       [](const PointerEvent& e) { return e.phase == PointerPhase::Down; });
+}
+
 int Input::PointersDown() const {
     return static_cast<int>(
         std::count_if(pointers.begin(), pointers.end(), [](const Pointer& p) { return p.down; }));
@@ -267,6 +273,7 @@ void Input::PointerDown(PointerId id, Vec2 position, bool isTouch) {
     p.pressPosition = position;
     p.down = true;
     p.pressedThisFrame = true;
+    lastDevice = InputDevice::Pointer;
     pointerEvents.push_back({PointerPhase::Down, id, position, isTouch});
 }
 
@@ -355,9 +362,10 @@ void Input::InjectControllerButton(int32_t instanceId, SDL_GameControllerButton 
     if (!c || !ValidButton(button))
         return;
     auto b = static_cast<size_t>(button);
-    if (down && !c->held[b])
+    if (down && !c->held[b]) {
         buttonsDown[b] = true;
-    else if (!down && c->held[b])
+        lastDevice = InputDevice::Controller;
+    } else if (!down && c->held[b])
         buttonsUp[b] = true;
     c->held[b] = down;
 }
@@ -367,6 +375,9 @@ void Input::InjectControllerAxis(int32_t instanceId, SDL_GameControllerAxis axis
     if (!c || !ValidAxis(axis) || !std::isfinite(value))
         return;
     c->axes[static_cast<size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+    // A stick resting near its centre drifts; only a real push counts as using the controller.
+    if (std::fabs(value) > 0.5f)
+        lastDevice = InputDevice::Controller;
 }
 
 bool Input::GetButton(SDL_GameControllerButton button) const {

@@ -41,6 +41,10 @@ struct PointerEvent {
     bool isTouch = false;
 };
 
+// The kind of device the player last pressed something on: touch and the mouse show the on-screen
+// controls, keys and game controllers show the menu focus instead.
+enum class InputDevice { Pointer, Keyboard, Controller };
+
 // How the device's acceleration (tilt) is made up on a desktop. Values are in g; a phone held
 // flat reads about 0 on x.
 struct AccelerationDef {
@@ -83,6 +87,10 @@ public:
     bool GetKeyDown(SDL_Scancode key) const;
     bool GetKeyUp(SDL_Scancode key) const;
     bool AnyKeyDown() const { return anyKeyDown; }
+    // Set by every key press, pointer press, controller button press and stick push.
+    InputDevice LastDevice() const { return lastDevice; }
+    // A pointer press this frame (touch or a mouse button over the window).
+    bool PointerPressedThisFrame() const;
     // Typed text this frame (UTF-8), for text fields.
     const std::string& TextThisFrame() const { return text; }
 
@@ -165,6 +173,7 @@ private:
     Vec3 sensorAcceleration{0.0f};
     SDL_Sensor* accelerometer = nullptr;
     Vec2 screenSize{1280.0f, 720.0f};
+    InputDevice lastDevice = InputDevice::Pointer;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/FadeGroup.h"
+#include "engine/ui/UISystem.h"
 
 #include <cmath>
 #include <numbers>
@@ -28,7 +29,7 @@ Vec4 Selectable::CurrentTint() const {
         return tints.disabled;
     if (pressed)
         return tints.pressed;
-    if (hovered)
+    if (hovered || navFocused)
         return tints.hovered;
     return tints.normal;
 }
@@ -55,6 +56,11 @@ void Selectable::OnDisable() {
     UIBehaviour::OnDisable();
     hovered = pressed = false;
     ApplyTint();
+}
+
+void Selectable::OnDestroy() {
+    if (auto* ui = GetWorld().GetSystem<UISystem>())
+        ui->Navigation().Forget(this);
 }
 
 Event<Button&>& Button::AnyClicked() {

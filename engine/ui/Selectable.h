@@ -28,12 +28,20 @@ public:
     void SetInteractable(bool value);
     bool IsInteractable() const;
     bool IsHovered() const { return hovered; }
+    // The menu focus (keys, controller) is on this widget; it looks hovered.
+    bool IsNavFocused() const { return navFocused; }
+    void SetNavFocused(bool value) { navFocused = value; }
+    // False keeps the menu focus off this widget (on-screen controls of a run).
+    bool navigable = true;
+    // Enter, Space or the controller's A on the focused widget.
+    virtual void Submit() {}
     bool IsPressed() const { return pressed; }
     Vec4 CurrentTint() const;
 
     void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     bool WantsPress() const override { return IsInteractable(); }
     bool WantsHover() const override { return true; }
@@ -48,6 +56,7 @@ protected:
 private:
     bool interactable = true;
     bool hovered = false;
+    bool navFocused = false;
     bool pressed = false;
 };
 
@@ -66,6 +75,7 @@ public:
 
     // Clicks as if tapped (keyboard shortcuts, tests); nothing when not interactable.
     void Click();
+    void Submit() override { Click(); }
 
     void LateUpdate() override;
     void OnDisable() override;

@@ -146,6 +146,7 @@ Skin Skin::Default() {
         {"disabled", *ParseColor("#4A5266")},    {"good", *ParseColor("#4CD98A")},
         {"track", *ParseColor("#0A0E16C0")},     {"shadow", *ParseColor("#00000080")},
         {"gold", *ParseColor("#FFD45C")},        {"secondary", *ParseColor("#3A4760")},
+        {"focus", *ParseColor("#FFE08A")},
     };
     s.fonts = {{"regular", "content/fonts/NotoSans-Regular.ttf"},
                {"bold", "content/fonts/NotoSans-Bold.ttf"},

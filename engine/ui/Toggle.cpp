@@ -29,4 +29,9 @@ void Toggle::LateUpdate() {
     }
 }
 
+void Toggle::Submit() {
+    if (IsLive() && IsInteractable())
+        SetIsOn(!isOn);
+}
+
 } // namespace engine

@@ -20,6 +20,7 @@ public:
 
     void LateUpdate() override;
     void OnPointerClick(const PointerEventData&) override;
+    void Submit() override;
 
 private:
     bool isOn = false;

@@ -123,6 +123,7 @@ void UISystem::Paint(Batch2D& target) {
         context.scale = canvas->Scale();
         context.alpha = 1.0f;
         canvas->Paint(context);
+        navigation.PaintRing(*canvas, context);
     }
 }
 
@@ -157,6 +158,22 @@ void UISystem::OnFrame(float, float) {
         else
             Route(q.pointer);
     }
+    StepNavigation();
+}
+
+void UISystem::StepNavigation() {
+    auto* inputSystem = def.readInputSystem ? GetWorld().GetSystem<InputSystem>() : nullptr;
+    if (!inputSystem) {
+        navigation.Step({}, false, false, GetWorld().Time().FrameCount());
+        return;
+    }
+    const Input& input = inputSystem->Get();
+    MenuCommand command = menuKeys.Read(input, GetWorld().Time().RealTimeSinceStart());
+    // A text field being typed in keeps its arrows and Enter.
+    if (focused)
+        command = {};
+    navigation.Step(command, input.LastDevice() != InputDevice::Pointer, input.PointerPressedThisFrame(),
+                    GetWorld().Time().FrameCount());
 }
 
 void UISystem::OnRender() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/System.h"
+#include "engine/input/MenuKeys.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Skin.h"
 #include "engine/ui/UIFonts.h"
 #include "engine/ui/UIPointerEvent.h"
@@ -80,6 +82,9 @@ public:
     UIBehaviour* DraggedBy(std::int64_t pointerId) const;
     int PointersDown() const;
 
+    // The menu focus: arrows, D-pad and stick move it, Enter/Space/A press (see FocusNavigator).
+    FocusNavigator& Navigation() { return navigation; }
+
     // Keyboard focus (text input).
     void Focus(UIBehaviour* widget);
     UIBehaviour* Focused() const { return focused; }
@@ -110,6 +115,7 @@ private:
     };
 
     void ReadInputSystem();
+    void StepNavigation();
     void Route(const UIPointerEvent& event);
     void RouteText(const std::string& text);
     void RouteKey(UIKey key);
@@ -131,6 +137,8 @@ private:
     Batch2D batch;
     RenderSystem* renderSystem = nullptr;
     Subscription drawUi;
+    FocusNavigator navigation{*this};
+    MenuKeys menuKeys;
 };
 
 } // namespace engine

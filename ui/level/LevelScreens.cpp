@@ -19,6 +19,7 @@
 #include "shell/ButtonClick.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
+#include "shell/UIGarage.h"
 #include "shell/UIInit.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
@@ -90,6 +91,9 @@ constexpr const char* ArrowLeft = "\xEF\x81\xA0";
 constexpr const char* ArrowRight = "\xEF\x81\xA1";
 constexpr const char* Replay = "\xEF\x80\x9E";
 constexpr const char* Home = "\xEF\x80\x95";
+constexpr const char* ArrowUp = "\xEF\x81\xA2";
+constexpr const char* ArrowDown = "\xEF\x81\xA3";
+constexpr const char* Keyboard = "\xEF\x84\x9C";
 } // namespace Glyph
 
 RectTransform* Rt(Object* o) {
@@ -210,6 +214,20 @@ ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, co
     return counter;
 }
 
+// A time on the complete screen: a badge (a clock or the stars it stands for) and the time.
+Label* TimeChip(UIBuilder& b, Object* card, const std::string& name, float x, const char* badge,
+                float badgeSize, const std::string& badgeColor, const std::string& valueColor) {
+    Object* chip = b.Node(card, name, {0.5f, 1.0f}, {290.0f, 54.0f}, {x, -318.0f});
+    UIImage* back = b.Fill(chip, "track", 27.0f);
+    back->raycastTarget = false;
+    Object* icon = b.Node(chip, "Badge", {0.0f, 0.5f}, {100.0f, 54.0f}, {12.0f, 0.0f});
+    b.IconText(icon, badge, badgeSize, badgeColor);
+    Object* value = b.Node(chip, "Value", {1.0f, 0.5f}, {160.0f, 54.0f}, {-14.0f, 0.0f});
+    Label* label = b.Text(value, "00:00:00", 28.0f, valueColor, "bold");
+    label->align = HAlign::Left;
+    return label;
+}
+
 UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
     Object* root = PopupRoot(b, popups, "UIComplete", {1040.0f, 1010.0f}, &card);
@@ -231,7 +249,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
 
     Title(b, card, "LEVEL COMPLETE", -50.0f, 70.0f);
 
-    Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -175.0f});
+    Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -150.0f});
     screen->Stars = stars;
     const float xs[3] = {-190.0f, 0.0f, 190.0f};
     const float ys[3] = {-16.0f, 14.0f, -16.0f};
@@ -256,13 +274,23 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
         lit->SetActive(false);
     }
 
+    // The run's time beside the times the stars ask for.
+    static const std::string twoStars = std::string(Icon::Star) + Icon::Star;
+    static const std::string threeStars = twoStars + Icon::Star;
+    screen->txtFinishTime = TimeChip(b, card, "FinishTime", -310.0f, Icon::Clock, 30.0f, "accent", "text");
+    screen->txtTime3Star = TimeChip(b, card, "Time3Star", 0.0f, threeStars.c_str(), 22.0f, "gold", "textDim");
+    screen->txtTime2Star = TimeChip(b, card, "Time2Star", 310.0f, twoStars.c_str(), 22.0f, "gold", "textDim");
+
     Object* golds = b.Node(card, "Golds");
     Rt(golds)->Stretch();
     screen->Golds = golds;
-    AmountRow(b, golds, "Coins & flips", Icon::Coin, -400.0f, false);
-    AmountRow(b, golds, "Level reward", Icon::Flag, -480.0f, false);
-    AmountRow(b, golds, "Time bonus", Icon::Clock, -560.0f, false);
-    AmountRow(b, golds, "Total", Icon::Trophy, -660.0f, true);
+    AmountRow(b, golds, "Coins & flips", Icon::Coin, -392.0f, false);
+    AmountRow(b, golds, "Level reward", Icon::Flag, -468.0f, false);
+    AmountRow(b, golds, "Time bonus", Icon::Clock, -544.0f, false);
+    AmountRow(b, golds, "Total", Icon::Trophy, -636.0f, true);
+
+    Object* inAll = b.Node(card, "InAll", {0.5f, 1.0f}, {900.0f, 44.0f}, {0.0f, -746.0f});
+    screen->txtInAll = b.Text(inAll, "", 28.0f, "textDim", "bold");
 
     const Vec2 buttonSize(440.0f, 120.0f);
     Button* ads = Primary(b, card, "AdsButton", {0.5f, 0.0f}, buttonSize, {-245.0f, 64.0f}, "X3 REWARD",
@@ -345,15 +373,72 @@ UITimeUp* BuildTimeUp(UIBuilder& b, Object* popups) {
     return screen;
 }
 
+// A key cap: a small raised square with a letter or an arrow.
+void KeyCap(UIBuilder& b, Object* parent, float x, const char* text, bool icon, float width = 58.0f) {
+    Object* cap = b.Node(parent, "Key", {0.0f, 0.5f}, {width, 50.0f}, {x, 0.0f});
+    UIImage* face = b.Fill(cap, "secondary", 10.0f);
+    face->style.gradientBottom = b.Color("secondaryDark");
+    face->style.outlineWidth = 1.5f;
+    face->style.outlineColor = b.Color("panelEdge");
+    face->style.shadowBlur = 6.0f;
+    face->style.shadowOffset = {0.0f, -3.0f};
+    face->raycastTarget = false;
+    if (icon)
+        b.IconText(cap, text, 24.0f, "text");
+    else
+        b.Text(cap, text, 24.0f, "text", "bold");
+}
+
+// One line of the key help: up to two keys and what they do.
+void KeyRow(UIBuilder& b, Object* panel, float y, const char* first, bool firstIcon, const char* second,
+            const std::string& action, float firstWidth = 58.0f) {
+    Object* row = b.Node(panel, action, {0.0f, 1.0f}, {500.0f, 56.0f}, {20.0f, y});
+    KeyCap(b, row, 24.0f, first, firstIcon, firstWidth);
+    if (second)
+        KeyCap(b, row, 24.0f + firstWidth + 10.0f, second, false);
+    Object* text = b.Node(row, "Action", {0.0f, 0.5f}, {280.0f, 50.0f}, {200.0f, 0.0f});
+    b.Text(text, action, 27.0f, "textDim")->align = HAlign::Left;
+}
+
+Object* BuildKeyHelp(UIBuilder& b, Object* card) {
+    Object* panel = b.Node(card, "KeyHelp", {0.5f, 1.0f}, {540.0f, 540.0f}, {290.0f, -170.0f});
+    UIImage* back = b.Fill(panel, "track", 26.0f);
+    back->style.outlineWidth = 1.5f;
+    back->style.outlineColor = b.Color("panelEdge");
+    back->raycastTarget = false;
+    Object* head = b.Node(panel, "Heading", {0.0f, 1.0f}, {480.0f, 50.0f}, {20.0f, -24.0f});
+    Object* headIcon = b.Node(head, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {24.0f, 0.0f});
+    b.IconText(headIcon, Glyph::Keyboard, 30.0f, "accent");
+    Object* headText = b.Node(head, "Text", {0.0f, 0.5f}, {400.0f, 50.0f}, {84.0f, 0.0f});
+    b.Text(headText, "KEYS", 28.0f, "text", "bold")->align = HAlign::Left;
+    KeyRow(b, panel, -84.0f, Glyph::ArrowRight, true, "W", "Throttle");
+    KeyRow(b, panel, -142.0f, Glyph::ArrowLeft, true, "S", "Brake");
+    KeyRow(b, panel, -200.0f, Glyph::ArrowUp, true, "A", "Lean back");
+    KeyRow(b, panel, -258.0f, Glyph::ArrowDown, true, "D", "Lean forward");
+    KeyRow(b, panel, -316.0f, "Esc", false, nullptr, "Pause, back", 70.0f);
+    KeyRow(b, panel, -374.0f, "R", false, nullptr, "Restart");
+    Object* pad = b.Node(panel, "Gamepad", {0.5f, 0.0f}, {490.0f, 76.0f}, {0.0f, 18.0f});
+    Label* padText = b.Text(pad, "Controller: RT throttle, LT brake, left stick lean, Start pause, Y restart",
+                            22.0f, "textDim");
+    padText->wrap = true;
+    return panel;
+}
+
 UIPause* BuildPause(UIBuilder& b, Object* popups) {
     Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIPause", {760.0f, 560.0f}, &card, 0.6f);
+    Object* root = PopupRoot(b, popups, "UIPause", {1240.0f, 720.0f}, &card, 0.6f);
     auto* screen = root->AddComponent<UIPause>();
-    Title(b, card, "PAUSED", -110.0f, 76.0f);
-    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {480.0f, 120.0f}, {0.0f, 210.0f},
-                                  "CONTINUE", Icon::Play);
-    screen->btnHome = Primary(b, card, "btnHome", {0.5f, 0.0f}, {480.0f, 100.0f}, {0.0f, 80.0f}, "GARAGE",
+    Title(b, card, "PAUSED", -50.0f, 76.0f);
+    const float x = -290.0f;
+    screen->btnContinue =
+        Primary(b, card, "btnContinue", {0.5f, 1.0f}, {480.0f, 116.0f}, {x, -176.0f}, "CONTINUE", Icon::Play);
+    screen->btnRestart = Primary(b, card, "btnRestart", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -320.0f},
+                                 "RESTART", Glyph::Replay, false);
+    screen->btnSettings = Primary(b, card, "btnSettings", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -440.0f},
+                                  "SETTINGS", Icon::Cog, false);
+    screen->btnHome = Primary(b, card, "btnHome", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -560.0f}, "GARAGE",
                               Glyph::Home, false);
+    screen->keyHelp = BuildKeyHelp(b, card);
     return screen;
 }
 
@@ -408,6 +493,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     UIImage* tapArea = tap->AddComponent<UIImage>();
     tapArea->color = Vec4(0.0f);
     Button* tapButton = tap->AddComponent<Button>();
+    tapButton->navigable = false; // a hidden switch, not a control to walk the keys over
     tapButton->tints = StateTints{Vec4(1.0f), Vec4(1.0f), Vec4(1.0f), Vec4(1.0f)};
     setting->Listen(tapButton->onClick, [setting] { setting->CountDebug(); });
 
@@ -478,6 +564,7 @@ void LevelScreensLink::Hook() {
         UIManager::ShowPopup<UISkipLevel>(true);
     };
     c->screens.showPause = [] { UIManager::ShowPopup<UIPause>(false); };
+    c->screens.hideScreens = [] { UIManager::HideAll(); };
 }
 
 void LevelScreensLink::Update() {
@@ -485,6 +572,11 @@ void LevelScreensLink::Update() {
     if (c && c != hooked) {
         Hook();
         hooked = c;
+    }
+    // The garage's settings button opens the panel over it.
+    if (UIGarage* garage = UIManager::GetUI<UIGarage>(); garage && garage != garageHooked) {
+        garage->onSettings = [] { UIManager::ShowPopup<UISetting>(false); };
+        garageHooked = garage;
     }
     if (!qualityApplied) {
         DataManager* dm = DataManager::Instance();

@@ -86,6 +86,7 @@ public:
 
 private:
     const void* hooked = nullptr;
+    const void* garageHooked = nullptr;
     bool qualityApplied = false;
 };
 

@@ -3,10 +3,13 @@
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/render/TextFormat.h"
 #include "engine/tween/ObjectTweens.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UITweens.h"
 #include "level/LevelController.h"
 #include "level/ScoreText.h"
@@ -30,6 +33,8 @@ void UIComplete::Awake() {
         Listen(AdsButton->onClick, [this] { OnClickX3(); });
     if (AdsFree)
         Listen(AdsFree->onClick, [this] { OnClickFree(); });
+    // Keys land on Next once it shows; until then on the reward button.
+    FocusArea().defaultFocus = nextButton;
 }
 
 ScoreText* UIComplete::Counter(int index) const {
@@ -83,7 +88,8 @@ void UIComplete::SetData() {
     const int coins = controller ? controller->CoinCollected : 0;
     const int completeCount = _player ? _player->completeCount : 0;
     const int baseGold = CurrentLevel ? CurrentLevel->BaseGold : static_cast<int>(levelReward);
-    star = CurrentLevel ? CurrentLevel->Star : (controller ? controller->Star : 0);
+    // This run's stars: the record keeps the best over every run, for the level select.
+    star = controller ? controller->Star : (CurrentLevel ? CurrentLevel->Star : 0);
     star = std::clamp(star, 0, 3);
 
     const RunReward reward = ReckonReward(flips, coins, baseGold, star, completeCount);
@@ -94,8 +100,16 @@ void UIComplete::SetData() {
     multiplyAds = reward.multiplyAds;
     adsFree = reward.adsFree;
 
+    const float finish = controller ? controller->Time : 0.0f;
     LogLevelEvent("LevelSuccess " + RunDescription() + " star " + std::to_string(star) + " time " +
-                  FormatClock(controller ? controller->timeLevel : 0.0f));
+                  FormatClock(finish));
+    if (txtFinishTime)
+        txtFinishTime->SetText(FormatClock(finish));
+    const StarTimes times = controller ? controller->RunStarTimes() : StarTimesFor(0);
+    if (txtTime3Star)
+        txtTime3Star->SetText(FormatClock(times.three));
+    if (txtTime2Star)
+        txtTime2Star->SetText(FormatClock(times.two));
 
     // A reward below zero (two stars on a cheap level) shows and pays as nothing.
     const double adsAmount = std::max(0.0, static_cast<double>(totalReward) * multiplyAds);
@@ -113,9 +127,35 @@ void UIComplete::SetData() {
     }
     if (AdsButton)
         AdsButton->GetObject().SetActive(!adsFree);
+    ShowInAll();
 
     if (dm)
         dm->SetLevelData();
+}
+
+std::int32_t UIComplete::InAllWithReward() const {
+    const std::int32_t reward =
+        rewardTaken ? creditedReward : CreditedGold(static_cast<double>(totalReward) * multiplyAds);
+    return AddGold(reward, CreditedGold(totalReward));
+}
+
+void UIComplete::ShowInAll() {
+    if (!txtInAll)
+        return;
+    const bool worth = CreditedGold(totalReward) > 0;
+    txtInAll->GetObject().SetActive(worth);
+    if (!worth)
+        return;
+    const std::string amount = FormatN0(InAllWithReward());
+    if (rewardTaken) {
+        txtInAll->SetText("You receive " + amount + " gold in all");
+        txtInAll->color = Vec4(1.0f, 0.83f, 0.36f, 1.0f);
+    } else {
+        txtInAll->SetText(
+            std::string(adsFree ? "With the free X3" : "With the X" + std::to_string(multiplyAds)) +
+            " reward: " + amount + " gold in all");
+        txtInAll->color = Vec4(0.6f, 0.65f, 0.74f, 1.0f);
+    }
 }
 
 void UIComplete::ShowCompleted() {
@@ -156,6 +196,9 @@ Routine UIComplete::StarRoutine() {
     counting = false;
     if (btnNext)
         btnNext->SetActive(true);
+    // A player on keys or a controller lands on Next as it appears.
+    if (auto* ui = GetWorld().GetSystem<UISystem>(); ui && ui->Navigation().Focused() && nextButton)
+        ui->Navigation().SetFocus(nextButton);
 }
 
 Routine UIComplete::GoldRoutine() {
@@ -174,9 +217,9 @@ Routine UIComplete::GoldRoutine() {
         case 2:
             target = static_cast<int>(timeReward);
             break;
-        // Once the multiplied reward is taken, the total shows what it paid.
+        // Once the multiplied reward is taken, the total shows everything the player receives.
         default:
-            target = rewardTaken ? creditedReward : CreditedGold(totalReward);
+            target = rewardTaken ? InAllWithReward() : CreditedGold(totalReward);
             break;
         }
         Routine count = counter->StartAnim(target, true);
@@ -216,9 +259,11 @@ void UIComplete::OnX3Reward() {
         AdsFree->SetInteractable(false);
         AdsFree->SetAttention(false);
     }
-    // The total shows what was really paid; a count still running on it is replaced.
+    // The total shows what the player receives in all, Next's gold included; a count still
+    // running on it is replaced.
+    ShowInAll();
     if (ScoreText* total = Counter(3))
-        total->StartRoutine(total->StartAnim(creditedReward, true));
+        total->StartRoutine(total->StartAnim(InAllWithReward(), true));
 }
 
 void UIComplete::OnNext() {

@@ -38,6 +38,12 @@ public:
     engine::Label* txtRewardAds = nullptr;
     engine::Label* txtRewardTitle = nullptr;
     engine::Label* txtRewardAdsFree = nullptr;
+    // The run's finish time and the slowest finishes for three and two stars.
+    engine::Label* txtFinishTime = nullptr;
+    engine::Label* txtTime3Star = nullptr;
+    engine::Label* txtTime2Star = nullptr;
+    // What the player receives in all with the multiplied reward (it comes on top of Next's).
+    engine::Label* txtInAll = nullptr;
     // One child per star slot, each slot's first child the lit star.
     engine::Object* Stars = nullptr;
     // Four counters: coins and flips, level gold, time bonus, total.
@@ -65,6 +71,8 @@ public:
     bool RewardTaken() const { return rewardTaken; }
     bool NextTaken() const { return nextTaken; }
     bool Counting() const { return counting; }
+    // Everything this showing pays with the multiplied reward taken: the reward plus Next's gold.
+    std::int32_t InAllWithReward() const;
     // Where the last Next was headed: "rate", "luckybox" or "garage" (the garage stands in for
     // the first two while they do not exist).
     const char* LastRoute() const { return lastRoute; }
@@ -76,6 +84,7 @@ protected:
 
 private:
     void SetData();
+    void ShowInAll();
     engine::Routine StarRoutine();
     engine::Routine GoldRoutine();
     engine::Object* LitStar(int slot) const;

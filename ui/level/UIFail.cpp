@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
@@ -67,6 +68,9 @@ void UIFail::SetLevelData() {
         TimeUpButton->SetActive(timeUpVariant);
     if (CrashButton)
         CrashButton->SetActive(!timeUpVariant);
+    // Keys start on the first offer; backing out replays once replay is on screen.
+    FocusArea().defaultFocus = timeUpVariant ? btnReplayTimeUp : btnContinue;
+    FocusArea().backButton = timeUpVariant ? btnReplayTimeUp : btnReplay;
     StopRoutine(timing);
     if (!timeUpVariant)
         timing = StartRoutine(ButtonTiming(btnContinue, btnReplay, timeShowContinue, timeShowReplay));

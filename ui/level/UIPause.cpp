@@ -1,9 +1,12 @@
 #include "ui/level/UIPause.h"
 
+#include "engine/ui/Focus.h"
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
+#include "shell/UIManager.h"
 #include "ui/level/LevelScreens.h"
 #include "ui/level/UIFail.h"
+#include "ui/level/UISetting.h"
 
 namespace game {
 
@@ -15,6 +18,26 @@ void UIPause::Awake() {
         Listen(btnContinue->onClick, [this] { OnContinue(); });
     if (btnHome)
         Listen(btnHome->onClick, [this] { OnHome(); });
+    if (btnRestart)
+        Listen(btnRestart->onClick, [this] { OnRestart(); });
+    if (btnSettings)
+        Listen(btnSettings->onClick, [this] { OnSettings(); });
+    FocusArea().defaultFocus = btnContinue;
+    FocusArea().backButton = btnContinue;
+}
+
+void UIPause::OnRestart() {
+    LevelController* c = LevelController::instance();
+    if (left || !c || !c->CanRestart())
+        return;
+    left = true;
+    c->RestartLevel();
+}
+
+void UIPause::OnSettings() {
+    if (left)
+        return;
+    UIManager::ShowPopup<UISetting>(false);
 }
 
 void UIPause::OnContinue() {
@@ -22,7 +45,7 @@ void UIPause::OnContinue() {
         return;
     left = true;
     if (LevelController* c = LevelController::instance())
-        c->PauseGame(false);
+        c->ResumeGame();
     HideWhenAble(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/level/UISetting.h"
 
+#include "engine/ui/Focus.h"
 #include "engine/ui/Selectable.h"
 #include "level/GameSetting.h"
 
@@ -11,6 +12,9 @@ void UISetting::Awake() {
     PopupBase::Awake();
     if (btnClose)
         Listen(btnClose->onClick, [this] { OnClose(); });
+    FocusArea().defaultFocus =
+        setting && setting->btnNext ? static_cast<Selectable*>(setting->btnNext) : btnClose;
+    FocusArea().backButton = btnClose;
 }
 
 void UISetting::OnClose() {

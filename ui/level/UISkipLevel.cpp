@@ -1,6 +1,7 @@
 #include "ui/level/UISkipLevel.h"
 
 #include "data/DataManager.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
 #include "shell/UIToast.h"
@@ -16,6 +17,8 @@ void UISkipLevel::Awake() {
         Listen(btnSkip->onClick, [this] { OnSkipLevel(); });
     if (btnClose)
         Listen(btnClose->onClick, [this] { OnClose(); });
+    FocusArea().defaultFocus = btnSkip;
+    FocusArea().backButton = btnClose;
 }
 
 bool UISkipLevel::CanSkip(DataManager& dm) {

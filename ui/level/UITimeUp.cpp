@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
@@ -19,6 +20,8 @@ void UITimeUp::Awake() {
         Listen(btnContinue->onClick, [this] { OnContinue(); });
     if (btnReplay)
         Listen(btnReplay->onClick, [this] { OnReplay(); });
+    FocusArea().defaultFocus = btnContinue;
+    FocusArea().backButton = btnReplay;
 }
 
 void UITimeUp::OnEnable() {

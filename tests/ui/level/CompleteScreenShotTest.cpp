@@ -81,11 +81,16 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         dm->_player.currentLevel = 3;
         dm->_player.completeCount = 4;
         dm->CurrentLevel()->BaseGold = 300;
-        dm->CurrentLevel()->Star = 3;
         auto* controller = world.CreateObject("LevelController")->AddComponent<game::LevelController>();
+        game::LevelSelection selection;
+        selection.ID = 3;
+        selection.BaseTime = 30;
+        controller->SetLevel(selection);
         controller->FlipCount = 4;
         controller->CoinCollected = 12;
-        controller->timeLevel = 31.4f;
+        // A finished run: 31.4 s on a 30 s course earns three stars (up to 35 s).
+        controller->timeLevel = controller->Time = 31.4f;
+        controller->Star = 3;
 
         // The stored quality goes onto the renderer.
         dm->_player.quality = 1;
@@ -145,6 +150,38 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         glm::u8vec4 n = frame.At(static_cast<int>(next.x) - 60, static_cast<int>(next.y) + 14);
         EXPECT_GT(n.x, 200);
         EXPECT_LT(n.z, 120);
+        // The run's time and the star times read beside the stars.
+        EXPECT_EQ(screens.complete->txtFinishTime->Text(), "00:31:40");
+        EXPECT_EQ(screens.complete->txtTime3Star->Text(), "00:35:00");
+        EXPECT_EQ(screens.complete->txtTime2Star->Text(), "00:50:00");
+        EXPECT_EQ(screens.complete->txtInAll->Text(), "With the X3 reward: 3,080 gold in all");
+
+        // The pause screen with the focus on Restart, as a player on keys sees it.
+        screens.complete->GetObject().SetActive(false);
+        screens.pause->Show();
+        for (int f = 0; f < 20; ++f)
+            world.Step(1.0 / 20.0);
+        ui->Navigation().SetFocus(screens.pause->btnRestart);
+        world.Step(1.0 / 20.0);
+        Image pause = render->GetRenderer()->CaptureFrame();
+        const std::string pausePath = ::testing::TempDir() + "pause-screen.png";
+        EXPECT_EQ(SavePng(pause, pausePath), "");
+        std::printf("pause screen written to %s\n", pausePath.c_str());
+        // The ring sits just outside the focused button's edge, in the focus colour.
+        RectTransform& restart = screens.pause->btnRestart->GetRect();
+        Vec2 centre = WindowPoint(*ui, restart);
+        const float half = restart.CanvasRect().Height() * 0.5f * ui->PixelSize().y / 1080.0f;
+        glm::u8vec4 ring = pause.At(static_cast<int>(centre.x), static_cast<int>(centre.y - half - 4.0f));
+        EXPECT_GT(ring.x, 180);
+        EXPECT_GT(ring.y, 150);
+        // Nothing rings the other buttons.
+        RectTransform& home = screens.pause->btnHome->GetRect();
+        Vec2 homeCentre = WindowPoint(*ui, home);
+        glm::u8vec4 clear =
+            pause.At(static_cast<int>(homeCentre.x), static_cast<int>(homeCentre.y - half - 4.0f));
+        EXPECT_LT(clear.y, 150);
+        EXPECT_TRUE(screens.pause->keyHelp->ActiveInHierarchy());
+        screens.pause->GetObject().SetActive(false);
         // Pictures of the other screens for a look, when asked for.
         if (std::getenv("CRESTLINE_SCREEN_PICTURES")) {
             game::PopupBase* others[] = {screens.fail, screens.timeUp, screens.pause, screens.setting,

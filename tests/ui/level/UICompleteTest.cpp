@@ -6,6 +6,7 @@
 #include "shell/RouteController.h"
 #include "tests/ui/level/ScreensWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,17 +24,28 @@ struct RunSetup {
     int level = 3;
 };
 
-// Opens the complete screen as the controller does after a finish.
-UIComplete* Open(ScreensWorld& game, const RunSetup& run) {
+// The slowest finish that still earns these stars, one physics step over for one star.
+float FinishTimeFor(int stars, const game::LevelController& controller) {
+    const game::StarTimes times = controller.RunStarTimes();
+    return stars >= 3 ? times.three : stars == 2 ? times.two : times.two + 0.02f;
+}
+
+// Rides the level and crosses the line as a run does: the controller reckons the stars from the
+// finish time, writes the record and opens the screen after the finish banner.
+UIComplete* Open(ScreensWorld& game, const RunSetup& run, int bestStars = 0) {
     game.Player().currentLevel = run.level;
-    game.Player().completeCount = run.completeCount;
     game::LevelModel* level = game.Data().CurrentLevel();
     level->BaseGold = run.baseGold;
-    level->Star = run.stars;
+    level->Star = bestStars;
+    game.Ride();
+    game.Player().completeCount = run.completeCount;
     game.controller->FlipCount = run.flips;
     game.controller->CoinCollected = run.coins;
-    game.controller->screens.showComplete();
-    return game.Screen<UIComplete>();
+    game.controller->timeLevel = FinishTimeFor(run.stars, *game.controller);
+    game.controller->OnGoalReached();
+    UIComplete* screen = game.Screen<UIComplete>();
+    EXPECT_TRUE(game.RunUntil([&] { return screen->IsShow(); }, 5.0));
+    return screen;
 }
 
 bool NextShown(ScreensWorld& game) {
@@ -146,7 +158,9 @@ TEST(UIComplete, TheAdRewardPaysOnceOnTopOfNext) {
     EXPECT_EQ(game.Player().currentGold, 5 * 770);
     ASSERT_TRUE(game.RunUntil([&] { return NextShown(game); }, 10.0));
     game.RunFor(0.5);
-    EXPECT_EQ(screen->Counter(3)->Value(), 5 * 770);
+    // The total and the line under it show everything the player receives: reward and Next.
+    EXPECT_EQ(screen->Counter(3)->Value(), 6 * 770);
+    EXPECT_EQ(screen->txtInAll->Text(), "You receive 4,620 gold in all");
     screen->nextButton->Click();
     EXPECT_EQ(game.Player().currentGold, 6 * 770);
     // The garage flies in everything this level paid.
@@ -174,11 +188,52 @@ TEST(UIComplete, TheFirstCompletionEverOffersTheTripleForFreeOnce) {
 
     // Later completions never show it again.
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
-    game.controller->screens.showComplete();
+    screen = Open(game, {4, 12, 300, 3, game.Player().completeCount, game.Player().currentLevel});
     ASSERT_TRUE(game.RunUntil([&] { return NextShown(game); }, 10.0));
     EXPECT_FALSE(game.Active(screen->AdsFree));
     screen->OnClickFree();
     EXPECT_EQ(game.Player().currentGold, 2310 + 770);
+}
+
+TEST(UIComplete, ASlowReplayPaysAndLogsItsOwnStarsWhileTheRecordKeepsTheBest) {
+    ScreensWorld game;
+    std::vector<std::string> events;
+    game::LevelSeams().logEvent = [&](const std::string& e) { events.push_back(e); };
+    game.Boot();
+    game.Player().currentGold = 0;
+    // A level once finished with three stars, now ridden slowly: one star.
+    UIComplete* screen = Open(game, {0, 0, 300, 1, 2}, 3);
+    ASSERT_TRUE(game.RunUntil([&] { return NextShown(game); }, 10.0));
+    EXPECT_EQ(screen->star, 1);
+    EXPECT_EQ(game.controller->Star, 1);
+    EXPECT_EQ(screen->Counter(2)->Value(), 0); // no time bonus for one star
+    EXPECT_EQ(screen->Counter(3)->Value(), 300);
+    int lit = 0;
+    for (int i = 0; i < 3; ++i)
+        lit += screen->Stars->Child(i)->Child(0)->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(lit, 1);
+    const auto success = std::find_if(events.begin(), events.end(),
+                                      [](const std::string& e) { return e.rfind("LevelSuccess", 0) == 0; });
+    ASSERT_NE(success, events.end());
+    EXPECT_NE(success->find(" star 1 "), std::string::npos) << *success;
+    // The level select keeps the best stars ever earned.
+    ASSERT_NE(game.Data().GetLevel(3), nullptr);
+    EXPECT_EQ(game.Data().GetLevel(3)->Star, 3);
+    screen->nextButton->Click();
+    EXPECT_EQ(game.Player().currentGold, 300);
+}
+
+TEST(UIComplete, ShowsTheFinishTimeBesideTheStarTimes) {
+    ScreensWorld game;
+    game.Boot();
+    UIComplete* screen = Open(game, {4, 12, 300, 2, 1});
+    const game::StarTimes times = game.controller->RunStarTimes();
+    EXPECT_EQ(screen->txtFinishTime->Text(), game::FormatClock(times.two));
+    EXPECT_EQ(screen->txtTime3Star->Text(), game::FormatClock(times.three));
+    EXPECT_EQ(screen->txtTime2Star->Text(), game::FormatClock(times.two));
+    EXPECT_LT(times.three, times.two);
+    // Two stars on a 300 gold level: 320 + 300 + 50 = 670, x3 with the video, 2,680 in all.
+    EXPECT_EQ(screen->txtInAll->Text(), "With the X3 reward: 2,680 gold in all");
 }
 
 TEST(UIComplete, WithoutAnAdsControllerTheRewardGrantsNothingAndSaysSo) {
