@@ -373,3 +373,158 @@ TEST(LevelController, ClearingTheBikeLeavesNothingPointingAtIt) {
     w.controller->StartRoutine(w.controller->StartLevel());
     EXPECT_TRUE(w.Playing());
 }
+
+TEST(LevelController, ACrashWhileTheRunIsHeldChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelWorld&)> hold;
+    } cases[] = {
+        {"pause", [](LevelWorld& w) { w.controller->PauseGame(true); }},
+        {"overview", [](LevelWorld& w) { w.controller->ZoomMap(); }},
+        {"time-up offer",
+         [](LevelWorld& w) {
+             w.controller->config.UseTimeUp = true;
+             w.controller->timeLevel = w.controller->config.TimeUpValue;
+             w.Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelWorld w;
+        ASSERT_TRUE(w.Playing());
+        c.hold(w);
+        ASSERT_TRUE(w.controller->isPause);
+        w.controller->StartRoutine(w.controller->CrashCar());
+        w.Step(100);
+        EXPECT_FALSE(w.controller->isFail);
+        EXPECT_FALSE(w.Bike().bike.isCrashed);
+        EXPECT_EQ(w.failScreens, 0);
+    }
+}
+
+TEST(LevelController, RestartStartsTheRunAgainFromTheStart) {
+    struct Case {
+        const char* name;
+        std::function<void(LevelWorld&)> before;
+    } cases[] = {
+        {"in play", [](LevelWorld&) {}},
+        {"paused", [](LevelWorld& w) { w.controller->PauseGame(true); }},
+        {"in the overview", [](LevelWorld& w) { w.controller->ZoomMap(); }},
+        // The offer and the fail screen that were on their way must not land on the new run.
+        {"as the time runs out",
+         [](LevelWorld& w) {
+             w.controller->config.UseTimeUp = true;
+             w.controller->timeLevel = w.controller->config.TimeUpValue;
+             w.Step();
+         }},
+        {"during the crash banner",
+         [](LevelWorld& w) {
+             w.controller->StartRoutine(w.controller->CrashCar());
+             w.Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelWorld w;
+        Scripted input;
+        input.throttle = true;
+        w.controller->inputOverride = &input;
+        ASSERT_TRUE(w.Playing());
+        const float startX = w.Bike().Position().x;
+        w.Step(80);
+        ASSERT_GT(w.Bike().Position().x, startX + 2.0f);
+        w.controller->CoinCollected = 4;
+        c.before(w);
+        const int runs = w.controller->RunsStarted();
+        input.throttle = false;
+        w.controller->RestartLevel();
+        EXPECT_EQ(w.controller->Restarts(), 1);
+        ASSERT_TRUE(w.Playing());
+        EXPECT_EQ(w.controller->RunsStarted(), runs + 1);
+        EXPECT_LT(w.controller->timeLevel, 0.1f);
+        EXPECT_EQ(w.controller->CoinCollected, 0);
+        EXPECT_EQ(w.controller->currentRevive, 0);
+        EXPECT_NEAR(w.Bike().Position().x, startX, 0.5f);
+        EXPECT_TRUE(w.StepUntil([&] { return !w.Course().IsZoom(); }, 100));
+        EXPECT_TRUE(w.Hud()->GetObject().ActiveSelf());
+        // Nothing of the old run comes back: no offer, no fail screen, no trip to the garage.
+        w.controller->config.UseTimeUp = false;
+        w.Step(200);
+        EXPECT_TRUE(w.controller->IsPlay());
+        EXPECT_EQ(w.timeUpOffers, 0);
+        EXPECT_EQ(w.failScreens, 0);
+        EXPECT_EQ(w.garage, "");
+    }
+}
+
+TEST(LevelController, RAndTheControllersYRestartButNotAFinishedRun) {
+    LevelWorld w;
+    ASSERT_TRUE(w.Playing());
+    auto& input = w.world.GetSystem<engine::InputSystem>()->Get();
+    input.InjectKey(SDL_SCANCODE_R, true);
+    w.Step();
+    input.InjectKey(SDL_SCANCODE_R, false);
+    EXPECT_EQ(w.controller->Restarts(), 1);
+    ASSERT_TRUE(w.Playing());
+    input.InjectControllerAdded(7);
+    input.InjectControllerButton(7, SDL_CONTROLLER_BUTTON_Y, true);
+    w.Step();
+    input.InjectControllerButton(7, SDL_CONTROLLER_BUTTON_Y, false);
+    EXPECT_EQ(w.controller->Restarts(), 2);
+    ASSERT_TRUE(w.Playing());
+    // Across the line the result stands.
+    w.controller->OnGoalReached();
+    input.InjectKey(SDL_SCANCODE_R, true);
+    w.Step();
+    EXPECT_EQ(w.controller->Restarts(), 2);
+    ASSERT_TRUE(w.StepUntil([&] { return w.completeScreens == 1; }, 300));
+}
+
+TEST(LevelController, UpLiftsTheNoseAndDownTipsItForward) {
+    struct Case {
+        SDL_Scancode key;
+        float sign; // of the change of the bike's angle (counter-clockwise is positive)
+    } cases[] = {
+        {SDL_SCANCODE_UP, 1.0f}, {SDL_SCANCODE_A, 1.0f}, {SDL_SCANCODE_DOWN, -1.0f}, {SDL_SCANCODE_D, -1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        LevelWorld w;
+        ASSERT_TRUE(w.Playing());
+        // High in the air, so only the lean turns the bike.
+        Teleport(w.Bike(), w.Bike().bike.Chassis()->Position() + engine::Vec2(0.0f, 30.0f), 0.0f);
+        w.Step();
+        const float before = w.Bike().bike.AngleDegrees();
+        auto& input = w.world.GetSystem<engine::InputSystem>()->Get();
+        input.InjectKey(c.key, true);
+        w.Step(25);
+        input.InjectKey(c.key, false);
+        EXPECT_FALSE(w.Bike().IsGrounded());
+        EXPECT_GT(c.sign * (w.Bike().bike.AngleDegrees() - before), 5.0f);
+    }
+}
+
+TEST(LevelController, AWholeTurnInTheAirCountsAFlipBeforeTheLanding) {
+    LevelWorld w;
+    ASSERT_TRUE(w.Playing());
+    packages::bike::BikeAndCharacter& bike = w.Bike();
+    Teleport(bike, bike.bike.Chassis()->Position() + engine::Vec2(0.0f, 30.0f), 0.0f);
+    w.Step();
+    // Spin the whole rig as one body about the chassis: a backflip at about one turn a second.
+    const engine::Vec2 centre = bike.bike.Chassis()->Position();
+    const float spin = 6.5f;
+    for (engine::Body* body : bike.Bodies()) {
+        const engine::Vec2 r = body->Position() - centre;
+        body->SetAngularVelocity(spin);
+        body->SetLinearVelocity(spin * engine::Vec2(-r.y, r.x));
+    }
+    bool sawUpsideDown = false;
+    ASSERT_TRUE(w.StepUntil(
+        [&] {
+            sawUpsideDown = sawUpsideDown || bike.IsUpsideDown();
+            return w.controller->FlipCount > 0;
+        },
+        120));
+    EXPECT_TRUE(sawUpsideDown);
+    EXPECT_FALSE(bike.IsGrounded()) << "counted in the air, as the bike turns out of upside down";
+    EXPECT_EQ(w.Hud()->Captions().back(), "Flip +1");
+}

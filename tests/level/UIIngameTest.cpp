@@ -1,6 +1,8 @@
 #include "level/UIIngame.h"
 
 #include "data/DataManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Settings.h"
 #include "engine/tween/TweenSystem.h"
@@ -29,6 +31,10 @@ struct HudWorld : LevelWorld {
     explicit HudWorld(std::function<void(game::LevelController&)> setup = {})
         : LevelWorld([this, setup](game::LevelController& c) {
               world.AddSystem<engine::UISystem>()->SetScreenSize({1920.0f, 1080.0f});
+              // Silent sources keep their playing state, so the low-time tick can be watched.
+              engine::AudioDeviceDef audio;
+              audio.kind = engine::AudioDeviceDef::Kind::Silent;
+              world.AddSystem<engine::AudioSystem>(audio);
               if (setup)
                   setup(c);
           }) {
@@ -48,6 +54,11 @@ struct HudWorld : LevelWorld {
         Step();
     }
 };
+
+bool Ticking(game::UIIngame& hud) {
+    auto* tick = hud.GetObject().GetComponent<engine::SoundSource>();
+    return tick && tick->Source().IsPlaying();
+}
 
 } // namespace
 
@@ -119,6 +130,62 @@ TEST(UIIngame, ClockCountsUpOrDownWithAWarningUnderTenSeconds) {
     w.controller->timeLevel = 35.5f;
     w.Step();
     EXPECT_TRUE(w.hud->AnimTime());
+    // Run out: the clock reads zero, the tick stops and the HUD makes way for the offer.
+    w.controller->timeLevel = 44.99f;
+    ASSERT_TRUE(w.StepUntil([&] { return w.timeUpOffers == 1; }, 30));
+    EXPECT_EQ(w.hud->ClockText(), "00:00:00");
+    EXPECT_FALSE(w.hud->AnimTime());
+    EXPECT_FALSE(w.hud->GetObject().ActiveSelf());
+    EXPECT_FALSE(Ticking(*w.hud));
+    // The time given back brings the HUD and its clock back.
+    w.controller->ContinueGame();
+    w.Step();
+    EXPECT_TRUE(w.hud->GetObject().ActiveSelf());
+    EXPECT_EQ(w.hud->ClockText().substr(0, 3), "00:");
+    EXPECT_GT(w.hud->ClockText(), "00:29:");
+}
+
+TEST(UIIngame, ThePauseScreenTakesTheHudAndItsTickAway) {
+    HudWorld w([](game::LevelController& c) {
+        c.config.UseTimeUp = true;
+        c.screens.showPause = [] {};
+    });
+    w.controller->timeLevel = 40.0f;
+    w.Step();
+    ASSERT_TRUE(w.hud->AnimTime());
+    ASSERT_TRUE(Ticking(*w.hud));
+    w.hud->OnPause();
+    EXPECT_TRUE(w.controller->isPause);
+    EXPECT_FALSE(w.hud->GetObject().ActiveSelf());
+    EXPECT_FALSE(Ticking(*w.hud));
+    w.controller->ResumeGame();
+    w.Step();
+    EXPECT_TRUE(w.controller->IsPlay());
+    EXPECT_TRUE(w.hud->AnimTime());
+    EXPECT_TRUE(w.hud->GetObject().ActiveSelf());
+    EXPECT_TRUE(Ticking(*w.hud)) << "still under ten seconds: the tick comes back";
+}
+
+TEST(UIIngame, TheOnScreenButtonsFollowTouchOrKeys) {
+    HudWorld w;
+    auto& input = w.world.GetSystem<engine::InputSystem>()->Get();
+    EXPECT_TRUE(w.hud->ControlGroup()->ActiveSelf());
+    input.InjectKey(SDL_SCANCODE_RIGHT, true);
+    w.Step();
+    EXPECT_FALSE(w.hud->ControlGroup()->ActiveSelf()) << "driving with keys";
+    input.InjectKey(SDL_SCANCODE_RIGHT, false);
+    input.InjectTouch(5, engine::PointerPhase::Down, {100.0f, 100.0f});
+    w.Step();
+    EXPECT_TRUE(w.hud->ControlGroup()->ActiveSelf()) << "a finger on the glass";
+    input.InjectTouch(5, engine::PointerPhase::Up, {100.0f, 100.0f});
+    input.InjectControllerAdded(3);
+    input.InjectControllerAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 0.9f);
+    w.Step();
+    EXPECT_FALSE(w.hud->ControlGroup()->ActiveSelf()) << "a controller";
+    // Back after a pause, the HUD keeps the buttons aside for the controller.
+    w.hud->Hide();
+    w.hud->Show();
+    EXPECT_FALSE(w.hud->ControlGroup()->ActiveSelf());
 }
 
 TEST(UIIngame, FlipCaptionsChainWithinOneAndAHalfSeconds) {
