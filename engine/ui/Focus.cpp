@@ -162,9 +162,7 @@ Selectable* FocusNavigator::Neighbour(Selectable& from, const std::vector<Select
         // Overlapping across the direction (the same row or column) costs nothing sideways.
         const bool overlaps = dx != 0 ? (r.min.y < origin.max.y && r.max.y > origin.min.y)
                                       : (r.min.x < origin.max.x && r.max.x > origin.min.x);
-        if (overlaps)
-            side *= 0.25f;
-        const float score = gap + along * 0.1f + side * 2.0f;
+        const float score = gap + along * 0.1f + side * (overlaps ? 0.5f : 3.0f);
         if (score < bestScore) {
             bestScore = score;
             best = s;

@@ -109,6 +109,7 @@ TEST_F(ScoreTextTest, NothingToCountOrNoIconGivesAPlainCountAndAOneFrameRoutine)
         SCOPED_TRACE(c.target);
         counter->Icon = c.withIcon ? icon : nullptr;
         emitted = 0;
+        const int ticks = counter->Ticks();
         RoutineHandle h = Run(counter->StartAnim(c.target, true));
         EXPECT_NEAR(RunToEnd(h), Step, 1e-6);
         EXPECT_FLOAT_EQ(icon->LocalScale().x, 1.0f);
@@ -117,6 +118,7 @@ TEST_F(ScoreTextTest, NothingToCountOrNoIconGivesAPlainCountAndAOneFrameRoutine)
         EXPECT_EQ(counter->Value(), c.target);
         EXPECT_EQ(emitted, 1);
         EXPECT_NEAR(emittedAt, 0.5, 0.021);
+        EXPECT_EQ(counter->Ticks(), ticks) << "the plain count is silent, sound asked for or not";
     }
     EXPECT_EQ(label->Text(), "300");
 }
