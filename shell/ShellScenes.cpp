@@ -223,7 +223,7 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
 
     garage->goldText =
         Chip(b, root, "Gold", {1.0f, 1.0f}, {330.0f, 96.0f}, {-215.0f, -86.0f}, Icon::Coin, "gold", nullptr);
-    Object* settings = b.Node(root, "Settings", {1.0f, 1.0f}, {96.0f, 96.0f}, {-450.0f, -86.0f});
+    Object* settings = b.Node(root, "Settings", {1.0f, 1.0f}, {96.0f, 96.0f}, {-565.0f, -86.0f});
     garage->settingsButton = b.RoundButton(settings, Icon::Cog);
     settings->AddComponent<ButtonClick>();
 

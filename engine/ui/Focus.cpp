@@ -220,12 +220,10 @@ void FocusNavigator::PaintRing(const Canvas& canvas, UIPaintContext& context) {
     if (!context.ScreenRect(rect, r))
         return;
     const float unit = context.UnitAt(rect);
-    const float pad = 9.0f * unit;
-    const float width = 5.0f * unit;
-    // A slow pulse on real time keeps the eye on it without shouting.
-    const float pulse = 0.75f + 0.25f * static_cast<float>(std::sin(context.realTime * 5.0));
-    Vec4 color = ui.GetSkin().Color("focus", Vec4(1.0f, 0.83f, 0.36f, 1.0f));
-    color.w *= pulse;
+    const float pad = 10.0f * unit;
+    const float width = 6.0f * unit;
+    // Steady and bright: a pulsing ring reads as dim half of the time.
+    const Vec4 color = ui.GetSkin().Color("focus", Vec4(1.0f, 0.88f, 0.54f, 1.0f));
     auto* image = focused->GetObject().GetComponent<UIImage>();
     if (image && image->style.circle) {
         const float radius = std::min(r.w, r.h) * 0.5f + pad;

@@ -2,7 +2,11 @@
 // real boot. The pictures are written to the temp folder for a look; the checks pick out the
 // parts that must be there.
 
+#include "engine/input/InputSystem.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Selectable.h"
+#include "shell/UIGarage.h"
+#include "shell/UIManager.h"
 #include "tests/render/GlTestContext.h"
 #include "tests/shell/ShellTestWorld.h"
 
@@ -68,4 +72,42 @@ TEST(ShellScreenshot, LoadingScreenThenGarage) {
     // Where the loading bar was, between the course chip and the drive button.
     EXPECT_LT(CountIn(garage, 370, Height - 100, 590, Height - 80, IsAccent), 100)
         << "the loading bar has gone";
+}
+
+// The focus ring colour of the skin, a pale gold (the gold of the amounts is deeper).
+static bool IsFocus(glm::u8vec4 c) {
+    return c.x > 230 && c.y > 200 && c.z > 105 && c.z < 190;
+}
+
+TEST(ShellScreenshot, TheGarageShowsWhereTheKeysAre) {
+    Video* video = engine::testing::OffscreenVideo();
+    ASSERT_NE(video, nullptr);
+    video->Resize(Width, Height);
+    ShellWorldDef def;
+    def.network = NetworkReachability::NotReachable;
+    def.video = video;
+    ShellTestWorld game(def);
+    Input& input = game.world->AddSystem<InputSystem>()->Get();
+    game.LoadMainScene();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    game.RunFor(0.5);
+    game::UIGarage* garage = game::UIManager::GetUI<game::UIGarage>();
+    // The settings button, left of the gold chip at the top right.
+    const int x0 = 620, y0 = 32, x1 = 686, y1 = 102;
+    Image before = game.render->GetRenderer()->CaptureFrame();
+    EXPECT_LT(CountIn(before, x0, y0, x1, y1, IsFocus), 30) << "no ring before a key is used";
+    auto key = [&](SDL_Scancode k) {
+        input.InjectKey(k, true);
+        game.Step();
+        input.InjectKey(k, false);
+        game.Step();
+    };
+    key(SDL_SCANCODE_UP); // the first key shows the focus on Drive
+    EXPECT_EQ(game.ui->Navigation().Focused(), garage->driveButton);
+    key(SDL_SCANCODE_UP);
+    EXPECT_EQ(game.ui->Navigation().Focused(), garage->settingsButton);
+    game.RunFor(0.2);
+    Image focused = game.render->GetRenderer()->CaptureFrame();
+    EXPECT_EQ(SavePng(focused, ShotPath("garage-focus.png")), "");
+    EXPECT_GT(CountIn(focused, x0, y0, x1, y1, IsFocus), 120) << "a ring around the settings button";
 }
