@@ -162,6 +162,10 @@ Selectable* FocusNavigator::Neighbour(Selectable& from, const std::vector<Select
         // Overlapping across the direction (the same row or column) costs nothing sideways.
         const bool overlaps = dx != 0 ? (r.min.y < origin.max.y && r.max.y > origin.min.y)
                                       : (r.min.x < origin.max.x && r.max.x > origin.min.x);
+        // Off the row or column, only what lies within 45 degrees of the direction counts: the
+        // row below is not "left" of this button because it starts a little further left.
+        if (!overlaps && side > along)
+            continue;
         const float score = gap + along * 0.1f + side * (overlaps ? 0.5f : 3.0f);
         if (score < bestScore) {
             bestScore = score;
