@@ -42,15 +42,21 @@ std::string ShotPath(const std::string& name) {
     return (folder / name).string();
 }
 
+// The boot drawn offscreen at 960 x 540, with no network.
+ShellWorldDef OffscreenDef() {
+    ShellWorldDef def;
+    def.network = NetworkReachability::NotReachable;
+    def.video = engine::testing::OffscreenVideo();
+    if (def.video)
+        def.video->Resize(Width, Height);
+    return def;
+}
+
 } // namespace
 
 TEST(ShellScreenshot, LoadingScreenThenGarage) {
-    Video* video = engine::testing::OffscreenVideo();
-    ASSERT_NE(video, nullptr);
-    video->Resize(Width, Height);
-    ShellWorldDef def;
-    def.network = NetworkReachability::NotReachable;
-    def.video = video;
+    ShellWorldDef def = OffscreenDef();
+    ASSERT_NE(def.video, nullptr);
     ShellTestWorld game(def);
     game.LoadMainScene();
 
@@ -80,12 +86,8 @@ static bool IsFocus(glm::u8vec4 c) {
 }
 
 TEST(ShellScreenshot, TheGarageShowsWhereTheKeysAre) {
-    Video* video = engine::testing::OffscreenVideo();
-    ASSERT_NE(video, nullptr);
-    video->Resize(Width, Height);
-    ShellWorldDef def;
-    def.network = NetworkReachability::NotReachable;
-    def.video = video;
+    ShellWorldDef def = OffscreenDef();
+    ASSERT_NE(def.video, nullptr);
     ShellTestWorld game(def);
     Input& input = game.world->AddSystem<InputSystem>()->Get();
     game.LoadMainScene();
