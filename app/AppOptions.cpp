@@ -45,6 +45,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                 result.error = std::string(flag) + " needs a value";
                 return std::nullopt;
             }
+            // An empty file or folder name would quietly mean "none" or "the default".
+            if (args[i + 1].empty()) {
+                result.error = std::string(flag) + " needs a value, got an empty one";
+                return std::nullopt;
+            }
             return args[++i];
         };
         if (a == "--help" || a == "-h") {
@@ -111,6 +116,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
     else if (o.headless && !o.screenshot.empty())
         result.error = "--screenshot needs a rendered frame: use --offscreen or a window, not --headless";
     return result;
+}
+
+bool NeedsDisplay(const AppOptions& o) {
+    const bool exitsWithoutPlaying = o.help || !o.dumpSave.empty() || o.checkLevels;
+    return !exitsWithoutPlaying && !o.headless && !o.offscreen;
 }
 
 } // namespace game
