@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/render/GlTestContext.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode code) {
 
 // Keys pressed while the offscreen game runs go through the game's own event loop.
 TEST(GameApp, F3InTheEventLoopTogglesTheDebugOverlay) {
+    // Keeps the GL driver loaded after the game closes its own video, so the leak check can read it.
+    ASSERT_NE(engine::testing::OffscreenVideo(), nullptr);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     for (int press = 0; press < 2; ++press) {
         SDL_Event down = Key(SDL_KEYDOWN, SDLK_F3, SDL_SCANCODE_F3);
