@@ -23,8 +23,9 @@ std::string AppUsage() {
            "                      fixed 1/60 s game frame (for tests and tools)\n"
            "  --offscreen         render without a window, for screenshots on machines without a display\n"
            "  --seconds S         run S seconds of game time, then exit\n"
-           "  --screenshot FILE   write the last rendered frame as PNG at exit\n"
-           "  --log FILE          also write the log to FILE\n"
+           "  --screenshot FILE   write the last rendered frame as PNG at exit (exits non-zero when\n"
+           "                      it cannot be written)\n"
+           "  --log FILE          also append the log to FILE (a regular file)\n"
            "  --verbose           include debug lines in the log\n"
            "  --level MODE:ID     start that level directly (mode 0-4 or CLASSIC, CANDY, VILLAGE, RACE,\n"
            "                      HARDCORE; for example 0:5)\n"
@@ -43,6 +44,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         auto value = [&](const char* flag) -> std::optional<std::string> {
             if (i + 1 >= args.size()) {
                 result.error = std::string(flag) + " needs a value";
+                return std::nullopt;
+            }
+            // An empty file or folder name would quietly mean "none" or "the default".
+            if (args[i + 1].empty()) {
+                result.error = std::string(flag) + " needs a value, got an empty one";
                 return std::nullopt;
             }
             return args[++i];
@@ -111,6 +117,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
     else if (o.headless && !o.screenshot.empty())
         result.error = "--screenshot needs a rendered frame: use --offscreen or a window, not --headless";
     return result;
+}
+
+bool NeedsDisplay(const AppOptions& o) {
+    const bool exitsWithoutPlaying = o.help || !o.dumpSave.empty() || o.checkLevels;
+    return !exitsWithoutPlaying && !o.headless && !o.offscreen;
 }
 
 } // namespace game

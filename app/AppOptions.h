@@ -33,5 +33,7 @@ struct ParsedOptions {
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& args);
 std::string AppUsage();
+// Whether this run opens a window: only then does it need a display.
+bool NeedsDisplay(const AppOptions& options);
 
 } // namespace game

@@ -1,5 +1,6 @@
 // Crestline: the game executable.
 #include "app/AppOptions.h"
+#include "data/Catalogues.h"
 #include "data/SaveDump.h"
 #include "level/LevelApp.h"
 #include "level/LevelPlay.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,27 @@ int DumpSave(const std::string& path) {
     std::fwrite(dump.json->data(), 1, dump.json->size(), stdout);
     std::fputc('\n', stdout);
     return 0;
+}
+
+// --level names a level of the shipped catalogue, or the run is refused like a mistyped option.
+std::optional<game::LevelAddress> CheckedLevel(const std::string& text) {
+    std::string error;
+    std::optional<game::LevelAddress> address = game::ParseLevelAddress(text, &error);
+    if (!address) {
+        std::fprintf(stderr, "crestline: --level: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    std::optional<game::LevelData> catalogue = game::LoadLevelCatalogue(&error);
+    if (!catalogue) {
+        std::fprintf(stderr, "crestline: --level: the level catalogue cannot be read: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (!catalogue->GetLevel(address->id, address->mode)) {
+        std::fprintf(stderr, "crestline: --level: mode %s has no level %d\n",
+                     game::ToString(static_cast<game::LEVEL_MODE>(address->mode)), address->id);
+        return std::nullopt;
+    }
+    return address;
 }
 } // namespace
 
@@ -36,22 +59,23 @@ int main(int argc, char** argv) {
         std::printf("%s", game::AppUsage().c_str());
         return 0;
     }
+    game::LevelPlayDef play;
+    play.autopilot = options.autopilot;
+    if (!options.level.empty()) {
+        auto address = CheckedLevel(options.level);
+        if (!address)
+            return 2;
+        play.directLevel = address;
+    }
+    if (game::NeedsDisplay(options) && !game::HaveDisplay()) {
+        std::fprintf(stderr, "%s", game::NoDisplayHelp());
+        return 2;
+    }
     if (!options.dumpSave.empty())
         return DumpSave(options.dumpSave);
     if (options.checkLevels)
         return game::CheckLevels({}, std::cout);
 
-    game::LevelPlayDef play;
-    play.autopilot = options.autopilot;
-    if (!options.level.empty()) {
-        std::string error;
-        auto address = game::ParseLevelAddress(options.level, &error);
-        if (!address) {
-            std::fprintf(stderr, "crestline: --level: %s\n", error.c_str());
-            return 2;
-        }
-        play.directLevel = address;
-    }
     game::InstallLevelPlay(play);
     game::RegisterLevelScreens({options.autopilot});
     return game::RunGame(options);

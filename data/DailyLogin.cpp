@@ -9,7 +9,7 @@ void CheckDailyLogin(PlayerModel& profile, DateTime now) {
     const bool nextDate = now.Day() == profile.lastClaim.Day() + 1;
     if (dayPassed || nextDate) {
         if (profile.dailyReward)
-            profile.dayLogin++;
+            CountOne(profile.dayLogin);
         profile.ResetDaily();
     }
     if (now.Day() >= profile.lastLogin.Day() + 1)

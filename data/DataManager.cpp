@@ -329,6 +329,10 @@ int DataManager::TotalCarUnlock() const {
                                           [](const CarModel& c) { return c.Unlock; }));
 }
 
+bool DataManager::LoadAdsOpen() const {
+    return !(_player.chooseLang && _player.chooseAge) || _player.remoteConfig.ShowRemoveAds >= percent;
+}
+
 bool DataManager::IsInterStart() const {
     return _player.remoteConfig.InterStartLevel &&
            TotalLevelUnlock() >= _player.remoteConfig.InterStartFromLevel;
@@ -477,7 +481,7 @@ void DataManager::SetLevelData() {
     if (next && next->ID != 0) {
         _player.currentLevel = next->ID;
         next->Unlock = true;
-        _player.completeCount++;
+        CountOne(_player.completeCount);
         Save();
         return;
     }
@@ -488,22 +492,26 @@ void DataManager::SetLevelData() {
         if (static_cast<std::int32_t>(m.Mode) == nextMode)
             mode = &m;
     if (AutoUnlockMode && mode) {
-        if (mode->IsUnlock()) {
+        if (!levels.FirstLevel(nextMode)) {
+            engine::Log::Warning("[DataManager] mode " + std::to_string(nextMode) + " has no levels");
+        } else if (mode->IsUnlock()) {
             // Replaying the last level of a mode: the next one is already open, so it is neither
-            // announced again nor entered at its first level.
+            // announced again nor entered at its first level. A mode opened without any of its
+            // levels (an edited save) gets its first one, so the player never lands on a locked one.
+            if (std::none_of(mode->levels.begin(), mode->levels.end(),
+                             [](const LevelModel& l) { return l.Unlock; }))
+                levels.UnlockMode(mode->ID, false);
             SetCurrentMode(nextMode);
-        } else if (levels.FirstLevel(nextMode)) {
+        } else {
             isUnlockMode = true;
             _player.currentMode = nextMode;
             modeToUnlock = nextMode;
             OnUnlockMode.Raise(nextMode);
             levels.UnlockMode(mode->ID, false);
             _player.currentLevel = levels.FirstLevel(nextMode)->ID;
-        } else {
-            engine::Log::Warning("[DataManager] mode " + std::to_string(nextMode) + " has no levels");
         }
     }
-    _player.completeCount++;
+    CountOne(_player.completeCount);
     Save();
 }
 

@@ -112,6 +112,10 @@ public:
     bool UserOrganic() const { return _player.remoteConfig.RemoteAds && _player.organic; }
     bool ShowDaily() const { return _player.ShowDaily(); }
     int Percent() const { return percent; }
+    // This launch offers the remove-ads popup and loads the opening display ad: while the player
+    // has not chosen both a language and an age, or when the remote ShowRemoveAds share reaches
+    // this launch's draw (percent).
+    bool LoadAdsOpen() const;
 
     // ---- Look-ups.
 

@@ -136,6 +136,15 @@ struct RemoteConfig {
 
 // ---- The player profile.
 
+// The profile's counters (logins, completions, spins, fails ...) stop here: a save edited to a huge
+// value is brought down to it on load, and counting on never overflows.
+inline constexpr std::int32_t MaxProfileCount = 1'000'000'000;
+// One more, but never past MaxProfileCount.
+inline void CountOne(std::int32_t& counter) {
+    if (counter < MaxProfileCount)
+        ++counter;
+}
+
 struct PlayerModelBase {
     std::string name;
     bool organic = false;

@@ -1192,6 +1192,15 @@ public:
             v = low;
         }
     }
+    // A counter: at least low, at most MaxProfileCount.
+    void Count(std::int32_t& v, std::int32_t low, const char* name) {
+        AtLeast(v, low, name);
+        if (v > MaxProfileCount) {
+            Note(std::string(name) + " " + std::to_string(v) + " lowered to " +
+                 std::to_string(MaxProfileCount));
+            v = MaxProfileCount;
+        }
+    }
     void Clamp(std::int32_t& v, std::int32_t low, std::int32_t high, std::int32_t fallback,
                const char* name) {
         if (v < low || v > high) {
@@ -1263,14 +1272,14 @@ void SanitiseProfile(PlayerModel& p, std::vector<std::string>* notes) {
     s.AtLeast(p.currentDecal, 0, "currentDecal");
     s.AtLeast(p.currentColor, 0, "currentColor");
     s.AtLeast(p.currentVolant, 0, "currentVolant");
-    s.AtLeast(p.dayLogin, 1, "dayLogin");
-    s.AtLeast(p.dailyGacha, 0, "dailyGacha");
-    s.AtLeast(p.dailySpin, 0, "dailySpin");
-    s.AtLeast(p.completeCount, 0, "completeCount");
-    s.AtLeast(p.spinCount, 0, "spinCount");
-    s.AtLeast(p.gachaCount, 0, "gachaCount");
-    s.AtLeast(p.failCount, 0, "failCount");
-    s.AtLeast(p.freeCoin, 0, "freeCoin");
+    s.Count(p.dayLogin, 1, "dayLogin");
+    s.Count(p.dailyGacha, 0, "dailyGacha");
+    s.Count(p.dailySpin, 0, "dailySpin");
+    s.Count(p.completeCount, 0, "completeCount");
+    s.Count(p.spinCount, 0, "spinCount");
+    s.Count(p.gachaCount, 0, "gachaCount");
+    s.Count(p.failCount, 0, "failCount");
+    s.Count(p.freeCoin, 0, "freeCoin");
     if (!p.lastLogin.Valid()) {
         s.Note("lastLogin out of range");
         p.lastLogin = {};

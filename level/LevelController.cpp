@@ -391,7 +391,7 @@ engine::Routine LevelController::CrashCar() {
     Vibrate();
     bikeAndCharacter->bike.isCrashed = true;
     if (DataManager* data = DataManager::Instance())
-        data->_player.failCount++;
+        CountOne(data->_player.failCount);
     isFail = true;
     failType = FailType::CRASH;
     FailLevel();

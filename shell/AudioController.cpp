@@ -141,8 +141,14 @@ void SoundFx::Play() {
 }
 
 void AudioListenerTarget::Awake() {
-    if (!ClaimInstance())
+    // There is one listener: a later holder (a scene that brings its own) stays inert, and the
+    // object it sits on is left alone.
+    if (Instance() && Instance() != this) {
+        Log::Warning("[AudioListenerTarget] A second listener holder on \"" + GetObject().Name() +
+                     "\" is ignored");
         return;
+    }
+    ClaimInstance();
     GetWorld().DontDestroyOnLoad(&GetObject());
     if (!GetObject().GetComponent<AudioListener>())
         GetObject().AddComponent<AudioListener>();

@@ -31,12 +31,6 @@ constexpr const char* WindowWidthKey = "window.width";
 constexpr const char* WindowHeightKey = "window.height";
 constexpr const char* FullscreenKey = "window.fullscreen";
 
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
-
 // The window's size and fullscreen state, kept in the stored settings as the player changes them
 // (not at quit: closing the window saves nothing).
 void RememberWindow(Video& video) {
@@ -54,6 +48,18 @@ void RememberWindow(Video& video) {
 
 } // namespace
 
+void DispatchInputEvent(const SDL_Event& event, RenderSystem& render, Input& input) {
+    if (render.Overlay().HandleEvent(event))
+        return;
+    input.HandleEvent(event);
+}
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
 const char* NoDisplayHelp() {
     return "crestline: no display found.\n"
            "  Run offscreen:  crestline --offscreen --seconds 10 --screenshot shot.png\n"
@@ -62,12 +68,9 @@ const char* NoDisplayHelp() {
 
 int RunGame(const AppOptions& options) {
     Log::SetVerbose(options.verbose);
-    if (!options.logFile.empty() && !Log::SetFile(options.logFile)) {
-        std::fprintf(stderr, "crestline: cannot open log file %s\n", options.logFile.c_str());
-        return 2;
-    }
-    if (!options.headless && !options.offscreen && !HaveDisplay()) {
-        std::fprintf(stderr, "%s", NoDisplayHelp());
+    if (std::string error; !options.logFile.empty() && !Log::SetFile(options.logFile, &error)) {
+        std::fprintf(stderr, "crestline: cannot open log file %s: %s\n", options.logFile.c_str(),
+                     error.c_str());
         return 2;
     }
     if (!options.dataDir.empty())
@@ -159,7 +162,7 @@ int RunGame(const AppOptions& options) {
                             RememberWindow(*video);
                         continue;
                     }
-                    input->Get().HandleEvent(event);
+                    DispatchInputEvent(event, *render, input->Get());
                 }
                 if (world.QuitRequested())
                     break;

@@ -2,6 +2,13 @@
 
 #include "app/AppOptions.h"
 
+union SDL_Event;
+
+namespace engine {
+class Input;
+class RenderSystem;
+} // namespace engine
+
 namespace game {
 
 // The whole game start-up: the world with its video, sound, input, physics, tweens, web and UI,
@@ -12,7 +19,14 @@ namespace game {
 //   otherwise: a window, frames on real time with vsync.
 int RunGame(const AppOptions& options);
 
-// The line printed when there is no display and neither --headless nor --offscreen was asked for.
+// A window event the display did not take: F3 and the debug overlay's own widgets first, then
+// the game's input.
+void DispatchInputEvent(const SDL_Event& event, engine::RenderSystem& render, engine::Input& input);
+
+// Whether a window can open here (an X or Wayland display is set). The executable asks this for
+// runs that need one (NeedsDisplay) and prints NoDisplayHelp when there is none.
+bool HaveDisplay();
+// The lines printed when there is no display and neither --headless nor --offscreen was asked for.
 const char* NoDisplayHelp();
 
 } // namespace game

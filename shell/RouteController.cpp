@@ -28,6 +28,8 @@ void RouteController::Awake() {
 
 void RouteController::Start() {
     GetWorld().Time().SetTargetFrameRate(60);
+    // The save files' debug lines follow this controller's switch; the boot loads the save next.
+    FileDataHelper::LogDebug = logDebug;
     // An app version that does not parse only means no forced update; the boot goes on.
     appVersion = AppVersion::Parse(AppInfo::VersionText());
     if (!appVersion)
@@ -40,6 +42,8 @@ void RouteController::Start() {
 
 void RouteController::OnDestroy() {
     scoreComplete.Reset();
+    if (Instance() == this)
+        FileDataHelper::LogDebug = false;
     ReleaseInstance();
 }
 
@@ -66,8 +70,10 @@ Routine RouteController::StartGame() {
         Seams().initRemoteConfig([this] { CheckUpdate(); });
     co_await NextFrame();
 
-    // Not awaited: the garage loads while the remote settings have their chance.
-    state = State::WaitingForHandOver;
+    // Not awaited: the garage loads while the remote settings have their chance. Remote settings
+    // that arrived within the frame may already have forced an update, which stays the state.
+    if (state == State::Booting)
+        state = State::WaitingForHandOver;
     StartRoutine([](RouteController* self) -> Routine {
         bool ok = false;
         Routine garage = self->LoadGarage(&ok);
@@ -172,14 +178,6 @@ Routine RouteController::InitGoogleAds() {
         ads->InitGoogleAds();
 }
 
-bool RouteController::LoadAdsOpen() const {
-    DataManager* dm = DataManager::Instance();
-    if (!dm)
-        return false;
-    const PlayerModel& p = dm->_player;
-    return !(p.chooseLang && p.chooseAge) || p.remoteConfig.ShowRemoveAds >= dm->Percent();
-}
-
 void RouteController::GetUserInfo() {
     DataManager* dm = DataManager::Instance();
     state = State::StartupPopup;
@@ -196,7 +194,7 @@ void RouteController::GetUserInfo() {
     } else if (!firstLoad && ShowAge && dm && !dm->_player.chooseAge) {
         firstLoad = true;
         open(StartupScreen::SelectAge);
-    } else if (LoadAdsOpen()) {
+    } else if (dm && dm->LoadAdsOpen()) {
         open(StartupScreen::RemoveAds);
     } else {
         InitGame();
@@ -311,6 +309,12 @@ void RouteController::ShowNativeDefault() {
         return;
     if (!ads->RemoveAds() && !ads->DisabledAds() && ads->UseAdmobBanner())
         ads->RequestNativeBanner();
+}
+
+void RouteController::ShowNativeBanner(bool show) {
+    _nativebannerShowing = show;
+    if (BannerAds* ads = Seams().ads)
+        ads->ShowNativeBannerView(show);
 }
 
 void RouteController::ShowSmallBanner() {

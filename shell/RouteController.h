@@ -61,6 +61,11 @@ public:
 
     void ShowNativeDefault();
     void ShowSmallBanner();
+    // Whether the native banner is meant to be visible. Popups that cover the bottom of the
+    // screen (daily reward, gacha, free item, lucky box) set it false while shown and true after:
+    // the banner view hides and shows to match, and is not re-requested while hidden.
+    bool ShowNativeBanner() const { return _nativebannerShowing; }
+    void ShowNativeBanner(bool show);
     void InitFacebook();
     void OnScoreComplete() { goldWinLevel = 0; }
 
@@ -84,7 +89,6 @@ private:
     engine::Routine InitAdmob();
     engine::Routine InitGoogleAds();
     void GatherConsent(bool googleAds);
-    bool LoadAdsOpen() const;
     bool Reachable() const;
     double Now() const { return GetWorld().Time().TimeSinceStart(); }
     void Debug(const std::string& line) const;

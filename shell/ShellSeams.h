@@ -26,6 +26,8 @@ public:
     virtual void LoadSmallBanner(bool collapsible) = 0;
     // False when there is no native banner view to fill.
     virtual bool HasNativeBannerView() const = 0;
+    // Shows or hides the native banner view (without a view: nothing).
+    virtual void ShowNativeBannerView(bool show) = 0;
     virtual void RequestNativeBanner() = 0;
     virtual void InitSplashInter() = 0;
     virtual void InitGoogleAds() = 0;

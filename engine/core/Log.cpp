@@ -1,7 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -67,7 +72,39 @@ bool Log::Verbose() {
     return State().verbose;
 }
 
-bool Log::SetFile(const std::string& path) {
+namespace {
+// Opens path for appending, refusing anything but a regular file. Non-blocking at first, so a
+// FIFO without a reader cannot stall the opening.
+std::FILE* OpenLogFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::FILE* {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return fail("not a regular file");
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    // Checked again on what was opened: the path may have changed in between.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        const int err = errno;
+        ::close(fd);
+        return fail(std::strerror(err));
+    }
+    return file;
+}
+} // namespace
+
+bool Log::SetFile(const std::string& path, std::string* error) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) {
@@ -76,7 +113,7 @@ bool Log::SetFile(const std::string& path) {
     }
     if (path.empty())
         return true;
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = OpenLogFile(path, error);
     return s.file != nullptr;
 }
 

@@ -22,8 +22,9 @@ public:
     // Debug lines are dropped unless verbose; the game's own logDebug switches sit on top of this.
     static void SetVerbose(bool verbose);
     static bool Verbose();
-    // Also append every line to this file (empty path: stop). Returns false when it cannot be opened.
-    static bool SetFile(const std::string& path);
+    // Also append every line to this file (empty path: stop). Returns false, with the reason in
+    // *error, when it cannot be opened or is not a regular file (a FIFO would block the game).
+    static bool SetFile(const std::string& path, std::string* error = nullptr);
     // Mirror lines to stderr (on by default; tests turn it off to keep output quiet).
     static void SetConsole(bool enabled);
 

@@ -65,6 +65,7 @@ bool DebugOverlay::Attach(Video& video) {
 bool DebugOverlay::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) {
         visible = !visible;
+        Log::Info(visible ? "[DebugOverlay] shown" : "[DebugOverlay] hidden");
         return true;
     }
 #ifdef CRESTLINE_HAS_IMGUI

@@ -1,6 +1,8 @@
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stb_image.h>
@@ -58,9 +60,33 @@ std::string SavePng(const Image& image, const std::string& path) {
     if (image.Empty()) {
         return "cannot write an empty image to " + path;
     }
-    if (stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) ==
-        0) {
-        return "could not write PNG " + path;
+    // Encoded in memory first: the encoder's own file output does not report failed writes.
+    std::vector<unsigned char> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(),
+                               image.width * 4) == 0 ||
+        png.empty()) {
+        return "could not encode PNG " + path;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return "could not write PNG " + path + ": " + std::strerror(errno);
+    }
+    int error = 0;
+    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+        error = errno;
+    }
+    if (std::fflush(file) != 0 && error == 0) {
+        error = errno;
+    }
+    if (std::fclose(file) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        return "could not write PNG " + path + ": " + std::strerror(error);
     }
     return {};
 }

@@ -23,3 +23,26 @@ TEST(AppOptions, LevelFlags) {
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
     }
 }
+
+TEST(AppOptions, EmptyFileAndFolderNamesAreRefused) {
+    for (const char* flag : {"--dump-save", "--data-dir", "--log", "--screenshot", "--level", "--seconds"}) {
+        std::string error = ParseAppOptions({flag, ""}).error;
+        EXPECT_NE(error.find(std::string(flag) + " needs a value"), std::string::npos) << error;
+    }
+}
+
+TEST(AppOptions, OnlyARunThatOpensAWindowNeedsADisplay) {
+    struct Case {
+        std::vector<std::string> args;
+        bool needsDisplay;
+    };
+    for (const Case& c :
+         {Case{{}, true}, Case{{"--level", "0:5", "--autopilot"}, true}, Case{{"--help"}, false},
+          Case{{"--check-levels"}, false}, Case{{"--dump-save", "game.gd"}, false},
+          Case{{"--headless", "--seconds", "5"}, false},
+          Case{{"--offscreen", "--screenshot", "shot.png"}, false}}) {
+        auto parsed = ParseAppOptions(c.args);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(game::NeedsDisplay(parsed.options), c.needsDisplay) << ::testing::PrintToString(c.args);
+    }
+}

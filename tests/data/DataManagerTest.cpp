@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <limits>
 #include <regex>
 #include <thread>
 
@@ -254,6 +255,57 @@ TEST_F(DataManagerTest, NextModeWithoutLevelsIsNotEntered) {
     dm->SetLevelData();
     EXPECT_EQ(dm->_player.currentMode, 0);
     EXPECT_EQ(dm->_player.completeCount, 1);
+}
+
+TEST_F(DataManagerTest, AnOpenNextModeWithoutAnOpenLevelIsEnteredAtItsFirstLevel) {
+    auto dm = Boot();
+    // An edited save: CANDY is marked open, yet none of its levels is.
+    dm->levels.Modes[1].Unlock = true;
+    dm->_player.currentLevel = 10;
+    dm->SetLevelData();
+    EXPECT_EQ(dm->_player.currentMode, 1);
+    LevelModel* level = dm->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->ID, dm->levels.FirstLevel(1)->ID);
+    EXPECT_TRUE(level->Unlock) << "the player never lands on a locked level";
+}
+
+TEST_F(DataManagerTest, CountersFromAnEditedSaveStopAtTheCap) {
+    {
+        auto dm = Boot();
+        dm->_player.completeCount = std::numeric_limits<std::int32_t>::max();
+        dm->_player.failCount = std::numeric_limits<std::int32_t>::max();
+        dm->_player.dayLogin = std::numeric_limits<std::int32_t>::max();
+        // A claimed reward a day ago: the next start counts one more login day.
+        dm->_player.dailyReward = true;
+        dm->_player.lastClaim = DateTime::FromUtc(2026, 12, 22, 9, 0, 0);
+        dm->Save();
+    }
+    auto dm = Boot();
+    EXPECT_EQ(dm->_player.dayLogin, MaxProfileCount);
+    EXPECT_EQ(dm->_player.failCount, MaxProfileCount);
+    EXPECT_EQ(dm->_player.completeCount, MaxProfileCount);
+    dm->SetLevelData();
+    EXPECT_EQ(dm->_player.completeCount, MaxProfileCount);
+    EXPECT_EQ(SavedProfile().profile->completeCount, MaxProfileCount);
+}
+
+TEST_F(DataManagerTest, TheRemoveAdsOfferFollowsTheChoicesAndTheLaunchDraw) {
+    auto dm = Boot();
+    const int draw = dm->Percent();
+    struct Case {
+        bool lang, age;
+        int share;
+        bool offered;
+    };
+    for (const Case c : {Case{false, true, 0, true}, Case{true, false, 0, true}, Case{true, true, draw, true},
+                         Case{true, true, draw - 1, false}, Case{true, true, 100, true}}) {
+        dm->_player.chooseLang = c.lang;
+        dm->_player.chooseAge = c.age;
+        dm->Remote().ShowRemoveAds = c.share;
+        EXPECT_EQ(dm->LoadAdsOpen(), c.offered)
+            << c.lang << c.age << " share " << c.share << " draw " << draw;
+    }
 }
 
 TEST_F(DataManagerTest, DerivedFlags) {

@@ -160,6 +160,14 @@ TEST_F(AudioControllerTest, TheListenerFollowsItsTargetAndOutlivesIt) {
         EXPECT_TRUE(log.Contains("AudioListenerTarget")) << "the error names the missing holder";
     }
     auto* holder = world.CreateObject("Listener")->AddComponent<game::AudioListenerTarget>();
+    // A scene that brings a holder of its own: it is ignored, and its object stays whole.
+    world.CreateObject("SceneCamera")->AddComponent<game::AudioListenerTarget>();
+    Frame();
+    Object* sceneCamera = world.FindObject("SceneCamera");
+    ASSERT_NE(sceneCamera, nullptr);
+    EXPECT_FALSE(sceneCamera->IsDestroyed());
+    EXPECT_EQ(sceneCamera->GetComponent<AudioListener>(), nullptr) << "one listener, on the first holder";
+    EXPECT_EQ(game::AudioListenerTarget::Instance(), holder);
     Object* rider = world.CreateObject("Rider");
     rider->SetPosition({4.0f, 2.0f, 0.0f});
     game::AudioListenerTarget::LookTarget(rider);

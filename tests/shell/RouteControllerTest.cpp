@@ -122,6 +122,41 @@ TEST(RouteControllerBoot, AForcedUpdateEndsTheRoadAtTheUpdateMessage) {
     EXPECT_EQ(toast->Message(), RouteController::UpdateRequiredMessage);
 }
 
+TEST(RouteControllerBoot, RemoteSettingsThatForceAnUpdateAtOnceEndTheRoadToo) {
+    ShellTestWorld game;
+    // The fetch lands within the first frames and brings a newer minimum version.
+    game::Seams().initRemoteConfig = [](std::function<void()> success) {
+        MainThreadDispatcher::Enqueue([success = std::move(success)] {
+            game::DataManager::Instance()->Remote().Version = "1.0.1";
+            success();
+        });
+    };
+    game.LoadMainScene();
+    game.RunFor(40.0);
+    RouteController* route = game.route();
+    EXPECT_LT(route->CheckUpdateTime(), 0.3);
+    EXPECT_EQ(route->CurrentState(), State::ForcedUpdate);
+    EXPECT_FALSE(game.loading()->HandedOver());
+    EXPECT_FALSE(game.GarageShown());
+}
+
+TEST(RouteControllerBoot, TheSaveFilesDebugLinesFollowTheBootSwitch) {
+    for (bool verbose : {true, false}) {
+        engine::Log::SetConsole(false);
+        LogCapture log;
+        {
+            ShellWorldDef def;
+            def.logDebug = verbose;
+            ShellTestWorld game(def);
+            game.LoadMainScene();
+            ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
+        }
+        // A first start: no save yet, then the new profile is written.
+        EXPECT_EQ(log.Contains("[LoadData] Error test NOT found"), verbose);
+        EXPECT_EQ(log.Contains("[FileData] Save Done: test"), verbose);
+    }
+}
+
 TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
     ScreenLog screens;
     {
@@ -278,4 +313,60 @@ TEST(RouteControllerBanner, PeriodsFromTheSaveOrTheRemoteSideAreAtLeastASecond) 
     } cases[] = {{15.0f, 15.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {-3.0f, 1.0f}, {NAN, 1.0f}, {INFINITY, 1.0f}};
     for (auto c : cases)
         EXPECT_EQ(RouteController::BannerPeriod(c.in), c.out) << c.in;
+}
+
+namespace {
+
+// The banner side of an ads controller in native-banner mode, counting what the shell asks of it.
+struct NativeBannerAds : game::BannerAds {
+    bool gameLoaded = false;
+    bool viewShown = true;
+    int viewChanges = 0;
+    int requests = 0;
+    bool GameLoaded() const override { return gameLoaded; }
+    void SetGameLoaded(bool loaded) override { gameLoaded = loaded; }
+    bool UseSmallBanner() const override { return false; }
+    bool CollapseBanner() const override { return false; }
+    bool SmallBannerLoading() const override { return false; }
+    bool RemoveAds() const override { return false; }
+    bool DisabledAds() const override { return false; }
+    bool UseAdmobBanner() const override { return true; }
+    void LoadSmallBanner(bool) override {}
+    bool HasNativeBannerView() const override { return true; }
+    void ShowNativeBannerView(bool show) override {
+        viewShown = show;
+        ++viewChanges;
+    }
+    void RequestNativeBanner() override { ++requests; }
+    void InitSplashInter() override { game::Seams().OnFirstAdsLoaded.Raise(); }
+    void InitGoogleAds() override {}
+};
+
+} // namespace
+
+TEST(RouteControllerBanner, APopupHidesTheNativeBannerAndItIsNotRefreshedMeanwhile) {
+    NativeBannerAds ads;
+    ShellTestWorld game;
+    game::Seams().ads = &ads;
+    game.LoadMainScene();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
+    RouteController* route = game.route();
+    EXPECT_TRUE(route->ShowNativeBanner());
+    EXPECT_EQ(ads.viewChanges, 0) << "entering the game sets the flag only";
+    EXPECT_EQ(ads.requests, 1);
+    game.RunFor(15.5);
+    EXPECT_EQ(ads.requests, 2) << "refreshed every 15 s";
+
+    route->ShowNativeBanner(false);
+    EXPECT_FALSE(route->ShowNativeBanner());
+    EXPECT_FALSE(ads.viewShown);
+    game.RunFor(40.0);
+    EXPECT_EQ(ads.requests, 2) << "a hidden banner is not re-requested";
+
+    route->ShowNativeBanner(true);
+    EXPECT_TRUE(ads.viewShown);
+    game.RunFor(0.5);
+    EXPECT_EQ(ads.requests, 3) << "its period had passed: refreshed as it comes back";
+    EXPECT_EQ(ads.viewChanges, 2);
+    game::Seams().ads = nullptr;
 }

@@ -44,6 +44,8 @@ struct ShellWorldDef {
     const char* appVersion = "1.0.0";
     // Rendered into this video when given (offscreen screenshots); headless otherwise.
     engine::Video* video = nullptr;
+    // The boot controller's debug-log switch, as --verbose sets it.
+    bool logDebug = false;
 };
 
 class ShellTestWorld {
@@ -77,6 +79,7 @@ public:
         shell.data.settings = &settings;
         shell.data.clock = [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
         shell.data.seed = 7;
+        shell.logDebug = def.logDebug;
         game::RegisterShellScenes(*world, shell);
         loadedSub = world->SceneLoaded.Subscribe([this](const std::string& name) { loads.push_back(name); });
     }

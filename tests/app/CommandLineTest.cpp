@@ -1,0 +1,111 @@
+// The game executable as a player starts it on a machine without a display.
+#include "data/FileDataHelper.h"
+#include "data/Model.h"
+#include "tests/platform/TempFolder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with no display in its environment; a run that hangs is stopped after 60 s (124).
+Outcome Crestline(const std::vector<std::string>& args, const test::TempFolder& folder) {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " + Quote(CRESTLINE_EXE);
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    command += " 2>" + Quote((folder / "stderr.txt").string());
+    Outcome run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(folder / "stderr.txt");
+    return run;
+}
+
+} // namespace
+
+TEST(CommandLine, WithoutADisplayOnlyAWindowedRunIsRefusedAndBadArgumentsAreErrors) {
+    test::TempFolder folder;
+    const std::string data = (folder / "data").string();
+    const std::string fifo = (folder / "log.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says; // in the standard output for code 0, in the standard error otherwise
+    };
+    std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: crestline"},
+        {{}, 2, "no display found"},
+        {{"--level", "0:5"}, 2, "no display found"},
+        {{"--level", "0:999", "--offscreen"}, 2, "mode CLASSIC has no level 999"},
+        {{"--level", "9:1", "--offscreen"}, 2, "does not exist"},
+        {{"--dump-save", ""}, 2, "--dump-save needs a value"},
+        {{"--data-dir", "", "--headless"}, 2, "--data-dir needs a value"},
+        {{"--headless", "--seconds", "0", "--data-dir", data, "--log", fifo}, 2, "not a regular file"},
+        {{"--dump-save", (folder / "missing.gd").string()}, 1, "missing.gd"},
+    };
+    if (std::filesystem::exists("/dev/full"))
+        cases.push_back({{"--offscreen", "--seconds", "0.1", "--data-dir", data, "--screenshot", "/dev/full"},
+                         1,
+                         "could not write PNG /dev/full"});
+    for (const Case& c : cases) {
+        const Outcome run = Crestline(c.args, folder);
+        const std::string args = ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.code, c.code) << args << "\n" << run.err;
+        EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.says), std::string::npos) << args << "\n"
+                                                                                     << run.err;
+    }
+}
+
+TEST(CommandLine, DumpSavePrintsOnlyJson) {
+    test::TempFolder folder;
+    std::mt19937 random(3);
+    game::PlayerModel profile =
+        game::PlayerModel::Create(game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0), random);
+    profile.currentGold = 1234;
+    const auto save = folder / "game.gd";
+    ASSERT_TRUE(game::FileDataHelper::Save(save, profile).Ok());
+
+    const Outcome run = Crestline({"--dump-save", save.string()}, folder);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json dump = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << run.out;
+    EXPECT_NE(dump.dump().find("\"currentGold\":1234"), std::string::npos) << run.out;
+}
