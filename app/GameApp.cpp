@@ -1,6 +1,6 @@
-#include "shell/GameApp.h"
+#include "app/GameApp.h"
 
-#include "data/Catalogues.h"
+#include "app/GameWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -13,7 +13,6 @@
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
-#include "shell/ShellScenes.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -66,7 +65,7 @@ const char* NoDisplayHelp() {
            "  Run headless:   crestline --headless --seconds 60\n";
 }
 
-int RunGame(const AppOptions& options) {
+int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     Log::SetVerbose(options.verbose);
     if (std::string error; !options.logFile.empty() && !Log::SetFile(options.logFile, &error)) {
         std::fprintf(stderr, "crestline: cannot open log file %s: %s\n", options.logFile.c_str(),
@@ -105,40 +104,20 @@ int RunGame(const AppOptions& options) {
         video = std::move(opened.video);
     }
 
-    ContentResult<Catalogues> catalogues = LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
-    for (const std::string& error : catalogues.errors)
-        Log::Error("[GameApp] " + error);
-    Catalogues content = catalogues.value.value_or(Catalogues{});
+    GameWorldDef worldDef;
+    worldDef.video = video.get();
+    worldDef.audio.kind = options.headless ? AudioDeviceDef::Kind::Silent : AudioDeviceDef::Kind::Output;
+    worldDef.shellDef.logDebug = options.verbose;
+    worldDef.play = play;
+    worldDef.screens.autopilot = options.autopilot;
 
     int exitCode = 0;
     {
-        World world("Splash");
-        auto* input = world.AddSystem<InputSystem>();
-        world.AddSystem<WebSystem>();
-        world.AddSystem<PhysicsSystem>();
-        world.AddSystem<TweenSystem>();
-        AudioDeviceDef audioDef;
-        if (options.headless)
-            audioDef.kind = AudioDeviceDef::Kind::Silent;
-        world.AddSystem<AudioSystem>(audioDef);
-        UISystemDef uiDef;
-        if (const char* root = std::getenv("CRESTLINE_SOURCE_ROOT"))
-            uiDef.root = root;
-        else
-            uiDef.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
-        auto* ui = world.AddSystem<UISystem>(uiDef);
-        auto* render = world.AddSystem<RenderSystem>(*video);
-        ui->AttachTo(*render);
-        PixelSize window = video->WindowSize();
-        ui->SetScreenSize(Vec2(window.width, window.height),
-                          Vec2(video->DrawableSize().width, video->DrawableSize().height));
-        input->Get().SetScreenSize(Vec2(window.width, window.height));
-
-        ShellDef def;
-        def.data.catalogues = &content;
-        def.logDebug = options.verbose;
-        RegisterShellScenes(world, def);
-        BuildSplashScene(world);
+        std::unique_ptr<World> built = BuildGameWorld(worldDef);
+        World& world = *built;
+        auto* input = world.GetSystem<InputSystem>();
+        auto* ui = world.GetSystem<UISystem>();
+        auto* render = world.GetSystem<RenderSystem>();
 
         const bool fixedFrames = options.headless || options.offscreen;
         double played = 0.0;

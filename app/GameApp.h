@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppOptions.h"
+#include "level/LevelPlay.h"
 
 union SDL_Event;
 
@@ -11,13 +12,13 @@ class RenderSystem;
 
 namespace game {
 
-// The whole game start-up: the world with its video, sound, input, physics, tweens, web and UI,
-// the scenes, and the loop. Returns the process exit code.
+// The whole game start-up: the video, the game world (BuildGameWorld) with level play as play
+// asks and the level screens, and the loop. Returns the process exit code.
 //   --headless: no window and no sound device; fixed 1/60 s frames as fast as they run.
 //   --offscreen: rendered without a window, also on fixed 1/60 s frames (there is no display
 //     to keep time with), so screenshots come out the same on every run.
 //   otherwise: a window, frames on real time with vsync.
-int RunGame(const AppOptions& options);
+int RunGame(const AppOptions& options, const LevelPlayDef& play = {});
 
 // A window event the display did not take: F3 and the debug overlay's own widgets first, then
 // the game's input.

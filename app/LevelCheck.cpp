@@ -1,32 +1,18 @@
-#include "level/LevelApp.h"
+#include "app/LevelCheck.h"
 
+#include "app/GameWorld.h"
 #include "data/Catalogues.h"
 #include "data/Model.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Video.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UISystem.h"
-#include "level/GameItems.h"
-#include "level/Level.h"
 #include "level/LevelController.h"
-#include "level/LevelView.h"
-#include "level/UIIngame.h"
 #include "packages/bike/BikeAndCharacter.h"
-#include "packages/bike/BikeLayers.h"
+#include "shell/SceneNames.h"
 
-#include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -37,227 +23,30 @@ namespace game {
 
 namespace {
 
-// Begins the run once the race scene is up.
-class RaceStarter : public engine::Behaviour {
-public:
-    void Start() override {
-        LevelController* controller = LevelController::instance();
-        if (!controller) {
-            engine::Log::Warning("[Level] race scene without a level controller: nothing to play");
-            return;
-        }
-        controller->StartRoutine(controller->StartLevel());
-    }
-};
-
 const char* ModeName(int mode) {
     return ToString(static_cast<LEVEL_MODE>(mode));
 }
 
 } // namespace
 
-void BuildRaceScene(engine::Scene& scene, bool startRun) {
-    engine::World& world = scene.GetWorld();
-    engine::Object* levelObject = scene.CreateObject("Level");
-    // The shell's race scene may bring its own camera: the course takes it over rather than
-    // drawing the world twice.
-    engine::Object* cameraObject = nullptr;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        if (engine::Object* root = scene.Root(i); root != levelObject && root->GetComponent<engine::Camera>())
-            cameraObject = root;
-    if (cameraObject) {
-        cameraObject->SetParent(levelObject, false);
-    } else {
-        cameraObject = world.CreateObject("Camera", levelObject);
-        cameraObject->AddComponent<engine::Camera>();
-    }
-    auto* camera = cameraObject->GetComponent<engine::Camera>();
-    camera->view.fieldOfView = 60.0f;
-    camera->view.nearPlane = 0.3f;
-    camera->view.farPlane = 1500.0f;
-    camera->view.clearColor = {0.55f, 0.75f, 0.95f, 1.0f};
-    // A few degrees down onto the riding plane.
-    cameraObject->SetLocalRotation(LevelViewRotation() *
-                                   glm::angleAxis(glm::radians(7.0f), engine::Vec3(1, 0, 0)));
-    cameraObject->SetLocalPosition(ToView({0.0f, 2.0f, -5.0f}));
-    auto* level = levelObject->AddComponent<Level>();
-    level->camera = cameraObject;
-    if (startRun)
-        levelObject->AddComponent<RaceStarter>();
-
-    engine::Object* hud = scene.CreateObject("UIIngame");
-    hud->AddComponent<UIIngame>();
-    hud->SetActive(false);
-}
-
-void RegisterLevelContent(engine::World& world) {
-    if (!world.HasScene(RaceSceneName))
-        world.RegisterScene(RaceSceneName, [](engine::Scene& scene) { BuildRaceScene(scene); });
-    if (!world.GetResources().HasTemplate(GameItemPath("Coin")))
-        RegisterGameItems(world.GetResources());
-}
-
-void AddLevelSystems(engine::World& world, const LevelSystemsDef& def) {
-    if (def.physics) {
-        auto* physics = world.GetSystem<engine::PhysicsSystem>();
-        if (!physics)
-            physics = world.AddSystem<engine::PhysicsSystem>();
-        // Also on a physics system someone else added: bikes, ground and triggers need the table.
-        packages::bike::ApplyBikeLayerTable(physics->Physics().Layers());
-    }
-    if (def.tweens && !world.GetSystem<engine::TweenSystem>())
-        world.AddSystem<engine::TweenSystem>();
-    if (def.input && !world.GetSystem<engine::InputSystem>())
-        world.AddSystem<engine::InputSystem>();
-    if (def.audio && !world.GetSystem<engine::AudioSystem>())
-        world.AddSystem<engine::AudioSystem>();
-}
-
-LevelSelection SelectionFor(const LevelModel& record, int carId) {
-    LevelSelection s;
-    s.ID = record.ID;
-    s.Mode = static_cast<int>(record.Mode);
-    s.BaseTime = record.BaseTime;
-    s.Theme = ToString(record.Theme);
-    s.TerrainFile = record.TerrainData;
-    s.CarID = carId;
-    return s;
-}
-
-std::optional<LevelAddress> ParseLevelAddress(const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<LevelAddress> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() > 32)
-        return fail("expected MODE:ID, for example 0:5 or CLASSIC:5");
-    std::string mode = text.substr(0, colon), id = text.substr(colon + 1);
-    LevelAddress a;
-    LEVEL_MODE named;
-    if (Parse(mode, named)) {
-        a.mode = static_cast<int>(named);
-    } else if (mode.find_first_not_of("0123456789") == std::string::npos && mode.size() <= 2) {
-        a.mode = std::stoi(mode);
-        if (a.mode > 4)
-            return fail("mode " + mode + " does not exist (0 to 4)");
-    } else {
-        return fail("unknown mode '" + mode + "'");
-    }
-    if (id.find_first_not_of("0123456789") != std::string::npos || id.size() > 4)
-        return fail("level ID '" + id + "' is not a number");
-    a.id = std::stoi(id);
-    if (a.id < 1)
-        return fail("level IDs start at 1");
-    return a;
-}
-
-std::optional<LevelData> LoadLevelCatalogue(std::string* error) {
-    auto text = engine::Resources::LoadText("catalogues/levels.json");
-    if (!text) {
-        if (error)
-            *error = "catalogues/levels.json: cannot read";
-        return std::nullopt;
-    }
-    ContentResult<LevelData> read = ReadLevelData("catalogues/levels.json", *text);
-    if (!read.Ok()) {
-        if (error)
-            for (const std::string& e : read.errors)
-                *error += e + "\n";
-        return std::nullopt;
-    }
-    return read.value;
-}
-
-int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<LevelData> catalogue = LoadLevelCatalogue(&error);
-    if (!catalogue) {
-        err << error << "\n";
-        return 1;
-    }
-    LevelModel* record = catalogue->GetLevel(options.level.id, options.level.mode);
-    if (!record) {
-        err << "no level " << options.level.mode << ":" << options.level.id << " in the catalogue\n";
-        return 2;
-    }
-    if (options.offscreen)
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::VideoDef def;
-    def.width = options.width;
-    def.height = options.height;
-    def.backend = options.offscreen ? engine::VideoBackend::Offscreen : engine::VideoBackend::Window;
-    def.vsync = !options.offscreen;
-    engine::VideoResult video = engine::CreateVideo(def);
-    if (!video.video) {
-        err << video.error << "\n";
-        return 1;
-    }
-    engine::World world("0_MainScene");
-    auto* input = world.AddSystem<engine::InputSystem>();
-    AddLevelSystems(world, {.audio = true});
-    auto* render = world.AddSystem<engine::RenderSystem>(*video.video);
-    engine::UISystemDef uiDef;
-    uiDef.root = engine::Resources::ContentRoot().parent_path().string();
-    auto* ui = world.AddSystem<engine::UISystem>(uiDef);
-    ui->AttachTo(*render);
-    RegisterLevelContent(world);
-
-    engine::Object* main = world.CreateObject("LevelController");
-    auto* controller = main->AddComponent<LevelController>();
-    controller->autopilot = options.autopilot;
-    controller->SetLevel(SelectionFor(*record, options.carId));
-    controller->screens.backToGarage = [&world, controller, &out](const std::string& message) {
-        out << "run over (" << message << "); riding again\n";
-        controller->ClearBike();
-        controller->StartRoutine(controller->StartLevel());
-        (void)world;
-    };
-    world.LoadSceneAsync(RaceSceneName);
-
-    const double frame = 1.0 / 60.0;
-    const int frames = options.seconds > 0 ? static_cast<int>(std::lround(options.seconds / frame)) : -1;
-    for (int i = 0; frames < 0 || i < frames; ++i) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                world.RequestQuit();
-            video.video->HandleEvent(event);
-            input->Get().HandleEvent(event);
-        }
-        if (world.QuitRequested())
-            break;
-        engine::PixelSize size = video.video->WindowSize();
-        input->Get().SetScreenSize(engine::Vec2(size.width, size.height));
-        if (i == frames - 1 && !options.screenshot.empty())
-            render->RequestScreenshot(options.screenshot);
-        world.Step(frame);
-    }
-    if (!options.screenshot.empty()) {
-        if (!render->LastScreenshotError().empty()) {
-            err << render->LastScreenshotError() << "\n";
-            return 1;
-        }
-        out << "wrote " << options.screenshot << "\n";
-    }
-    return 0;
-}
-
 CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options) {
     CheckResult result;
     result.mode = mode;
     result.id = record.ID;
-    engine::World world("0_MainScene");
-    AddLevelSystems(world, {.input = false});
-    RegisterLevelContent(world);
+    GameWorldDef worldDef = LevelWorldDef();
+    worldDef.input = false;
+    worldDef.web = false;
+    worldDef.sound = false;
+    worldDef.ui = false;
+    std::unique_ptr<engine::World> built = BuildGameWorld(worldDef);
+    engine::World& world = *built;
     engine::Object* main = world.CreateObject("LevelController");
     auto* controller = main->AddComponent<LevelController>();
     controller->autopilot = true;
     std::string ended;
     controller->screens.backToGarage = [&ended](const std::string& message) { ended = message; };
     controller->SetLevel(SelectionFor(record, options.carId));
-    world.LoadSceneAsync(RaceSceneName);
+    world.LoadSceneAsync(scenes::Race);
 
     const float limit = options.writeBaseTimes ? 600.0f : static_cast<float>(record.BaseTime) + options.slack;
     // Loading takes well under a second of game time; the clock runs only while riding.

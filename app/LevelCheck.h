@@ -1,65 +1,12 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace engine {
-class Scene;
-class World;
-} // namespace engine
-
 namespace game {
 
-struct LevelData;
 struct LevelModel;
-struct LevelSelection;
-
-inline constexpr const char* RaceSceneName = "2_RaceScene";
-
-// The race scene's contents: the "Level" course builder with its camera and the HUD; with
-// startRun, also a starter that asks the level controller to begin the run once the scene is up
-// (in the full game the shell starts it).
-void BuildRaceScene(engine::Scene& scene, bool startRun = true);
-// Registers "2_RaceScene" and the "GameItem/" templates with the world.
-void RegisterLevelContent(engine::World& world);
-
-struct LevelSystemsDef {
-    bool physics = true;
-    bool tweens = true;
-    bool input = true;
-    bool audio = false;
-};
-// The systems a level needs that a bare world lacks (physics, tweens, input, sound), added when
-// missing; the physics gets the bike's layer table either way.
-void AddLevelSystems(engine::World& world, const LevelSystemsDef& def = {});
-
-// What the garage hands the level for a catalogue record.
-LevelSelection SelectionFor(const LevelModel& record, int carId);
-
-// "MODE:ID" with the mode as a number (0..4) or a name (CLASSIC, CANDY, VILLAGE, RACE, HARDCORE).
-struct LevelAddress {
-    int mode = 0;
-    int id = 1;
-};
-std::optional<LevelAddress> ParseLevelAddress(const std::string& text, std::string* error = nullptr);
-
-// Loads content/catalogues/levels.json; nothing (and the errors in *error) when it cannot.
-std::optional<LevelData> LoadLevelCatalogue(std::string* error = nullptr);
-
-struct RunLevelOptions {
-    LevelAddress level;
-    bool autopilot = false;
-    bool offscreen = true; // false: a desktop window
-    double seconds = 20.0;
-    std::string screenshot;
-    int width = 1280;
-    int height = 720;
-    int carId = 1;
-};
-// Plays one level in its own world, drawn offscreen or in a window; returns an exit code.
-int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err);
 
 struct CheckLevelsOptions {
     int carId = 1;

@@ -1,11 +1,11 @@
 // Crestline: the game executable.
 #include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/LevelCheck.h"
 #include "data/Catalogues.h"
 #include "data/SaveDump.h"
-#include "level/LevelApp.h"
+#include "level/LevelAddress.h"
 #include "level/LevelPlay.h"
-#include "shell/GameApp.h"
-#include "ui/level/LevelScreens.h"
 
 #include <cstdio>
 #include <iostream>
@@ -76,7 +76,5 @@ int main(int argc, char** argv) {
     if (options.checkLevels)
         return game::CheckLevels({}, std::cout);
 
-    game::InstallLevelPlay(play);
-    game::RegisterLevelScreens({options.autopilot});
-    return game::RunGame(options);
+    return game::RunGame(options, play);
 }

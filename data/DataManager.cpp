@@ -256,7 +256,7 @@ engine::Routine DataManager::DetectCountry() {
         engine::Log::Warning("Get country error: no country service configured");
         co_return;
     }
-    engine::WebSystem* web = engine::WebSystem::Current();
+    engine::WebSystem* web = GetWorld().GetSystem<engine::WebSystem>();
     if (!web) {
         engine::Log::Warning("Get country error: no web service");
         co_return;

@@ -45,8 +45,15 @@ int GameSetting::IndexOfStored(int stored) {
     return std::clamp(stored, 1, maxQuality) - 1;
 }
 
+int GameSetting::AppliedIndex(const World& world) {
+    const AppliedQuality* applied = world.GetSystem<AppliedQuality>();
+    return applied ? applied->index : 2;
+}
+
 void GameSetting::ApplyQuality(World& world, int index) {
-    appliedIndex = std::clamp(index, 0, maxQuality - 1);
+    const int appliedIndex = std::clamp(index, 0, maxQuality - 1);
+    if (auto* applied = world.GetSystem<AppliedQuality>())
+        applied->index = appliedIndex;
     const QualityLevel& q = QualityLevels()[appliedIndex];
     if (auto* render = world.GetSystem<RenderSystem>())
         if (Renderer* renderer = render->GetRenderer())

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/System.h"
 
 #include <array>
 #include <string>
@@ -22,6 +23,13 @@ struct QualityLevel {
     int msaaSamples = 4;
     float renderScale = 1.0f;
     float foliageDensity = 1.0f;
+};
+
+// The quality level a world has put on its renderer, for the course builder (0..3). The level
+// content registration adds it to the world.
+class AppliedQuality : public engine::System {
+public:
+    int index = 2;
 };
 
 // An icon that swaps between two looks (sound on and off, buttons and steering...).
@@ -90,12 +98,14 @@ public:
     static void ApplyQuality(engine::World& world, int index);
     // The profile's stored level, as at start-up.
     static void ApplyStoredQuality(engine::World& world);
-    static int AppliedIndex() { return appliedIndex; }
-    static const QualityLevel& Applied() { return QualityLevels()[appliedIndex]; }
+    // What the world has applied (level 2 in a world that has applied none).
+    static int AppliedIndex(const engine::World& world);
+    static const QualityLevel& Applied(const engine::World& world) {
+        return QualityLevels()[AppliedIndex(world)];
+    }
 
 private:
     PlayerModel* _player = nullptr;
-    inline static int appliedIndex = 2;
 };
 
 } // namespace game

@@ -256,7 +256,7 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
     meshes->look = t->ground;
     meshes->GenerateFull();
 
-    PlantFoliage(GameSetting::Applied().foliageDensity, replace);
+    PlantFoliage(GameSetting::Applied(GetWorld()).foliageDensity, replace);
 }
 
 void Level::PlantFoliage(float share, bool replace) {

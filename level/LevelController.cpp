@@ -18,6 +18,7 @@
 #include "packages/bike/Autopilot.h"
 #include "packages/bike/BikeAndCharacter.h"
 #include "packages/terrain/CourseFile.h"
+#include "sdk/Services.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -247,8 +248,8 @@ engine::Routine LevelController::StartLevel() {
     ShowHud();
     level->SetupCamera(bikeAndCharacter->torso);
     isStart = true;
-    engine::Log::Info("[Analytics] LevelStart mode " + std::to_string(current->Mode) + " level " +
-                      std::to_string(current->ID));
+    sdk::LogEvent(GetWorld(), "LevelStart mode " + std::to_string(current->Mode) + " level " +
+                                  std::to_string(current->ID));
 }
 
 void LevelController::ClearBike() {
@@ -338,8 +339,8 @@ void LevelController::RestartLevel() {
     if (!CanRestart())
         return;
     ++restarts;
-    engine::Log::Info("[Analytics] LevelRestart mode " + std::to_string(current->Mode) + " level " +
-                      std::to_string(current->ID) + " car " + std::to_string(current->CarID));
+    sdk::LogEvent(GetWorld(), "LevelRestart mode " + std::to_string(current->Mode) + " level " +
+                                  std::to_string(current->ID) + " car " + std::to_string(current->CarID));
     // Whatever the old run still had coming (a fail screen, the time-up offer, a banner's end)
     // must not land on the new one.
     StopAllRoutines();
@@ -432,8 +433,8 @@ void LevelController::ShowAdsFail() {
         int id = current ? current->ID : 0;
         // The free revive on the first level is for crashes; a time-up fail goes to the fail screen.
         if (id == 1 && failType == FailType::CRASH) {
-            engine::Log::Info("[Analytics] LevelRevive mode " + std::to_string(current->Mode) +
-                              " level 1 car " + std::to_string(current->CarID) + " crash");
+            sdk::LogEvent(GetWorld(), "LevelRevive mode " + std::to_string(current->Mode) + " level 1 car " +
+                                          std::to_string(current->CarID) + " crash");
             ContinueGame();
             return;
         }

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "level/GameItems.h"
 #include "level/LevelController.h"
+#include "level/RaceScene.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
 #include "shell/ShellSeams.h"
@@ -62,8 +63,9 @@ engine::Routine StartSelectedLevel() {
 
 } // namespace
 
-void InstallLevelPlay(const LevelPlayDef& def) {
-    AddSceneContent(ShellMainScene, "level", [def](engine::Scene& scene) {
+void InstallLevelPlay(engine::World& world, const LevelPlayDef& def) {
+    ShellSeams& seams = Seams(world);
+    seams.AddSceneContent(scenes::Main, "level", [def](engine::Scene& scene) {
         engine::World& world = scene.GetWorld();
         AddLevelSystems(world);
         RegisterLevelContent(world);
@@ -79,9 +81,9 @@ void InstallLevelPlay(const LevelPlayDef& def) {
         if (def.directLevel)
             o->AddComponent<DirectLevelStart>(*def.directLevel);
     });
-    AddSceneContent(ShellRaceScene, "level", [](engine::Scene& scene) { BuildRaceScene(scene, false); });
-    Seams().startLevel = [] { return StartSelectedLevel(); };
-    Seams().clearBike = [] {
+    seams.AddSceneContent(scenes::Race, "level", [](engine::Scene& scene) { BuildRaceScene(scene, false); });
+    seams.startLevel = [] { return StartSelectedLevel(); };
+    seams.clearBike = [] {
         if (LevelController* controller = LevelController::instance())
             controller->ClearBike();
     };

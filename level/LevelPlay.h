@@ -1,8 +1,12 @@
 #pragma once
 
-#include "level/LevelApp.h"
+#include "level/LevelAddress.h"
 
 #include <optional>
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -14,8 +18,8 @@ struct LevelPlayDef {
 };
 
 // Plugs level play into the game's shell: the level controller in "0_MainScene", the course
-// builder and HUD in "2_RaceScene", and the shell's start-level and clear-bike slots. Call once
-// before the game starts.
-void InstallLevelPlay(const LevelPlayDef& def = {});
+// builder and HUD in "2_RaceScene", and the shell's start-level and clear-bike slots. The game
+// world builder calls it once, before the first frame.
+void InstallLevelPlay(engine::World& world, const LevelPlayDef& def = {});
 
 } // namespace game

@@ -123,7 +123,7 @@ void ScoreText::StartCount(int from, int to, bool withIcon, bool sound) {
 void ScoreText::FinishCount() {
     OnEmitComplete.Raise();
     if (garageCounter)
-        Seams().OnScoreEmitComplete.Raise();
+        Seams(GetWorld()).OnScoreEmitComplete.Raise();
 }
 
 void ScoreText::Tick() {

@@ -31,35 +31,25 @@ using engine::Vec4;
 
 // ---- HoldButton
 
-std::set<std::int64_t>& HoldButton::DownPointers() {
-    static std::set<std::int64_t> down;
-    return down;
-}
-
-std::map<std::int64_t, Vec2>& HoldButton::Sliding() {
-    static std::map<std::int64_t, Vec2> sliding;
-    return sliding;
-}
-
 void HoldButton::Slide(const engine::PointerEventData& e) {
-    Sliding()[e.pointerId] = e.position;
+    Shared().sliding[e.pointerId] = e.position;
 }
 
 bool HoldButton::IsDown(std::int64_t pointer) const {
     if (auto* input = const_cast<engine::World&>(GetWorld()).GetSystem<engine::InputSystem>())
         if (const engine::Pointer* p = input->Get().GetPointer(pointer))
             return p->down;
-    return DownPointers().count(pointer) != 0;
+    return Shared().down.count(pointer) != 0;
 }
 
 void HoldButton::OnPointerDown(const engine::PointerEventData& e) {
-    DownPointers().insert(e.pointerId);
+    Shared().down.insert(e.pointerId);
     pointers.insert(e.pointerId);
 }
 
 void HoldButton::OnPointerUp(const engine::PointerEventData& e, bool) {
-    DownPointers().erase(e.pointerId);
-    Sliding().erase(e.pointerId);
+    Shared().down.erase(e.pointerId);
+    Shared().sliding.erase(e.pointerId);
     pointers.erase(e.pointerId);
 }
 
@@ -82,7 +72,7 @@ void HoldButton::Update() {
     if (!IsLive())
         return;
     engine::UIRect rect = GetRect().CanvasRect();
-    for (auto& [id, at] : Sliding()) {
+    for (auto& [id, at] : Shared().sliding) {
         if (!IsDown(id))
             continue;
         if (rect.Contains(at))
@@ -200,7 +190,9 @@ void UIIngame::Build() {
         image->style.outlineWidth = 4.0f;
         image->style.outlineColor = Vec4(1, 1, 1, 0.7f);
         b.IconText(o, icon, 80, "text");
-        return o->AddComponent<HoldButton>();
+        auto* button = o->AddComponent<HoldButton>();
+        button->shared = &holdPointers;
+        return button;
     };
     const Vec4 glass(0.1f, 0.12f, 0.18f, 0.55f);
     RotateCounterClockwiseButton = hold("LeanBack", {0, 0}, {170, 170}, "\xEF\x83\xA2", glass);

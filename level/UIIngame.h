@@ -23,6 +23,13 @@ class UIImage;
 
 namespace game {
 
+// The fingers on the HUD's hold buttons, shared by the buttons of one HUD: which went down on any
+// of them and are not lifted yet, and where each sliding finger is now, in canvas units.
+struct HoldPointers {
+    std::set<std::int64_t> down;
+    std::map<std::int64_t, engine::Vec2> sliding;
+};
+
 // An on-screen button held down by one or more fingers at once. A pointer presses it by going
 // down on it, or by sliding onto it while down; hovering mouse does not. Sliding off, lifting,
 // hiding or disabling releases it.
@@ -35,7 +42,7 @@ public:
     bool WantsDrag() const override { return true; }
     void OnBeginDrag(const engine::PointerEventData& e) override { Slide(e); }
     void OnDrag(const engine::PointerEventData& e) override { Slide(e); }
-    void OnEndDrag(const engine::PointerEventData& e) override { Sliding().erase(e.pointerId); }
+    void OnEndDrag(const engine::PointerEventData& e) override { Shared().sliding.erase(e.pointerId); }
     void OnPointerDown(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e, bool released) override;
     void OnPointerEnter(const engine::PointerEventData& e) override;
@@ -43,16 +50,16 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // Pointers that went down on any hold button and are not lifted yet.
-    static std::set<std::int64_t>& DownPointers();
-
-    // Where each finger that is sliding over the HUD's buttons is now, in canvas units.
-    static std::map<std::int64_t, engine::Vec2>& Sliding();
+    // The fingers this button shares with the other buttons of its HUD (null: its own).
+    HoldPointers* shared = nullptr;
 
 private:
+    HoldPointers& Shared() { return shared ? *shared : own; }
+    const HoldPointers& Shared() const { return shared ? *shared : own; }
     void Slide(const engine::PointerEventData& e);
     bool IsDown(std::int64_t pointer) const;
     std::set<std::int64_t> pointers;
+    HoldPointers own;
 };
 
 // The in-level HUD and the player's input source: four buttons (throttle, brake, lean forward,
@@ -135,6 +142,8 @@ private:
     float TiltX() const;
 
     FlipTracker flips;
+    // The fingers shared by this HUD's four hold buttons.
+    HoldPointers holdPointers;
     int totalFlip = 0;
     bool animTime = false;
     std::string clockText = "00:00:00";

@@ -4,6 +4,7 @@
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
+#include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "shell/SceneHelper.h"
 #include "shell/ShellSeams.h"
@@ -35,7 +36,7 @@ void RouteController::Start() {
     if (!appVersion)
         Log::Warning("[RouteController] App version \"" + AppInfo::VersionText() + "\" does not parse");
     StartRoutine(StartGame());
-    scoreComplete = Seams().OnScoreEmitComplete.Subscribe([this] { OnScoreComplete(); });
+    scoreComplete = Seams(GetWorld()).OnScoreEmitComplete.Subscribe([this] { OnScoreComplete(); });
     if (!Reachable())
         checkNetwork = true;
 }
@@ -66,8 +67,7 @@ Routine RouteController::StartGame() {
         co_await country;
     }
     co_await WaitSeconds(0.1f);
-    if (Seams().initRemoteConfig)
-        Seams().initRemoteConfig([this] { CheckUpdate(); });
+    sdk::Services::Of(GetWorld()).GetRemoteSettings().Start([this] { CheckUpdate(); });
     co_await NextFrame();
 
     // Not awaited: the garage loads while the remote settings have their chance. Remote settings
@@ -90,8 +90,7 @@ Routine RouteController::StartGame() {
     co_await WaitSeconds(0.1f);
 
     // The start-up stub takes no callback here; an empty one must never be called.
-    if (Seams().initIronsource)
-        Seams().initIronsource({});
+    sdk::Services::Of(GetWorld()).GetBannerAds().InitIronsource({});
     InitFacebook();
 }
 
@@ -143,7 +142,8 @@ void RouteController::CheckUpdate() {
         Log::Info("[RouteController] Update required");
         // The update screen; until it exists, every screen leaves and a message stays up.
         UIManager::HideAll();
-        bool shown = Seams().showStartupScreen && Seams().showStartupScreen(StartupScreen::Update, {});
+        bool shown = Seams(GetWorld()).showStartupScreen &&
+                     Seams(GetWorld()).showStartupScreen(StartupScreen::Update, {});
         if (!shown)
             UIToast::Toast(UpdateRequiredMessage, 1.0e6f);
         return;
@@ -156,26 +156,18 @@ void RouteController::GatherConsent(bool googleAds) {
     ++consentRequests;
     std::function<Routine()> next = googleAds ? std::function<Routine()>([this] { return InitGoogleAds(); })
                                               : std::function<Routine()>([this] { return InitAdmob(); });
-    if (Seams().gatherConsent)
-        Seams().gatherConsent(std::move(next));
-    else
-        StartRoutine(next());
+    sdk::Services::Of(GetWorld()).GetConsent().Gather([this, next] { StartRoutine(next()); });
 }
 
 Routine RouteController::InitAdmob() {
     co_await WaitSeconds(0.1f);
-    if (BannerAds* ads = Seams().ads) {
-        ads->InitSplashInter();
-    } else {
-        // No ads controller: no opening ad to wait for, so the opening loads count as done.
-        Seams().OnFirstAdsLoaded.Raise();
-    }
+    // Offline there is no opening ad to wait for, so the opening loads count as done at once.
+    sdk::Services::Of(GetWorld()).GetBannerAds().InitSplashInter();
 }
 
 Routine RouteController::InitGoogleAds() {
     co_await WaitSeconds(0.1f);
-    if (BannerAds* ads = Seams().ads)
-        ads->InitGoogleAds();
+    sdk::Services::Of(GetWorld()).GetBannerAds().InitGoogleAds();
 }
 
 void RouteController::GetUserInfo() {
@@ -184,7 +176,8 @@ void RouteController::GetUserInfo() {
     auto open = [this](StartupScreen screen) {
         // Every screen leaves, as the popup would send them out with hideAll.
         UIManager::HideAll();
-        bool shown = Seams().showStartupScreen && Seams().showStartupScreen(screen, [this] { InitGame(); });
+        bool shown = Seams(GetWorld()).showStartupScreen &&
+                     Seams(GetWorld()).showStartupScreen(screen, [this] { InitGame(); });
         if (!shown)
             InitGame();
     };
@@ -202,14 +195,13 @@ void RouteController::GetUserInfo() {
 }
 
 void RouteController::InitGame() {
-    if (BannerAds* ads = Seams().ads) {
-        ads->SetGameLoaded(true);
-        if (!ads->UseSmallBanner()) {
-            _nativebannerShowing = true;
-            ShowNativeDefault();
-        } else {
-            ShowSmallBanner();
-        }
+    sdk::BannerAds& ads = sdk::Services::Of(GetWorld()).GetBannerAds();
+    ads.SetGameLoaded(true);
+    if (!ads.UseSmallBanner()) {
+        _nativebannerShowing = true;
+        ShowNativeDefault();
+    } else {
+        ShowSmallBanner();
     }
     StartGarage();
 }
@@ -231,8 +223,8 @@ void RouteController::PrepareGarage() {
 Routine RouteController::DoPrepareGarage() {
     state = State::Transition;
     UIManager::ShowPopup<UILoading>(true);
-    if (Seams().clearBike)
-        Seams().clearBike();
+    if (Seams(GetWorld()).clearBike)
+        Seams(GetWorld()).clearBike();
     bool ok = false;
     Routine garage = LoadGarage(&ok);
     co_await garage;
@@ -267,8 +259,8 @@ Routine RouteController::DoStartLevel() {
         PrepareGarage();
         co_return;
     }
-    if (Seams().startLevel) {
-        Routine run = Seams().startLevel();
+    if (Seams(GetWorld()).startLevel) {
+        Routine run = Seams(GetWorld()).startLevel();
         co_await run;
     }
     state = State::Level;
@@ -286,8 +278,8 @@ void RouteController::Update() {
         checkNetwork = false;
         GatherConsent(true);
     }
-    BannerAds* ads = Seams().ads;
-    if (!Reachable() || !ads || !ads->GameLoaded())
+    sdk::BannerAds* ads = &sdk::Services::Of(GetWorld()).GetBannerAds();
+    if (!Reachable() || !ads->GameLoaded())
         return;
     DataManager* dm = DataManager::Instance();
     float nativePeriod = BannerPeriod(dm ? dm->Remote().TimeLoadNative : 15.0f);
@@ -302,10 +294,10 @@ void RouteController::Update() {
 }
 
 void RouteController::ShowNativeDefault() {
-    BannerAds* ads = Seams().ads;
+    sdk::BannerAds* ads = &sdk::Services::Of(GetWorld()).GetBannerAds();
     // Without a view there is nothing to fill; try again a period later rather than every frame.
     _timeStartBanner = Now();
-    if (!ads || !ads->HasNativeBannerView())
+    if (!ads->HasNativeBannerView())
         return;
     if (!ads->RemoveAds() && !ads->DisabledAds() && ads->UseAdmobBanner())
         ads->RequestNativeBanner();
@@ -313,14 +305,13 @@ void RouteController::ShowNativeDefault() {
 
 void RouteController::ShowNativeBanner(bool show) {
     _nativebannerShowing = show;
-    if (BannerAds* ads = Seams().ads)
-        ads->ShowNativeBannerView(show);
+    sdk::Services::Of(GetWorld()).GetBannerAds().ShowNativeBannerView(show);
 }
 
 void RouteController::ShowSmallBanner() {
     _timeStartBanner = Now();
-    BannerAds* ads = Seams().ads;
-    if (!ads || ads->RemoveAds() || ads->DisabledAds() || !ads->UseAdmobBanner())
+    sdk::BannerAds* ads = &sdk::Services::Of(GetWorld()).GetBannerAds();
+    if (ads->RemoveAds() || ads->DisabledAds() || !ads->UseAdmobBanner())
         return;
     if (!ads->SmallBannerLoading())
         ads->LoadSmallBanner(true);

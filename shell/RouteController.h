@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
+#include "shell/SceneNames.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,6 @@ namespace game {
 // level, and the hand-over from the loading screen into the game.
 class RouteController : public engine::Behaviour, public engine::Singleton<RouteController> {
 public:
-    static constexpr const char* GarageScene = "1_GarageScene";
-    static constexpr const char* RaceScene = "2_RaceScene";
     // A garage scene that will not load is tried this often before the player is told.
     static constexpr int GarageLoadAttempts = 3;
     static constexpr float GarageRetryWait = 1.0f;
@@ -34,8 +33,8 @@ public:
     bool ShowAge = true;
     bool logDebug = false;
     float timeWaitRemote = 2.5f;
-    std::string garageScene = GarageScene;
-    std::string raceScene = RaceScene;
+    std::string garageScene = scenes::Garage;
+    std::string raceScene = scenes::Race;
 
     std::int32_t goldWinLevel = 0;
 

@@ -32,6 +32,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // The loaded flag back as at start-up (ResetGameStatics).
+    static void ResetStatics() { loadedFlag = true; }
+
 private:
     static engine::Routine WaitForOperation(std::shared_ptr<engine::SceneOperation> op, bool& stalled);
     engine::Routine MarkLoadedNextFrame();

@@ -27,30 +27,13 @@
 #include "shell/UIToast.h"
 #include "shell/VersionInfo.h"
 
-#include <map>
 #include <utility>
-#include <vector>
 
 namespace game {
 
 using namespace engine;
 
 namespace {
-
-std::map<std::string, std::vector<std::pair<std::string, SceneContentBuilder>>>& ContentBuilders() {
-    static std::map<std::string, std::vector<std::pair<std::string, SceneContentBuilder>>> builders;
-    return builders;
-}
-
-void RunContent(const std::string& sceneName, Scene& scene) {
-    auto it = ContentBuilders().find(sceneName);
-    if (it == ContentBuilders().end())
-        return;
-    auto copy = it->second; // a builder may add or remove others
-    for (auto& [key, builder] : copy)
-        if (builder)
-            builder(scene);
-}
 
 // The skin of the world's UI, or the built-in look when there is no UI system (headless tools).
 const Skin& SkinOf(World& world) {
@@ -384,7 +367,7 @@ void BuildGarageBackdrop(World& world) {
          Paint(Vec4(1.0f), 0.6f), {1.1f, 1.22f, 0.0f}, {0.0f, 0.0f, -10.0f}, gl);
 }
 
-void BuildRaceScene(World& world) {
+void BuildRaceCamera(World& world) {
     Object* cameraObject = world.CreateObject("Race Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->view.clearColor = {0.38f, 0.6f, 0.85f, 1.0f};
@@ -392,39 +375,20 @@ void BuildRaceScene(World& world) {
 
 } // namespace
 
-void AddSceneContent(const std::string& sceneName, const std::string& key, SceneContentBuilder builder) {
-    auto& list = ContentBuilders()[sceneName];
-    for (auto& entry : list)
-        if (entry.first == key) {
-            entry.second = std::move(builder);
-            return;
-        }
-    list.emplace_back(key, std::move(builder));
-}
-
-void RemoveSceneContent(const std::string& sceneName, const std::string& key) {
-    auto it = ContentBuilders().find(sceneName);
-    if (it != ContentBuilders().end())
-        std::erase_if(it->second, [&](auto& entry) { return entry.first == key; });
-}
-
-void ClearSceneContent() {
-    ContentBuilders().clear();
-}
-
 void RegisterShellScenes(World& world, const ShellDef& def) {
     World* w = &world;
-    world.RegisterScene(ShellMainScene, [w, def](Scene& scene) {
+    Seams(world); // the slots and the content registry are there before the first frame
+    world.RegisterScene(scenes::Main, [w, def](Scene& scene) {
         BuildMainScene(*w, def);
-        RunContent(ShellMainScene, scene);
+        Seams(*w).RunSceneContent(scenes::Main, scene);
     });
-    world.RegisterScene(ShellGarageScene, [w](Scene& scene) {
+    world.RegisterScene(scenes::Garage, [w](Scene& scene) {
         BuildGarageBackdrop(*w);
-        RunContent(ShellGarageScene, scene);
+        Seams(*w).RunSceneContent(scenes::Garage, scene);
     });
-    world.RegisterScene(ShellRaceScene, [w](Scene& scene) {
-        BuildRaceScene(*w);
-        RunContent(ShellRaceScene, scene);
+    world.RegisterScene(scenes::Race, [w](Scene& scene) {
+        BuildRaceCamera(*w);
+        Seams(*w).RunSceneContent(scenes::Race, scene);
     });
 }
 

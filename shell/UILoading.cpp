@@ -9,8 +9,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "sdk/Services.h"
 #include "shell/RouteController.h"
-#include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
 
 #include <algorithm>
@@ -30,7 +30,9 @@ void UILoading::Awake() {
 void UILoading::Start() {
     if (Reachability::Now() == NetworkReachability::NotReachable)
         targetLoad = 1.0f;
-    firstAds = Seams().OnFirstAdsLoaded.Subscribe([this] { OnFirstAdsLoaded(); });
+    firstAds = sdk::Services::Of(GetWorld()).GetBannerAds().OnFirstAdsLoaded.Subscribe([this] {
+        OnFirstAdsLoaded();
+    });
 }
 
 void UILoading::OnDestroy() {
@@ -48,7 +50,7 @@ void UILoading::OnEnable() {
 
 void UILoading::OnFirstAdsLoaded() {
     targetLoad = 1.0f;
-    LogShellEvent("First_ads_ready");
+    sdk::LogEvent(GetWorld(), "First_ads_ready");
 }
 
 float UILoading::FillAmount() const {
@@ -108,7 +110,7 @@ void UILoading::HandOver() {
     handedOver = true;
     if (barParent)
         barParent->SetActive(false);
-    LogShellEvent("Finish_loading");
+    sdk::LogEvent(GetWorld(), "Finish_loading");
 
     // However the opening interstitial ends (closed, not ready, failed to show, never heard of
     // again), the game goes on exactly once.
@@ -137,10 +139,7 @@ void UILoading::HandOver() {
                 go();
             }
         }(fired, loadGame, &GetWorld()));
-    if (Seams().showInterSplash)
-        Seams().showInterSplash(loadGame);
-    else
-        loadGame();
+    sdk::Services::Of(GetWorld()).GetBannerAds().ShowInterSplash(loadGame);
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UITweens.h"
+#include "shell/SceneNames.h"
 
 namespace game {
 
@@ -27,16 +28,16 @@ void UILoadingSplash::OnDestroy() {
 Routine UILoadingSplash::Load() {
     co_await WaitSeconds(0.1f);
     World& world = GetWorld();
-    auto op = world.LoadSceneAsync(MainScene, LoadSceneMode::Single);
+    auto op = world.LoadSceneAsync(scenes::Main, LoadSceneMode::Single);
     if (!op) {
-        Log::Error("[UILoadingSplash] \"" + std::string(MainScene) + "\" could not start loading");
+        Log::Error("[UILoadingSplash] \"" + std::string(scenes::Main) + "\" could not start loading");
         co_return;
     }
     op->SetAllowSceneActivation(false);
     const double deadline = world.Time().RealTimeSinceStart() + StallTimeout;
     while (op->Progress() < 0.9f) {
         if (world.Time().RealTimeSinceStart() > deadline) {
-            Log::Error("[UILoadingSplash] \"" + std::string(MainScene) + "\" stalled while loading");
+            Log::Error("[UILoadingSplash] \"" + std::string(scenes::Main) + "\" stalled while loading");
             co_return;
         }
         co_await WaitSeconds(0.25f);

@@ -14,7 +14,6 @@ namespace game {
 // place (a single-mode load that waits until it is ready before it swaps).
 class UILoadingSplash : public engine::Behaviour {
 public:
-    static constexpr const char* MainScene = "0_MainScene";
     static constexpr float StallTimeout = 30.0f;
 
     float timeWait = 4.5f;

@@ -45,7 +45,7 @@ void UIManager::Update() {
 }
 
 bool UIManager::Back() {
-    if (Seams().onBack && Seams().onBack())
+    if (ShellSeams& seams = Seams(GetWorld()); seams.onBack && seams.onBack())
         return true;
     // The screen on top backs out through its own close, continue or replay button.
     if (auto* ui = GetWorld().GetSystem<UISystem>();
@@ -78,6 +78,13 @@ void UIManager::Unregister(PopupBase* popup) {
     ForgetPendingHide(popup);
     if (UIManager* self = Instance())
         std::erase(self->PopupStack, popup);
+}
+
+void UIManager::ResetStatics() {
+    popupList.clear();
+    pendingHides.clear();
+    rootTransform = nullptr;
+    rootRect = nullptr;
 }
 
 bool UIManager::IsRegistered(const PopupBase* popup) {

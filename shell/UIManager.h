@@ -78,6 +78,8 @@ public:
     static void Register(PopupBase* popup);
     static void Unregister(PopupBase* popup);
     static bool IsRegistered(const PopupBase* popup);
+    // The popup list and the pending hides emptied (ResetGameStatics).
+    static void ResetStatics();
 
 private:
     using Match = bool (*)(const PopupBase*);

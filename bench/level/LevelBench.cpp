@@ -1,5 +1,6 @@
 // A level in play: one fixed step of physics and game logic, building the largest course, and a
 // drawn frame offscreen. Run with LP_NUM_THREADS=1 for the one-thread frame budget.
+#include "app/GameWorld.h"
 #include "data/Catalogues.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -8,9 +9,10 @@
 #include "engine/render/Video.h"
 #include "engine/ui/UISystem.h"
 #include "level/Level.h"
-#include "level/LevelApp.h"
+#include "level/LevelAddress.h"
 #include "level/LevelController.h"
 #include "packages/terrain/CourseFile.h"
+#include "shell/SceneNames.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -59,28 +61,26 @@ struct Session {
     engine::RenderSystem* render = nullptr;
 
     Session(const LevelModel& record, bool draw) {
-        world = std::make_unique<engine::World>("0_MainScene");
-        world->AddSystem<engine::InputSystem>();
-        AddLevelSystems(*world);
+        GameWorldDef def = LevelWorldDef();
+        def.web = false;
+        def.sound = false;
+        def.ui = false;
         if (draw) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            engine::VideoDef def;
-            def.backend = engine::VideoBackend::Offscreen;
-            def.vsync = false;
-            video = engine::CreateVideo(def).video;
-            if (video) {
-                render = world->AddSystem<engine::RenderSystem>(*video);
-                engine::UISystemDef ui;
-                ui.root = engine::Resources::ContentRoot().parent_path().string();
-                world->AddSystem<engine::UISystem>(ui)->AttachTo(*render);
-            }
+            engine::VideoDef videoDef;
+            videoDef.backend = engine::VideoBackend::Offscreen;
+            videoDef.vsync = false;
+            video = engine::CreateVideo(videoDef).video;
+            def.video = video.get();
+            def.ui = video != nullptr;
         }
-        RegisterLevelContent(*world);
+        world = BuildGameWorld(def);
+        render = world->GetSystem<engine::RenderSystem>();
         controller = world->CreateObject("LevelController")->AddComponent<LevelController>();
         controller->autopilot = true;
         controller->screens.backToGarage = [](const std::string&) {};
         controller->SetLevel(SelectionFor(record, 1));
-        world->LoadSceneAsync(RaceSceneName);
+        world->LoadSceneAsync(scenes::Race);
         for (int i = 0; i < 600 && !controller->IsPlay(); ++i)
             world->Step(0.02);
     }
@@ -111,9 +111,12 @@ BENCHMARK(BM_LevelFixedStep)
 void BM_BuildLargestCourse(benchmark::State& state) {
     const auto& data = LargestCourse();
     for (auto _ : state) {
-        engine::World world("0_MainScene");
-        AddLevelSystems(world);
-        RegisterLevelContent(world);
+        GameWorldDef def = LevelWorldDef();
+        def.web = false;
+        def.sound = false;
+        def.ui = false;
+        std::unique_ptr<engine::World> built = BuildGameWorld(def);
+        engine::World& world = *built;
         auto* level = world.CreateObject("Level")->AddComponent<game::Level>();
         auto start = std::chrono::steady_clock::now();
         world.StartRoutine(level->GenMapRoutine(data));

@@ -3,6 +3,7 @@
 // The boot's own waits (2.5 s for the remote settings, the scene loader's pauses, the loading bar)
 // are squeezed out with a time scale of 60, so what is left is the compute.
 
+#include "app/GameWorld.h"
 #include "data/Catalogues.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Dispatcher.h"
@@ -30,8 +31,6 @@ using namespace engine;
 
 static void BM_HeadlessBootToGarage(benchmark::State& state) {
     Log::SetConsole(false);
-    AppInfo::SetVersion("1.0.0");
-    Reachability::SetOverride(NetworkReachability::NotReachable);
     auto folder = std::filesystem::temp_directory_path() /
                   ("crestline-boot-bench-" + std::to_string(std::random_device{}()));
     // Arg 1: the whole game; arg 0: without the UI system, which leaves out laying out and painting
@@ -41,29 +40,22 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        game::ResetSeams();
-        MainThreadDispatcher::Clear();
         Settings settings(folder / "settings.json");
         auto video = CreateNullVideo(1280, 720);
-        auto catalogues = game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
-        game::Catalogues content = catalogues.value.value_or(game::Catalogues{});
         {
-            World world("Splash");
-            world.AddSystem<InputSystem>();
-            world.AddSystem<PhysicsSystem>();
-            world.AddSystem<TweenSystem>();
-            AudioDeviceDef audio;
-            audio.kind = AudioDeviceDef::Kind::Silent;
-            world.AddSystem<AudioSystem>(audio);
-            auto* render = world.AddSystem<RenderSystem>(*video);
-            if (withUi)
-                world.AddSystem<UISystem>()->AttachTo(*render);
-            game::ShellDef def;
-            def.data.catalogues = &content;
-            def.data.saveFolder = folder;
-            def.data.settings = &settings;
-            game::RegisterShellScenes(world, def);
-            game::BuildSplashScene(world);
+            // The shell alone, as before level play was plugged in: the boot's own cost.
+            game::GameWorldDef def;
+            def.video = video.get();
+            def.web = false;
+            def.ui = withUi;
+            def.levelPlay = false;
+            def.levelScreens = false;
+            def.network = NetworkReachability::NotReachable;
+            def.appVersion = "1.0.0";
+            def.shellDef.data.saveFolder = folder;
+            def.shellDef.data.settings = &settings;
+            std::unique_ptr<World> built = game::BuildGameWorld(def);
+            World& world = *built;
             world.Time().SetTimeScale(60.0f);
             int n = 0;
             for (;;) {
@@ -81,7 +73,6 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    Reachability::SetOverride(std::nullopt);
 }
 BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,9 @@
 // crestline-level: plays one level directly or rides every shipped course with the autopilot.
 //   crestline-level --check-levels [--mode N] [--id N] [--write-base-times]
 //   crestline-level --level MODE:ID [--autopilot] [--seconds S] [--screenshot file.png] [--window]
+#include "app/LevelCheck.h"
+#include "app/LevelRun.h"
 #include "engine/core/Log.h"
-#include "level/LevelApp.h"
 
 #include <cstdio>
 #include <iostream>

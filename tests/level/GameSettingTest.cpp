@@ -1,5 +1,6 @@
 #include "level/GameSetting.h"
 
+#include "app/GameWorld.h"
 #include "data/DataManager.h"
 #include "data/SaveFormat.h"
 #include "engine/audio/AudioSource.h"
@@ -33,10 +34,6 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         catalogues = testing::SmallCatalogues();
-        world.AddSystem<TweenSystem>();
-        AudioDeviceDef audio;
-        audio.kind = AudioDeviceDef::Kind::Silent;
-        world.AddSystem<AudioSystem>(audio);
         DataManagerDef def;
         def.catalogues = &catalogues;
         def.saveFolder = folder.Path();
@@ -68,7 +65,6 @@ protected:
         }
         world.Step(1.0 / 60.0);
     }
-    void TearDown() override { UIManager::Unregister(toast); }
 
     void Open() { panel->SetActive(true); }
     void Close() { panel->SetActive(false); }
@@ -77,7 +73,9 @@ protected:
     test::TempFolder folder;
     Settings settings{folder / "settings.json"};
     Catalogues catalogues;
-    World world;
+    // A level world from the game world builder: its statics are put back when it goes.
+    std::unique_ptr<World> built = game::BuildGameWorld(game::LevelWorldDef());
+    World& world = *built;
     DataManager* dm = nullptr;
     AudioController* audioController = nullptr;
     UIToast* toast = nullptr;
@@ -115,15 +113,15 @@ TEST_F(GameSettingTest, SteppingStoresTheSameNumberingItReadsAndStopsAtTheEnds) 
     setting->ChangeQuality(1);
     EXPECT_EQ(setting->txtQuality->Text(), "Ultra Quality");
     EXPECT_EQ(P().quality, 4);
-    EXPECT_EQ(GameSetting::AppliedIndex(), 3);
+    EXPECT_EQ(GameSetting::AppliedIndex(world), 3);
     setting->ChangeQuality(1);
     EXPECT_EQ(P().quality, 4);
     for (int i = 0; i < 5; ++i)
         setting->ChangeQuality(-1);
     EXPECT_EQ(setting->txtQuality->Text(), "Low Quality");
     EXPECT_EQ(P().quality, 1);
-    EXPECT_EQ(GameSetting::AppliedIndex(), 0);
-    EXPECT_EQ(GameSetting::Applied().foliageDensity, 0.5f);
+    EXPECT_EQ(GameSetting::AppliedIndex(world), 0);
+    EXPECT_EQ(GameSetting::Applied(world).foliageDensity, 0.5f);
     // Closing and opening again shows what was stored.
     Close();
     Open();
@@ -144,7 +142,7 @@ TEST_F(GameSettingTest, QualityLevelsGrowFromLowToUltra) {
         GameSetting::OnQualityApplied.Subscribe([&](const QualityLevel& q) { foliage = q.foliageDensity; });
     P().quality = 2;
     GameSetting::ApplyStoredQuality(world);
-    EXPECT_EQ(GameSetting::AppliedIndex(), 1);
+    EXPECT_EQ(GameSetting::AppliedIndex(world), 1);
     EXPECT_EQ(foliage, levels[1].foliageDensity);
 }
 

@@ -280,8 +280,8 @@ TEST(LevelController, ACourseThatNeverGetsReadyTimesOut) {
 
 TEST(LevelController, WithoutALevelObjectTheRunGoesBackToTheGarage) {
     engine::LogCapture quiet;
-    engine::World world("0_MainScene");
-    game::AddLevelSystems(world);
+    std::unique_ptr<engine::World> built = game::BuildGameWorld(game::LevelWorldDef());
+    engine::World& world = *built;
     auto* c = world.CreateObject("LevelController")->AddComponent<LevelController>();
     std::string garage;
     c->screens.backToGarage = [&](const std::string& m) { garage = m; };

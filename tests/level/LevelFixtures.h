@@ -1,16 +1,19 @@
 #pragma once
 
+#include "app/GameWorld.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "level/Level.h"
-#include "level/LevelApp.h"
 #include "level/LevelController.h"
+#include "level/RaceScene.h"
 #include "level/UIIngame.h"
 #include "packages/bike/BikeAndCharacter.h"
 #include "packages/bike/IBikeInput.h"
 #include "packages/terrain/TerrainLevelData.h"
+#include "shell/SceneNames.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace leveltest {
@@ -50,17 +53,17 @@ struct Scripted : packages::bike::IBikeInput {
     bool RotateCounterClockwisePressed() override { return ccw; }
 };
 
-// A headless world with the persistent level controller and the race scene loading one course.
+// A headless level world from the game world builder, with the persistent level controller and the
+// race scene loading one course.
 struct LevelWorld {
-    engine::World world{"0_MainScene"};
+    std::unique_ptr<engine::World> built = game::BuildGameWorld(game::LevelWorldDef());
+    engine::World& world = *built;
     game::LevelController* controller = nullptr;
     std::string garage; // the latest back-to-garage message
     int timeUpOffers = 0, failScreens = 0, skipOffers = 0, completeScreens = 0;
 
     explicit LevelWorld(std::function<void(game::LevelController&)> setup = {},
                         std::optional<TerrainLevelData> course = FlatCourse(), int id = 3, int mode = 0) {
-        game::AddLevelSystems(world);
-        game::RegisterLevelContent(world);
         engine::Object* o = world.CreateObject("LevelController");
         controller = o->AddComponent<game::LevelController>();
         controller->screens.backToGarage = [this](const std::string& m) { garage = m; };
@@ -79,7 +82,7 @@ struct LevelWorld {
         controller->SetLevel(std::move(s));
         if (setup)
             setup(*controller);
-        world.LoadSceneAsync(game::RaceSceneName);
+        world.LoadSceneAsync(game::scenes::Race);
     }
 
     void Step(int frames = 1) {

@@ -1,18 +1,11 @@
 #include "level/LevelPlay.h"
 
-#include "data/Catalogues.h"
+#include "app/GameWorld.h"
 #include "data/DataManager.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/platform/WebSystem.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UISystem.h"
+#include "engine/core/World.h"
 #include "level/LevelController.h"
 #include "shell/RouteController.h"
-#include "shell/ShellScenes.h"
-#include "shell/ShellSeams.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,31 +16,15 @@ TEST(LevelPlay, TheGameGoesFromTheGarageIntoALevelAndFinishesIt) {
     engine::LogCapture quiet;
     test::TempFolder save;
     setenv("XDG_DATA_HOME", save.Path().c_str(), 1);
-    game::ContentResult<game::Catalogues> catalogues =
-        game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
-    ASSERT_TRUE(catalogues.Ok());
-    game::Catalogues content = *catalogues.value;
     {
-        engine::World world("Splash");
-        world.AddSystem<engine::InputSystem>();
-        world.AddSystem<engine::WebSystem>();
-        world.AddSystem<engine::PhysicsSystem>();
-        world.AddSystem<engine::TweenSystem>();
-        engine::AudioDeviceDef silent;
-        silent.kind = engine::AudioDeviceDef::Kind::Silent;
-        world.AddSystem<engine::AudioSystem>(silent);
-        engine::UISystemDef ui;
-        ui.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
-        world.AddSystem<engine::UISystem>(ui)->SetScreenSize({1280, 720});
-        game::ShellDef def;
-        def.data.catalogues = &content;
-        def.data.saveFolder = save.Path();
-        game::RegisterShellScenes(world, def);
-        game::LevelPlayDef play;
-        play.autopilot = true;
-        play.directLevel = game::LevelAddress{0, 1};
-        game::InstallLevelPlay(play);
-        game::BuildSplashScene(world);
+        game::GameWorldDef def;
+        def.screen = {1280, 720};
+        def.shellDef.data.saveFolder = save.Path();
+        def.play.autopilot = true;
+        def.play.directLevel = game::LevelAddress{0, 1};
+        def.levelScreens = false;
+        std::unique_ptr<engine::World> built = game::BuildGameWorld(def);
+        engine::World& world = *built;
 
         auto playing = [] {
             auto* c = game::LevelController::instance();
@@ -77,7 +54,5 @@ TEST(LevelPlay, TheGameGoesFromTheGarageIntoALevelAndFinishesIt) {
             world.Step(1.0 / 60.0);
         EXPECT_GT(c->CurrentLevel()->record->Star, 0);
     }
-    game::ClearSceneContent();
-    game::ResetSeams();
     unsetenv("XDG_DATA_HOME");
 }

@@ -20,12 +20,11 @@ namespace {
 
 // A world with the race scene but no controller: the course is built by hand.
 struct CourseWorld {
-    engine::World world{"0_MainScene"};
+    std::unique_ptr<engine::World> built = game::BuildGameWorld(game::LevelWorldDef());
+    engine::World& world = *built;
     game::Level* level = nullptr;
 
     explicit CourseWorld(std::vector<TerrainTheme> themes = {}) {
-        game::AddLevelSystems(world);
-        game::RegisterLevelContent(world);
         engine::Object* o = world.CreateObject("Level");
         engine::Object* camera = world.CreateObject("Camera", o);
         level = o->AddComponent<game::Level>();
@@ -175,12 +174,7 @@ TEST(Level, KeepsAnEvenlySpreadShareOfEachSetsPlants) {
 }
 
 TEST(Level, TheQualityLevelsFoliageShareThinsAndReplantsTheCourse) {
-    struct RestoreQuality {
-        engine::World& world;
-        ~RestoreQuality() { game::GameSetting::ApplyQuality(world, 2); }
-    };
     CourseWorld c({Theme("AUTUMN", {1, 1, 1, 1}, {1, 0, 0, 1})});
-    RestoreQuality restore{c.world};
     ASSERT_EQ(game::GameSetting::QualityLevels()[0].foliageDensity, 0.5f);
     ASSERT_EQ(game::GameSetting::QualityLevels()[2].foliageDensity, 1.0f);
     TerrainLevelData d = FlatCourse();
@@ -227,11 +221,12 @@ TEST(LevelObjects, SpinnersTurnAHundredDegreesASecond) {
 }
 
 TEST(Level, TheRaceSceneHasOneCameraAndItsOwnLight) {
-    engine::World world("0_MainScene");
     auto video = engine::CreateNullVideo(1280, 720);
-    auto* render = world.AddSystem<engine::RenderSystem>(*video);
-    game::AddLevelSystems(world);
-    game::RegisterLevelContent(world);
+    game::GameWorldDef def = game::LevelWorldDef();
+    def.video = video.get();
+    std::unique_ptr<engine::World> built = game::BuildGameWorld(def);
+    engine::World& world = *built;
+    auto* render = world.GetSystem<engine::RenderSystem>();
     // Another scene left a close fog; the game's race scene comes with a camera of its own.
     render->lighting.fogStart = 14.0f;
     render->lighting.fogEnd = 40.0f;

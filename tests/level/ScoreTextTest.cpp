@@ -28,7 +28,6 @@ class ScoreTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsole(false);
-        ResetSeams();
         world.AddSystem<TweenSystem>();
         Object* o = world.CreateObject("Counter");
         o->AddComponent<RectTransform>();
@@ -44,7 +43,6 @@ protected:
             emittedAt = world.Time().TimeSinceStart() - started;
         });
     }
-    void TearDown() override { ResetSeams(); }
 
     RoutineHandle Run(Routine r) {
         started = world.Time().TimeSinceStart();
@@ -196,7 +194,7 @@ TEST_F(ScoreTextTest, ANewCountOnTheSameLabelReplacesTheRunningOne) {
 
 TEST_F(ScoreTextTest, OnlyTheGarageCounterTellsTheShellThePendingGoldHasLanded) {
     int landed = 0;
-    Subscription s = Seams().OnScoreEmitComplete.Subscribe([&] { ++landed; });
+    Subscription s = Seams(world).OnScoreEmitComplete.Subscribe([&] { ++landed; });
     RunToEnd(Run(counter->StartAnim(300, true)));
     EXPECT_EQ(emitted, 1);
     EXPECT_EQ(landed, 0);

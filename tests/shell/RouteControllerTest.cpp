@@ -1,10 +1,14 @@
 #include "shell/RouteController.h"
 
 #include "data/DataManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"
 #include "shell/AudioController.h"
+#include "shell/SocialSdk.h"
 #include "shell/UIToast.h"
+#include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
 
 #include <filesystem>
@@ -28,8 +32,8 @@ ShellWorldDef Offline() {
 // The start-up screens that do exist in a test: recorded and closed at once.
 struct ScreenLog {
     std::vector<StartupScreen> shown;
-    void Install() {
-        game::Seams().showStartupScreen = [this](StartupScreen s, std::function<void()> closed) {
+    void Install(engine::World& world) {
+        game::Seams(world).showStartupScreen = [this](StartupScreen s, std::function<void()> closed) {
             shown.push_back(s);
             if (closed)
                 closed();
@@ -62,7 +66,7 @@ TEST(RouteControllerBoot, OnlineWithoutRemoteSettingsChecksOnceAtTwoPointSixAndR
     EXPECT_LT(garageAt, handOver + 0.1);
     EXPECT_EQ(route->CurrentState(), State::Garage);
     EXPECT_TRUE(route->InitDone());
-    EXPECT_EQ(game.LoadsOf(game::ShellGarageScene), 1);
+    EXPECT_EQ(game.LoadsOf(game::scenes::Garage), 1);
     EXPECT_LE(game.maxScenes, 2);
     EXPECT_TRUE(std::filesystem::exists(game.folder / "test.gd"));
     EXPECT_EQ(game::SocialSdk::InitCalls(), 1);
@@ -96,9 +100,10 @@ TEST(RouteControllerBoot, OfflineTheBarIsFullAtOnceAndTheGarageFollowsTheUpdateC
 TEST(RouteControllerBoot, RemoteSuccessBeforeTheWaitRunsTheCheckEarlyAndTheLaterCallDoesNothing) {
     ShellTestWorld game;
     // A remote side that answers at once, through the dispatcher as the real one does.
-    game::Seams().initRemoteConfig = [](std::function<void()> success) {
-        MainThreadDispatcher::Enqueue(std::move(success));
-    };
+    sdktest::Install(*game.world,
+                     std::make_unique<sdktest::RemoteSettingsFn>([](std::function<void()> success) {
+                         MainThreadDispatcher::Enqueue(std::move(success));
+                     }));
     game.LoadMainScene();
     game.RunFor(4.0);
     EXPECT_EQ(game.route()->CheckUpdateRuns(), 1);
@@ -125,12 +130,13 @@ TEST(RouteControllerBoot, AForcedUpdateEndsTheRoadAtTheUpdateMessage) {
 TEST(RouteControllerBoot, RemoteSettingsThatForceAnUpdateAtOnceEndTheRoadToo) {
     ShellTestWorld game;
     // The fetch lands within the first frames and brings a newer minimum version.
-    game::Seams().initRemoteConfig = [](std::function<void()> success) {
-        MainThreadDispatcher::Enqueue([success = std::move(success)] {
-            game::DataManager::Instance()->Remote().Version = "1.0.1";
-            success();
-        });
-    };
+    sdktest::Install(*game.world,
+                     std::make_unique<sdktest::RemoteSettingsFn>([](std::function<void()> success) {
+                         MainThreadDispatcher::Enqueue([success = std::move(success)] {
+                             game::DataManager::Instance()->Remote().Version = "1.0.1";
+                             success();
+                         });
+                     }));
     game.LoadMainScene();
     game.RunFor(40.0);
     RouteController* route = game.route();
@@ -161,7 +167,7 @@ TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
     ScreenLog screens;
     {
         ShellTestWorld game;
-        screens.Install();
+        screens.Install(*game.world);
         game.LoadMainScene();
         ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
         ASSERT_EQ(screens.shown.size(), 1u);
@@ -171,7 +177,7 @@ TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
     {
         ShellTestWorld game;
         screens.shown.clear();
-        screens.Install();
+        screens.Install(*game.world);
         game.LoadMainScene();
         game.Step(2);
         game::DataManager::Instance()->_player.chooseLang = true;
@@ -198,19 +204,20 @@ TEST(RouteControllerBoot, TheHandOverHappensExactlyOnceWhateverTheOpeningAdDoes)
         SCOPED_TRACE(c.name);
         ScreenLog screens;
         ShellTestWorld game;
-        screens.Install();
+        screens.Install(*game.world);
         std::function<void()> pending;
         int doneCalls = c.doneCalls;
         double adSeconds = c.adSeconds;
         World* world = game.world.get();
-        game::Seams().showInterSplash = [&pending, doneCalls, adSeconds, world](std::function<void()> done) {
-            for (int i = 0; i < doneCalls; ++i)
-                done();
-            if (adSeconds > 0) {
-                world->Time().SetTimeScale(0.0f);
-                pending = done;
-            }
-        };
+        sdktest::Install(*world, std::make_unique<sdktest::InterSplashFn>(
+                                     [&pending, doneCalls, adSeconds, world](std::function<void()> done) {
+                                         for (int i = 0; i < doneCalls; ++i)
+                                             done();
+                                         if (adSeconds > 0) {
+                                             world->Time().SetTimeScale(0.0f);
+                                             pending = done;
+                                         }
+                                     }));
         game.LoadMainScene();
         ASSERT_TRUE(game.RunUntil([&] { return game.loading()->HandedOver(); }, 5.0));
         double realStart = world->Time().RealTimeSinceStart();
@@ -262,16 +269,16 @@ TEST_F(RouteControllerRoutes, StartLevelTwiceAndPrepareGarageMeanwhileMakeOneTra
     EXPECT_TRUE(route->TransitionRunning());
     ASSERT_TRUE(game.RunUntil([&] { return !route->TransitionRunning(); }, 5.0));
     game.RunFor(1.0);
-    EXPECT_EQ(game.LoadsOf(game::ShellRaceScene), 1);
-    EXPECT_EQ(game.LoadsOf(game::ShellGarageScene), 1) << "the garage was not loaded again";
+    EXPECT_EQ(game.LoadsOf(game::scenes::Race), 1);
+    EXPECT_EQ(game.LoadsOf(game::scenes::Garage), 1) << "the garage was not loaded again";
     EXPECT_EQ(route->CurrentState(), State::Level);
-    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::ShellRaceScene);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::scenes::Race);
     EXPECT_LE(game.maxScenes, 2);
 
     route->PrepareGarage();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown() && !route->TransitionRunning(); }, 5.0));
     EXPECT_EQ(route->CurrentState(), State::Garage);
-    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::ShellGarageScene);
+    EXPECT_EQ(game.world->GetSceneAt(1)->Name(), game::scenes::Garage);
     EXPECT_LE(game.maxScenes, 2);
 }
 
@@ -318,7 +325,7 @@ TEST(RouteControllerBanner, PeriodsFromTheSaveOrTheRemoteSideAreAtLeastASecond) 
 namespace {
 
 // The banner side of an ads controller in native-banner mode, counting what the shell asks of it.
-struct NativeBannerAds : game::BannerAds {
+struct NativeBannerAds : sdk::BannerAds {
     bool gameLoaded = false;
     bool viewShown = true;
     int viewChanges = 0;
@@ -338,16 +345,20 @@ struct NativeBannerAds : game::BannerAds {
         ++viewChanges;
     }
     void RequestNativeBanner() override { ++requests; }
-    void InitSplashInter() override { game::Seams().OnFirstAdsLoaded.Raise(); }
+    void InitSplashInter() override { OnFirstAdsLoaded.Raise(); }
     void InitGoogleAds() override {}
+    void InitIronsource(std::function<void()> done) override {
+        if (done)
+            done();
+    }
+    void ShowInterSplash(std::function<void()> done) override { done(); }
 };
 
 } // namespace
 
 TEST(RouteControllerBanner, APopupHidesTheNativeBannerAndItIsNotRefreshedMeanwhile) {
-    NativeBannerAds ads;
     ShellTestWorld game;
-    game::Seams().ads = &ads;
+    NativeBannerAds& ads = sdktest::Install(*game.world, std::make_unique<NativeBannerAds>());
     game.LoadMainScene();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
     RouteController* route = game.route();
@@ -368,5 +379,4 @@ TEST(RouteControllerBanner, APopupHidesTheNativeBannerAndItIsNotRefreshedMeanwhi
     game.RunFor(0.5);
     EXPECT_EQ(ads.requests, 3) << "its period had passed: refreshed as it comes back";
     EXPECT_EQ(ads.viewChanges, 2);
-    game::Seams().ads = nullptr;
 }

@@ -1,22 +1,19 @@
 #pragma once
 
-// A headless game: the real scenes and controllers of the shell, the real catalogues, saves in a
-// temporary folder, silent sound, a manual clock stepped one 1/60 s frame at a time.
+// A headless game: the game world as the game builds it (every system, the real scenes and
+// controllers, level play and the level screens), the real catalogues, saves in a temporary
+// folder, silent sound, a manual clock stepped one 1/60 s frame at a time.
 
+#include "app/GameWorld.h"
 #include "data/Catalogues.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Dispatcher.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
-#include "shell/ShellSeams.h"
-#include "shell/SocialSdk.h"
 #include "shell/UIGarage.h"
 #include "shell/UILoading.h"
 #include "shell/UIManager.h"
@@ -31,7 +28,7 @@ namespace shelltest {
 
 inline const game::Catalogues& GameCatalogues() {
     static const game::Catalogues catalogues = [] {
-        auto loaded = game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
+        auto loaded = game::LoadCatalogues(engine::Resources::ContentRoot() / "catalogues");
         EXPECT_TRUE(loaded.Ok());
         return loaded.value.value_or(game::Catalogues{});
     }();
@@ -46,55 +43,53 @@ struct ShellWorldDef {
     engine::Video* video = nullptr;
     // The boot controller's debug-log switch, as --verbose sets it.
     bool logDebug = false;
+    // Level play and the level screens plugged in as the game does (off: the shell alone, whose
+    // race scene then holds only its camera).
+    bool level = true;
+    game::LevelPlayDef play;
+    game::LevelScreensDef screens;
 };
+
+// The game world as the game builds it (BuildGameWorld), with saves in a temporary folder, a fixed
+// clock and seed, and the network and app version the test asks for.
+inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolder& folder,
+                                       engine::Settings& settings) {
+    game::GameWorldDef world;
+    world.video = def.video;
+    world.audio.kind = def.audio;
+    world.splash = false;
+    world.network = def.network;
+    world.appVersion = def.appVersion;
+    world.shellDef.data.catalogues = &GameCatalogues();
+    world.shellDef.data.saveFolder = folder.Path();
+    world.shellDef.data.saveName = "test";
+    world.shellDef.data.settings = &settings;
+    world.shellDef.data.clock = [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
+    world.shellDef.data.seed = 7;
+    world.shellDef.logDebug = def.logDebug;
+    world.play = def.play;
+    world.screens = def.screens;
+    world.levelPlay = def.level;
+    world.levelScreens = def.level;
+    return world;
+}
 
 class ShellTestWorld {
 public:
     static constexpr double Frame = 1.0 / 60.0;
 
     explicit ShellTestWorld(const ShellWorldDef& def = {}) : settings(folder / "settings.json") {
-        game::ResetSeams();
-        game::SocialSdk::Reset();
-        engine::MainThreadDispatcher::Clear();
-        engine::AppInfo::SetVersion(def.appVersion);
-        engine::Reachability::SetOverride(def.network);
-        world = std::make_unique<engine::World>("Splash");
-        world->AddSystem<engine::TweenSystem>();
-        engine::AudioDeviceDef audio;
-        audio.kind = def.audio;
-        world->AddSystem<engine::AudioSystem>(audio);
-        ui = world->AddSystem<engine::UISystem>();
-        ui->SetScreenSize({1920.0f, 1080.0f});
-        if (def.video) {
-            render = world->AddSystem<engine::RenderSystem>(*def.video);
-            ui->AttachTo(*render);
-            engine::PixelSize size = def.video->WindowSize();
-            ui->SetScreenSize(engine::Vec2(size.width, size.height));
-        }
-
-        game::ShellDef shell;
-        shell.data.catalogues = &GameCatalogues();
-        shell.data.saveFolder = folder.Path();
-        shell.data.saveName = "test";
-        shell.data.settings = &settings;
-        shell.data.clock = [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
-        shell.data.seed = 7;
-        shell.logDebug = def.logDebug;
-        game::RegisterShellScenes(*world, shell);
+        world = game::BuildGameWorld(TestWorldDef(def, folder, settings));
+        ui = world->GetSystem<engine::UISystem>();
+        render = world->GetSystem<engine::RenderSystem>();
         loadedSub = world->SceneLoaded.Subscribe([this](const std::string& name) { loads.push_back(name); });
     }
-    ~ShellTestWorld() {
-        world.reset();
-        engine::MainThreadDispatcher::Clear();
-        engine::Reachability::SetOverride(std::nullopt);
-        engine::AppInfo::ResetToBuild();
-        game::ResetSeams();
-    }
+    ~ShellTestWorld() { world.reset(); }
 
     // Builds "0_MainScene" as the only scene, as the splash does; its objects exist afterwards but
     // their first frame has not run yet. Main-scene time 0 is the next frame.
     void LoadMainScene() {
-        ASSERT_NE(world->LoadSceneAsync(game::ShellMainScene, engine::LoadSceneMode::Single), nullptr);
+        ASSERT_NE(world->LoadSceneAsync(game::scenes::Main, engine::LoadSceneMode::Single), nullptr);
         while (!route()) {
             Step();
             ASSERT_LT(world->Time().FrameCount(), 10);

@@ -21,8 +21,8 @@ TEST(UILoadingSplash, LoadsTheMainSceneInItsPlaceAfterItHasBecomeReady) {
     EXPECT_GE(game.world->Time().TimeSinceStart(), 0.1 + 0.25);
     EXPECT_LT(game.world->Time().TimeSinceStart(), 1.0);
     EXPECT_EQ(game.world->SceneCount(), 1);
-    EXPECT_EQ(game.world->GetSceneAt(0)->Name(), game::ShellMainScene);
-    EXPECT_EQ(game.world->ActiveScene()->Name(), game::ShellMainScene);
+    EXPECT_EQ(game.world->GetSceneAt(0)->Name(), game::scenes::Main);
+    EXPECT_EQ(game.world->ActiveScene()->Name(), game::scenes::Main);
     EXPECT_EQ(game.world->FindObjectOfType<game::UILoadingSplash>(), nullptr)
         << "the splash went with its scene";
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 6.0));

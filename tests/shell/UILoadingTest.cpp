@@ -1,5 +1,6 @@
 #include "shell/UILoading.h"
 
+#include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 class UILoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::Seams().gatherConsent = [](std::function<Routine()>) {};
+        sdktest::Install(*game.world, std::make_unique<sdktest::ConsentFn>([](std::function<void()>) {}));
         game.LoadMainScene();
     }
     ShellTestWorld game;
@@ -24,7 +25,7 @@ protected:
 TEST_F(UILoadingTest, AdsReadyAfterOneSecondFillTheBarInAboutSixTenthsThenItWaitsForTheBoot) {
     game.RunFor(1.0);
     EXPECT_NEAR(game.loading()->FillAmount(), 1.0f / 30.0f, 0.01f);
-    game::Seams().OnFirstAdsLoaded.Raise();
+    sdk::Services::Of(*game.world).GetBannerAds().OnFirstAdsLoaded.Raise();
     EXPECT_FLOAT_EQ(game.loading()->TargetLoad(), 1.0f);
     ASSERT_TRUE(game.RunUntil([&] { return game.loading()->FillAmount() >= 1.0f; }, 2.0));
     EXPECT_NEAR(game.Since(), 1.0 + 29.0 / 50.0, 0.05);

@@ -172,10 +172,9 @@ TEST_F(UIManagerTest, EscapeGoesBackThroughTheHistoryUnlessTheBackSeamTakesIt) {
     EXPECT_FALSE(manager->Back()) << "nothing left to go back to";
 
     int taken = 0;
-    game::Seams().onBack = [&] { return ++taken > 0; };
+    game::Seams(world).onBack = [&] { return ++taken > 0; };
     EXPECT_TRUE(manager->Back());
     EXPECT_EQ(taken, 1);
-    game::ResetSeams();
 }
 
 TEST_F(UIManagerTest, APopupStillArrivingWhenAnotherIsShownLeavesOnceItHasArrived) {

@@ -12,9 +12,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
-#include "level/LevelApp.h"
 #include "level/LevelController.h"
+#include "level/RaceScene.h"
 #include "level/ScoreText.h"
+#include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "shell/ButtonClick.h"
 #include "shell/RouteController.h"
@@ -35,30 +36,18 @@ namespace game {
 
 using namespace engine;
 
-LevelScreenSeams& LevelSeams() {
-    static LevelScreenSeams seams;
-    return seams;
+LevelScreenSeams& LevelSeams(World& world) {
+    if (LevelScreenSeams* seams = world.GetSystem<LevelScreenSeams>())
+        return *seams;
+    return *world.AddSystem<LevelScreenSeams>();
 }
 
-void ResetLevelSeams() {
-    LevelSeams() = LevelScreenSeams{};
-}
-
-void RequestReward(const std::string& reason, std::function<void()> onReward) {
-    if (LevelSeams().showReward) {
-        LevelSeams().showReward(reason, std::move(onReward));
+void RequestReward(World& world, const std::string& reason, std::function<void()> onReward) {
+    if (sdk::Services::Of(world).GetRewardedAds().Show(reason, std::move(onReward)))
         return;
-    }
-    // No ads controller: nothing is granted, and the player is told why.
+    // No ad to show: nothing is granted, and the player is told why.
     Log::Info("[LevelScreens] no rewarded ad for " + reason);
     UIToast::Toast(UIInit::RewardNotReadyText, UIToast::DefaultDuration);
-}
-
-void LogLevelEvent(const std::string& event) {
-    if (LevelSeams().logEvent)
-        LevelSeams().logEvent(event);
-    else
-        Log::Info("[Analytics] " + event);
 }
 
 std::string RunDescription() {
@@ -587,8 +576,9 @@ void LevelScreensLink::Update() {
     }
 }
 
-void RegisterLevelScreens(const LevelScreensDef& def) {
-    AddSceneContent(ShellMainScene, "level-screens", [def](Scene& scene) {
+void RegisterLevelScreens(World& world, const LevelScreensDef& def) {
+    LevelSeams(world);
+    Seams(world).AddSceneContent(scenes::Main, "level-screens", [def](Scene& scene) {
         World& world = scene.GetWorld();
         // The shell's popup manager has not woken yet while its scene is being built.
         auto* manager = world.FindObjectOfType<UIManager>(true);

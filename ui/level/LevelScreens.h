@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/System.h"
 
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@ namespace engine {
 class Object;
 class Scene;
 class UIBuilder;
+class World;
 } // namespace engine
 
 namespace game {
@@ -28,24 +30,21 @@ inline constexpr const char* TIME_UP = "TIME_UP";
 inline constexpr const char* SKIP_LEVEL = "SKIP_LEVEL";
 } // namespace RewardReason
 
-// Where the screens of later work plug into the level screens. An empty slot means that piece does
-// not exist yet: a rewarded offer then grants nothing and tells the player the video is not
-// available; the rate popup and the lucky box count as absent and Next goes to the garage.
-struct LevelScreenSeams {
-    // Shows a rewarded ad; onReward runs only when the reward is earned.
-    std::function<void(const std::string& reason, std::function<void()> onReward)> showReward;
+// Where the screens of later work plug into the level screens, one per world. An empty slot means
+// that screen does not exist yet: the rate popup and the lucky box count as absent and Next goes
+// to the garage. (Rewarded ads and analytics are outside services: sdk::Services.)
+class LevelScreenSeams : public engine::System {
+public:
     // Open the rate popup or the lucky box after Next; false when there is none.
     std::function<bool()> showRate;
     std::function<bool()> showLuckyBox;
-    // Analytics events; empty: an info line "[Analytics] ...".
-    std::function<void(const std::string& event)> logEvent;
 };
-LevelScreenSeams& LevelSeams();
-void ResetLevelSeams();
+// The world's slots; a world built without them gets empty ones here, before its first frame.
+LevelScreenSeams& LevelSeams(engine::World& world);
 
-// A rewarded ad through the seam, or the "not available" toast.
-void RequestReward(const std::string& reason, std::function<void()> onReward);
-void LogLevelEvent(const std::string& event);
+// A rewarded ad through the world's services, or (when none can be shown) the "not available"
+// toast; onReward runs only when the reward is earned.
+void RequestReward(engine::World& world, const std::string& reason, std::function<void()> onReward);
 // "mode 0 level 3 car 1" for the analytics lines.
 std::string RunDescription();
 // Back to the garage through the boot controller (nothing without one).
@@ -72,7 +71,8 @@ struct LevelScreensDef {
 
 // Puts the screens into the main scene every time it is built ("0_MainScene", after the shell's
 // own popups), with the link that hands them to the level controller and the start-up quality.
-void RegisterLevelScreens(const LevelScreensDef& def = {});
+// The game world builder calls it once, before the first frame.
+void RegisterLevelScreens(engine::World& world, const LevelScreensDef& def = {});
 
 // On the main scene: gives the level controller its complete, fail, time-up, skip and pause
 // screens once it exists, and puts the stored graphics quality on the renderer once the profile

@@ -13,6 +13,7 @@
 #include "engine/ui/UITweens.h"
 #include "level/LevelController.h"
 #include "level/ScoreText.h"
+#include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "shell/RouteController.h"
 #include "ui/level/LevelScreens.h"
@@ -101,8 +102,8 @@ void UIComplete::SetData() {
     adsFree = reward.adsFree;
 
     const float finish = controller ? controller->Time : 0.0f;
-    LogLevelEvent("LevelSuccess " + RunDescription() + " star " + std::to_string(star) + " time " +
-                  FormatClock(finish));
+    sdk::LogEvent(GetWorld(), "LevelSuccess " + RunDescription() + " star " + std::to_string(star) +
+                                  " time " + FormatClock(finish));
     if (txtFinishTime)
         txtFinishTime->SetText(FormatClock(finish));
     const StarTimes times = controller ? controller->RunStarTimes() : StarTimesFor(0);
@@ -230,7 +231,7 @@ Routine UIComplete::GoldRoutine() {
 void UIComplete::OnClickX3() {
     if (rewardTaken || nextTaken)
         return;
-    RequestReward(RewardReason::CLAIM_X3, [this] { OnX3Reward(); });
+    RequestReward(GetWorld(), RewardReason::CLAIM_X3, [this] { OnX3Reward(); });
 }
 
 void UIComplete::OnClickFree() {
@@ -275,7 +276,7 @@ void UIComplete::OnNext() {
         nextButton->SetInteractable(false);
     DataManager* dm = DataManager::Instance();
     const int currentLevel = _player ? _player->currentLevel : 0;
-    LogLevelEvent("ClickButton Complete_Next level " + std::to_string(currentLevel));
+    sdk::LogEvent(GetWorld(), "ClickButton Complete_Next level " + std::to_string(currentLevel));
     creditedNext = CreditedGold(totalReward);
     if (RouteController* route = RouteController::Instance())
         route->goldWinLevel = AddGold(route->goldWinLevel, creditedNext);
@@ -290,9 +291,11 @@ void UIComplete::OnNext() {
         lastRoute = "rate";
     else if (currentLevel % 2 == 1)
         lastRoute = "luckybox";
-    if (lastRoute == std::string_view("rate") && LevelSeams().showRate && LevelSeams().showRate())
+    if (lastRoute == std::string_view("rate") && LevelSeams(GetWorld()).showRate &&
+        LevelSeams(GetWorld()).showRate())
         return;
-    if (lastRoute == std::string_view("luckybox") && LevelSeams().showLuckyBox && LevelSeams().showLuckyBox())
+    if (lastRoute == std::string_view("luckybox") && LevelSeams(GetWorld()).showLuckyBox &&
+        LevelSeams(GetWorld()).showLuckyBox())
         return;
     // The rate popup and the lucky box open here once they exist; until then the garage comes back.
     BackToGarage();

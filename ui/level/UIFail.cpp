@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
 #include "level/LevelRules.h"
+#include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "ui/level/LevelScreens.h"
 
@@ -61,7 +62,7 @@ void UIFail::ShowStart() {
 void UIFail::SetLevelData() {
     LevelController* c = LevelController::instance();
     timeUpVariant = c && c->failType == FailType::TIME_UP;
-    LogLevelEvent(std::string("LevelFail ") + RunDescription() + " " + FailReason());
+    sdk::LogEvent(GetWorld(), std::string("LevelFail ") + RunDescription() + " " + FailReason());
     if (txtTitle)
         txtTitle->SetText(timeUpVariant ? "TIME UP!" : "CRASHED!");
     if (TimeUpButton)
@@ -93,7 +94,7 @@ void UIFail::FailSound() {
 void UIFail::OnTryAgain() {
     if (left || timeUpVariant)
         return;
-    RequestReward(RewardReason::REVIVE, [this] { OnContinue(); });
+    RequestReward(GetWorld(), RewardReason::REVIVE, [this] { OnContinue(); });
 }
 
 void UIFail::OnContinue() {
@@ -103,7 +104,7 @@ void UIFail::OnContinue() {
     if (!c)
         return;
     left = true;
-    LogLevelEvent(std::string("LevelRevive ") + RunDescription() + " " + FailReason());
+    sdk::LogEvent(GetWorld(), std::string("LevelRevive ") + RunDescription() + " " + FailReason());
     c->ContinueGame();
     HideWhenAble(*this);
 }
@@ -113,8 +114,8 @@ void UIFail::OnReplay() {
         return;
     left = true;
     const int level = _player ? _player->currentLevel : 0;
-    LogLevelEvent("ClickButton Fail_Replay level " + std::to_string(level));
-    LogLevelEvent("LevelRestart " + RunDescription());
+    sdk::LogEvent(GetWorld(), "ClickButton Fail_Replay level " + std::to_string(level));
+    sdk::LogEvent(GetWorld(), "LevelRestart " + RunDescription());
     BackToGarage();
 }
 

@@ -32,7 +32,7 @@ bool UISkipLevel::CanSkip(DataManager& dm) {
 void UISkipLevel::OnSkipLevel() {
     if (left)
         return;
-    RequestReward(RewardReason::SKIP_LEVEL, [this] { OnSkipSuccess(); });
+    RequestReward(GetWorld(), RewardReason::SKIP_LEVEL, [this] { OnSkipSuccess(); });
 }
 
 void UISkipLevel::OnSkipSuccess() {

@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "level/LevelController.h"
 #include "level/LevelRules.h"
+#include "sdk/Services.h"
 #include "ui/level/LevelScreens.h"
 #include "ui/level/UIFail.h"
 
@@ -45,13 +46,13 @@ void UITimeUp::OnContinue() {
     if (left)
         return;
     const int level = _player ? _player->currentLevel : 0;
-    LogLevelEvent("ClickButton Timeup_Ads level " + std::to_string(level));
-    RequestReward(RewardReason::TIME_UP, [this] {
+    sdk::LogEvent(GetWorld(), "ClickButton Timeup_Ads level " + std::to_string(level));
+    RequestReward(GetWorld(), RewardReason::TIME_UP, [this] {
         LevelController* c = LevelController::instance();
         if (left || !IsShow() || !c)
             return;
         left = true;
-        LogLevelEvent("LevelRevive " + RunDescription() + " time_up");
+        sdk::LogEvent(GetWorld(), "LevelRevive " + RunDescription() + " time_up");
         c->ContinueGame();
         HideWhenAble(*this);
     });
@@ -62,8 +63,8 @@ void UITimeUp::OnReplay() {
         return;
     left = true;
     const int level = _player ? _player->currentLevel : 0;
-    LogLevelEvent("ClickButton Timeup_Replay level " + std::to_string(level));
-    LogLevelEvent("LevelRestart " + RunDescription());
+    sdk::LogEvent(GetWorld(), "ClickButton Timeup_Replay level " + std::to_string(level));
+    sdk::LogEvent(GetWorld(), "LevelRestart " + RunDescription());
     LevelController* c = LevelController::instance();
     if (c && c->screens.showInter)
         c->screens.showInter("Timeup_Replay", [] { BackToGarage(); });

@@ -1,9 +1,9 @@
 #pragma once
 
-// The headless game with the level screens: the real shell (boot, garage, popups, toast, saves in
-// a temp folder), level play plugged in as the game does it (the controller in the main scene,
-// the shipped courses in the race scene), and the six level screens as the game builds them. Rewarded ads are
-// the one stand-in: no ads controller exists, so a test says whether the player "watched" the video.
+// The headless game with the level screens, as the game world builder makes it: the real shell
+// (boot, garage, popups, toast, saves in a temp folder), level play (the controller in the main
+// scene, the shipped courses in the race scene) and the six level screens. Rewarded ads are the one
+// stand-in: no ads provider exists, so a test says whether the player "watched" the video.
 
 #include "data/DataManager.h"
 #include "engine/audio/AudioSource.h"
@@ -19,6 +19,7 @@
 #include "shell/AudioController.h"
 #include "shell/ShellScenes.h"
 #include "shell/UIToast.h"
+#include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
 #include "ui/level/LevelScreens.h"
 #include "ui/level/UIComplete.h"
@@ -34,28 +35,29 @@
 namespace screenstest {
 
 class ScreensWorld : public shelltest::ShellTestWorld {
+    static shelltest::ShellWorldDef Def(const game::LevelScreensDef& screens, bool autopilot) {
+        shelltest::ShellWorldDef def;
+        def.play.autopilot = autopilot;
+        def.screens = screens;
+        return def;
+    }
+
 public:
     // Whether a rewarded ad, when asked for, is watched to the end.
     bool watchAds = true;
     std::vector<std::string> adsAsked;
     game::LevelController* controller = nullptr;
 
-    explicit ScreensWorld(const game::LevelScreensDef& screens = {}, bool autopilot = false) {
+    explicit ScreensWorld(const game::LevelScreensDef& screens = {}, bool autopilot = false)
+        : ShellTestWorld(Def(screens, autopilot)) {
         engine::Log::SetConsole(std::getenv("SCREENS_LOG") != nullptr);
-        game::ResetLevelSeams();
-        game::LevelPlayDef play;
-        play.autopilot = autopilot;
-        game::InstallLevelPlay(play);
-        game::RegisterLevelScreens(screens);
-        game::LevelSeams().showReward = [this](const std::string& reason, std::function<void()> onReward) {
-            adsAsked.push_back(reason);
-            if (watchAds && onReward)
-                onReward();
-        };
-    }
-    ~ScreensWorld() {
-        game::ClearSceneContent();
-        game::ResetLevelSeams();
+        sdktest::Install(*world, std::make_unique<sdktest::RewardedFn>(
+                                     [this](const std::string& reason, std::function<void()> onReward) {
+                                         adsAsked.push_back(reason);
+                                         if (watchAds && onReward)
+                                             onReward();
+                                         return true;
+                                     }));
     }
 
     // Boots to the garage.

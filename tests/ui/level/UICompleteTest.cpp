@@ -197,8 +197,8 @@ TEST(UIComplete, TheFirstCompletionEverOffersTheTripleForFreeOnce) {
 
 TEST(UIComplete, ASlowReplayPaysAndLogsItsOwnStarsWhileTheRecordKeepsTheBest) {
     ScreensWorld game;
-    std::vector<std::string> events;
-    game::LevelSeams().logEvent = [&](const std::string& e) { events.push_back(e); };
+    const std::vector<std::string>& events =
+        sdktest::Install(*game.world, std::make_unique<sdktest::AnalyticsLog>()).events;
     game.Boot();
     game.Player().currentGold = 0;
     // A level once finished with three stars, now ridden slowly: one star.
@@ -238,7 +238,7 @@ TEST(UIComplete, ShowsTheFinishTimeBesideTheStarTimes) {
 
 TEST(UIComplete, WithoutAnAdsControllerTheRewardGrantsNothingAndSaysSo) {
     ScreensWorld game;
-    game::LevelSeams().showReward = {};
+    sdk::Services::Of(*game.world).Use(std::unique_ptr<sdk::RewardedAds>()); // the offline one
     game.Boot();
     UIComplete* screen = Open(game, {4, 12, 300, 3, 2});
     game.Player().currentGold = 100;
@@ -276,7 +276,7 @@ TEST(UIComplete, NextLeadsOnByTheLevelJustOpened) {
         SCOPED_TRACE(c.completed);
         ScreensWorld game;
         int rateShown = 0;
-        game::LevelSeams().showRate = [&] {
+        game::LevelSeams(*game.world).showRate = [&] {
             ++rateShown;
             return false; // no rate popup yet: the garage stands in
         };

@@ -16,7 +16,7 @@ TEST(UISetting, OpensOverTheGarageAndItsButtonsAct) {
     ScreensWorld game;
     game.Boot();
     // The stored quality is on the renderer from the start, before the panel was ever opened.
-    EXPECT_EQ(GameSetting::AppliedIndex(), GameSetting::IndexOfStored(game.Player().quality));
+    EXPECT_EQ(GameSetting::AppliedIndex(*game.world), GameSetting::IndexOfStored(game.Player().quality));
     game::UIManager::ShowPopup<UISetting>(false);
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<UISetting>(); }, 2.0));
     EXPECT_TRUE(game.GarageShown());

@@ -1,0 +1,114 @@
+#include "app/GameWorld.h"
+
+#include "data/Catalogues.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/WebSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Video.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
+#include "level/RaceScene.h"
+#include "sdk/Services.h"
+#include "shell/GameStatics.h"
+#include "shell/SceneNames.h"
+
+namespace game {
+
+namespace {
+
+// Held by the world: the shipped catalogues when the definition brought none, and the clean-up
+// that puts the statics and the test knobs back once every object is gone (systems go last).
+class WorldKeep : public engine::System {
+public:
+    explicit WorldKeep(bool restoreNetwork, bool restoreVersion)
+        : restoreNetwork(restoreNetwork), restoreVersion(restoreVersion) {}
+    ~WorldKeep() override {
+        ResetGameStatics();
+        if (restoreNetwork)
+            engine::Reachability::SetOverride(std::nullopt);
+        if (restoreVersion)
+            engine::AppInfo::ResetToBuild();
+    }
+    Catalogues catalogues;
+
+private:
+    bool restoreNetwork, restoreVersion;
+};
+
+} // namespace
+
+std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
+    ResetGameStatics();
+    if (def.network)
+        engine::Reachability::SetOverride(def.network);
+    if (!def.appVersion.empty())
+        engine::AppInfo::SetVersion(def.appVersion);
+
+    auto world = std::make_unique<engine::World>(def.shell ? scenes::Splash : scenes::Main);
+    auto* keep = world->AddSystem<WorldKeep>(def.network.has_value(), !def.appVersion.empty());
+    world->AddSystem<sdk::Services>();
+
+    engine::InputSystem* input = def.input ? world->AddSystem<engine::InputSystem>() : nullptr;
+    if (def.web)
+        world->AddSystem<engine::WebSystem>();
+    if (def.physics)
+        world->AddSystem<engine::PhysicsSystem>();
+    if (def.tweens)
+        world->AddSystem<engine::TweenSystem>();
+    if (def.sound)
+        world->AddSystem<engine::AudioSystem>(def.audio);
+    engine::UISystem* ui = nullptr;
+    if (def.ui) {
+        engine::UISystemDef uiDef;
+        uiDef.root = engine::Resources::ContentRoot().parent_path().string();
+        ui = world->AddSystem<engine::UISystem>(uiDef);
+    }
+    engine::Vec2 window = def.screen, drawable = def.screen;
+    if (def.video) {
+        auto* render = world->AddSystem<engine::RenderSystem>(*def.video);
+        if (ui)
+            ui->AttachTo(*render);
+        engine::PixelSize size = def.video->WindowSize(), pixels = def.video->DrawableSize();
+        window = engine::Vec2(size.width, size.height);
+        drawable = engine::Vec2(pixels.width, pixels.height);
+    }
+    if (ui)
+        ui->SetScreenSize(window, drawable);
+    if (input)
+        input->Get().SetScreenSize(window);
+    // The bike's layer table on the physics.
+    AddLevelSystems(*world, {.physics = def.physics, .tweens = false, .input = false, .audio = false});
+
+    if (!def.shell) {
+        RegisterLevelContent(*world);
+        return world;
+    }
+
+    ShellDef shell = def.shellDef;
+    if (!shell.data.catalogues) {
+        ContentResult<Catalogues> loaded =
+            LoadCatalogues((engine::Resources::ContentRoot() / "catalogues").string());
+        for (const std::string& error : loaded.errors)
+            engine::Log::Error("[GameWorld] " + error);
+        keep->catalogues = loaded.value.value_or(Catalogues{});
+        shell.data.catalogues = &keep->catalogues;
+    }
+    RegisterShellScenes(*world, shell);
+    if (def.levelPlay) {
+        RegisterLevelContent(*world);
+        InstallLevelPlay(*world, def.play);
+    }
+    if (def.levelScreens)
+        RegisterLevelScreens(*world, def.screens);
+    if (def.splash)
+        BuildSplashScene(*world);
+    return world;
+}
+
+} // namespace game

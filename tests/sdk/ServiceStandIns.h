@@ -1,0 +1,57 @@
+#pragma once
+
+// Outside services for tests, each answering through a function the test gives, and a way to put
+// one into a world's services (sdk::Services) before its first frame.
+
+#include "engine/core/World.h"
+#include "sdk/Services.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdktest {
+
+// Puts the service into the world's services and returns it, for the test to look at later.
+template <class T> T& Install(engine::World& world, std::unique_ptr<T> service) {
+    T& installed = *service;
+    sdk::Services::Of(world).Use(std::move(service));
+    return installed;
+}
+
+struct RemoteSettingsFn : sdk::RemoteSettings {
+    std::function<void(std::function<void()> success)> start;
+    explicit RemoteSettingsFn(decltype(start) f) : start(std::move(f)) {}
+    void Start(std::function<void()> success) override { start(std::move(success)); }
+};
+
+struct ConsentFn : sdk::Consent {
+    std::function<void(std::function<void()> proceed)> gather;
+    explicit ConsentFn(decltype(gather) f) : gather(std::move(f)) {}
+    void Gather(std::function<void()> proceed) override { gather(std::move(proceed)); }
+};
+
+struct RewardedFn : sdk::RewardedAds {
+    std::function<bool(const std::string& reason, std::function<void()> onReward)> show;
+    explicit RewardedFn(decltype(show) f) : show(std::move(f)) {}
+    bool Show(const std::string& reason, std::function<void()> onReward) override {
+        return show(reason, std::move(onReward));
+    }
+};
+
+// Records every event it is sent.
+struct AnalyticsLog : sdk::Analytics {
+    std::vector<std::string> events;
+    void LogEvent(std::string_view name) override { events.emplace_back(name); }
+};
+
+// The offline ads, but with an opening interstitial that the test plays.
+struct InterSplashFn : sdk::OfflineBannerAds {
+    std::function<void(std::function<void()> done)> show;
+    explicit InterSplashFn(decltype(show) f) : show(std::move(f)) {}
+    void ShowInterSplash(std::function<void()> done) override { show(std::move(done)); }
+};
+
+} // namespace sdktest
