@@ -2,6 +2,7 @@
 #include "data/Catalogues.h"
 #include "data/FileDataHelper.h"
 #include "data/SaveFormat.h"
+#include "engine/core/Resources.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -11,9 +12,7 @@
 namespace {
 
 game::PlayerModel FullProfile() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    const auto folder =
-        std::filesystem::path(root ? root : CRESTLINE_SOURCE_ROOT_DIR) / "content" / "catalogues";
+    const auto folder = engine::Resources::ContentRoot() / "catalogues";
     const auto catalogues = game::LoadCatalogues(folder);
     if (!catalogues.Ok())
         std::abort();

@@ -1,6 +1,7 @@
 // The showcase frame (lit garage scene, particles, full HUD) offscreen at 1280x720.
 // Run with LP_NUM_THREADS=1 to measure on one llvmpipe thread, as the frame budget assumes.
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Showcase.h"
 #include "engine/render/Video.h"
@@ -14,8 +15,7 @@
 namespace {
 
 std::string FontDir() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return std::string(root != nullptr ? root : ".") + "/content/fonts";
+    return (engine::Resources::ContentRoot() / "fonts").string();
 }
 
 void RunFrames(benchmark::State& state, int msaa, float scale, bool scene = true, bool hud = true) {

@@ -1,4 +1,5 @@
 // Building a course's geometry: the largest shipped course, whole and stage by stage.
+#include "engine/core/Resources.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "packages/bridge/Bridge25D.h"
 #include "packages/terrain/ColliderGenerator2D.h"
@@ -17,12 +18,7 @@ namespace {
 using namespace packages::terrain;
 
 std::string ContentDir() {
-#ifdef CRESTLINE_CONTENT_DIR
-    if (std::filesystem::exists(CRESTLINE_CONTENT_DIR)) {
-        return CRESTLINE_CONTENT_DIR;
-    }
-#endif
-    return "content";
+    return engine::Resources::ContentRoot().string();
 }
 
 struct Largest {

@@ -1,6 +1,7 @@
 // The gallery frame (lit turntable, every widget, layout and pointer routing) offscreen at 1280x720
 // on one llvmpipe thread, and the memory it keeps over 10,000 frames.
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
@@ -19,8 +20,7 @@
 namespace {
 
 std::string Root() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return root ? root : ".";
+    return engine::Resources::ContentRoot().parent_path().string();
 }
 
 engine::Video* OffscreenVideo() {

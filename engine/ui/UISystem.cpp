@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
@@ -50,7 +51,7 @@ UISystem::UISystem(const UISystemDef& d) : def(d), atlas(d.atlasSize), batch(atl
     // Run from somewhere else than the game folder (a tool in the build tree): use the content
     // folder the build was made from.
     if (def.root.empty() && !def.skinPath.empty() && !std::filesystem::exists(def.skinPath))
-        def.root = std::filesystem::path(CRESTLINE_CONTENT_DIR).parent_path().string();
+        def.root = Resources::ContentRoot().parent_path().string();
     std::string path = def.root.empty() ? def.skinPath : def.root + "/" + def.skinPath;
     auto loaded = def.skinPath.empty() ? SkinResult{Skin::Default(), {}} : LoadSkin(path);
     if (loaded.skin) {

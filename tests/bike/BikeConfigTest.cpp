@@ -1,6 +1,7 @@
 #include "packages/bike/BikeConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +67,7 @@ TEST(BikeConfig, ShippedBikesAllLoadAndFeelDifferent) {
     engine::LogCapture log;
     std::set<std::pair<float, float>> feels;
     for (int id = 1; id <= 8; ++id) {
-        BikeConfig c = LoadBikeConfig(id, CRESTLINE_CONTENT_DIR);
+        BikeConfig c = LoadBikeConfig(id, engine::Resources::ContentRoot().string());
         EXPECT_EQ(c.id, id);
         EXPECT_NE(c.name, BikeConfig{}.name) << id;
         feels.insert({c.maxSpeed, c.motorTorque});

@@ -1,4 +1,5 @@
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/bike/Autopilot.h"
 #include "packages/bike/BikeLayers.h"
@@ -14,7 +15,7 @@ using namespace packages::bike::testing;
 namespace {
 
 BikeConfig ContentBike(int id) {
-    return LoadBikeConfig(id, CRESTLINE_CONTENT_DIR);
+    return LoadBikeConfig(id, engine::Resources::ContentRoot().string());
 }
 
 struct Ride : ::testing::Test {

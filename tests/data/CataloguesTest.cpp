@@ -1,5 +1,6 @@
 #include "data/Catalogues.h"
 
+#include "engine/core/Resources.h"
 #include "tests/data/DataFixtures.h"
 
 #include <fstream>
@@ -10,8 +11,7 @@ namespace game {
 namespace {
 
 std::filesystem::path ShippedCatalogues() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return std::filesystem::path(root ? root : ".") / "content" / "catalogues";
+    return engine::Resources::ContentRoot() / "catalogues";
 }
 
 TEST(Catalogues, ShippedContentLoadsAndCoversTheGame) {

@@ -3,6 +3,8 @@
 // Builds the C# profile peer once per test run with mcs and runs it with mono, so save files are
 // checked against the runtime's own formatter. Tests skip when either tool is missing.
 
+#include "engine/core/Resources.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +36,7 @@ inline std::string FindOnPath(const std::string& tool) {
 }
 
 inline std::string SourceRoot() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return root ? root : std::filesystem::current_path().string();
+    return engine::Resources::ContentRoot().parent_path().string();
 }
 
 // Runs a shell command with a time-out; returns its exit code and fills `out` with its stdout.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Resources.h"
 #include "engine/render/Video.h"
 
 #include <cstdlib>
@@ -33,8 +34,7 @@ inline Video* OffscreenVideo() {
 }
 
 inline std::string SourceRoot() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return root != nullptr ? root : ".";
+    return Resources::ContentRoot().parent_path().string();
 }
 
 } // namespace engine::testing

@@ -1,5 +1,6 @@
 #include "engine/ui/Gallery.h"
 
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
@@ -26,8 +27,7 @@ using namespace engine;
 namespace {
 
 std::string SourceRoot() {
-    const char* root = std::getenv("CRESTLINE_SOURCE_ROOT");
-    return root ? root : ".";
+    return Resources::ContentRoot().parent_path().string();
 }
 
 // One offscreen GL 3.3 context for the whole binary, kept to the end so the driver stays loaded.

@@ -3,6 +3,7 @@
 // One line per course with its time, then "N passed, M failed". The looping is stood in for by a ring of
 // the template's radius that takes the bike only from inside, as the ride tests' loop track does.
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "packages/bike/Autopilot.h"
@@ -86,8 +87,9 @@ Outcome Ride(const terrain::TerrainLevelData& data, int bikeId, double limitSeco
             rings.push_back({o.Position.x, o.Position.y, ring});
         }
     }
-    bike::BikeAndCharacter* rider = bike::SpawnBike(
-        world, bike::LoadBikeConfig(bikeId, CRESTLINE_CONTENT_DIR), start + engine::Vec3(0, 1.5f, 0));
+    bike::BikeAndCharacter* rider =
+        bike::SpawnBike(world, bike::LoadBikeConfig(bikeId, engine::Resources::ContentRoot().string()),
+                        start + engine::Vec3(0, 1.5f, 0));
     bike::Autopilot pilot(*rider);
     rider->SetInputSource(&pilot);
     const uint16_t ground = bike::BikeLayers::GroundMask();
