@@ -17,6 +17,9 @@
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "ui/common/ToastScreen.h"
+#include "ui/garage/GarageScreens.h"
+#include "ui/startup/StartupScreens.h"
 
 namespace game {
 
@@ -100,6 +103,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         shell.data.catalogues = &keep->catalogues;
     }
     RegisterShellScenes(*world, shell);
+    // The screens, each subsystem's through the screen kit; later ones draw on top.
+    RegisterGarageScreens(*world);
+    RegisterStartupScreens(*world);
+    RegisterToast(*world);
     if (def.levelPlay) {
         RegisterLevelContent(*world);
         InstallLevelPlay(*world, def.play);

@@ -170,14 +170,14 @@ void UIIngame::Build() {
     engine::Object* coins = b.Node(top, "Coins", {0.0f, 0.5f}, {260, 90}, {190, 0});
     b.Panel(coins, 45.0f);
     engine::Object* coinIcon = b.Node(coins, "Icon", {0.0f, 0.5f}, {70, 70}, {50, 0});
-    b.IconText(coinIcon, "\xEF\x85\x95", 52, "gold");
+    b.IconText(coinIcon, engine::Icon::Coin, 52, "gold");
     engine::Object* coinCount = b.Node(coins, "Count", {0.0f, 0.5f}, {150, 70}, {160, 0});
     coinLabel = b.Text(coinCount, "0", 44, "text", "bold");
 
     btnPause = b.Node(top, "btnPause", {1.0f, 0.5f}, {110, 110}, {-90, 0});
-    Listen(b.RoundButton(btnPause, "\xEF\x81\x8C")->onClick, [this] { OnPause(); });
+    Listen(b.RoundButton(btnPause, engine::Icon::Pause)->onClick, [this] { OnPause(); });
     engine::Object* zoom = b.Node(top, "btnZoom", {1.0f, 0.5f}, {110, 110}, {-220, 0});
-    Listen(b.RoundButton(zoom, "\xEF\x80\x82")->onClick, [this] { OnZoom(); });
+    Listen(b.RoundButton(zoom, engine::Icon::Search)->onClick, [this] { OnZoom(); });
 
     controlGroup = b.Node(&root, "ControlGroup");
     controlGroup->GetComponent<engine::RectTransform>()->Stretch();
@@ -195,10 +195,10 @@ void UIIngame::Build() {
         return button;
     };
     const Vec4 glass(0.1f, 0.12f, 0.18f, 0.55f);
-    RotateCounterClockwiseButton = hold("LeanBack", {0, 0}, {170, 170}, "\xEF\x83\xA2", glass);
-    RotateClockwiseButton = hold("LeanForward", {0, 0}, {400, 170}, "\xEF\x80\x9E", glass);
-    BrakeButton = hold("Brake", {1, 0}, {-400, 170}, "\xEF\x81\x8D", Vec4(0.75f, 0.2f, 0.2f, 0.6f));
-    SpeedUpButton = hold("SpeedUp", {1, 0}, {-170, 170}, "\xEF\x83\xA7", Vec4(0.2f, 0.7f, 0.35f, 0.6f));
+    RotateCounterClockwiseButton = hold("LeanBack", {0, 0}, {170, 170}, engine::Icon::Undo, glass);
+    RotateClockwiseButton = hold("LeanForward", {0, 0}, {400, 170}, engine::Icon::Replay, glass);
+    BrakeButton = hold("Brake", {1, 0}, {-400, 170}, engine::Icon::Stop, Vec4(0.75f, 0.2f, 0.2f, 0.6f));
+    SpeedUpButton = hold("SpeedUp", {1, 0}, {-170, 170}, engine::Icon::Bolt, Vec4(0.2f, 0.7f, 0.35f, 0.6f));
 
     flipParent = b.Node(&root, "Flips", {0.5f, 0.5f}, {800, 400}, {0, 200});
 

@@ -5,6 +5,7 @@
 #include "shell/ShellSeams.h"
 
 namespace engine {
+class Object;
 class Scene;
 class World;
 } // namespace engine
@@ -22,7 +23,7 @@ struct ShellDef {
 // "1_GarageScene" and the race scene "2_RaceScene"; each also runs what the other parts of the
 // game added to it (Seams(world).AddSceneContent).
 void RegisterShellScenes(engine::World& world, const ShellDef& def);
-// The first scene's screen, built into the world's active scene; it loads "0_MainScene" in its place.
-void BuildSplashScene(engine::World& world);
+// A screen-filling canvas on the 1920 x 1080 reference, drawn in sortOrder.
+engine::Object* MakeCanvas(engine::World& world, const std::string& name, int sortOrder);
 
 } // namespace game

@@ -45,6 +45,22 @@ inline constexpr const char* Plus = "\xEF\x81\xA7";
 inline constexpr const char* Clock = "\xEF\x80\x97";
 inline constexpr const char* Shield = "\xEF\x84\xB2";
 inline constexpr const char* LifeRing = "\xEF\x87\x8D";
+inline constexpr const char* ChevronLeft = "\xEF\x81\x93";
+inline constexpr const char* ChevronRight = "\xEF\x81\x94";
+inline constexpr const char* VolumeOff = "\xEF\x80\xA6";
+inline constexpr const char* VolumeUp = "\xEF\x80\xA8";
+inline constexpr const char* Gamepad = "\xEF\x84\x9B";
+inline constexpr const char* Keyboard = "\xEF\x84\x9C";
+inline constexpr const char* ArrowLeft = "\xEF\x81\xA0";
+inline constexpr const char* ArrowRight = "\xEF\x81\xA1";
+inline constexpr const char* ArrowUp = "\xEF\x81\xA2";
+inline constexpr const char* ArrowDown = "\xEF\x81\xA3";
+inline constexpr const char* Replay = "\xEF\x80\x9E"; // a clockwise turn: also "turn" and "lean forward"
+inline constexpr const char* Home = "\xEF\x80\x95";
+inline constexpr const char* Pause = "\xEF\x81\x8C";
+inline constexpr const char* Stop = "\xEF\x81\x8D";
+inline constexpr const char* Search = "\xEF\x80\x82";
+inline constexpr const char* Undo = "\xEF\x83\xA2"; // a counter-clockwise turn: "lean back"
 } // namespace Icon
 
 // Builds skinned widgets from code: the one place that knows how a panel, a button or a switch of
@@ -77,6 +93,7 @@ public:
     ScrollView* HorizontalList(Object* object, float spacing, float padding);
 
     const Skin& GetSkin() const { return skin; }
+    World& GetWorld() const { return world; }
     Vec4 Color(const std::string& name) const { return skin.Color(name); }
 
 private:

@@ -29,12 +29,9 @@ struct HudWorld : LevelWorld {
     game::UIIngame* hud = nullptr;
 
     explicit HudWorld(std::function<void(game::LevelController&)> setup = {})
-        : LevelWorld([this, setup](game::LevelController& c) {
-              world.AddSystem<engine::UISystem>()->SetScreenSize({1920.0f, 1080.0f});
-              // Silent sources keep their playing state, so the low-time tick can be watched.
-              engine::AudioDeviceDef audio;
-              audio.kind = engine::AudioDeviceDef::Kind::Silent;
-              world.AddSystem<engine::AudioSystem>(audio);
+        : LevelWorld([setup](game::LevelController& c) {
+              // The level world's UI is on 1920 x 1080 and its sound silent: silent sources keep
+              // their playing state, so the low-time tick can be watched.
               if (setup)
                   setup(c);
           }) {

@@ -89,7 +89,7 @@ TEST(ShellScreenshot, TheGarageShowsWhereTheKeysAre) {
     ShellWorldDef def = OffscreenDef();
     ASSERT_NE(def.video, nullptr);
     ShellTestWorld game(def);
-    Input& input = game.world->AddSystem<InputSystem>()->Get();
+    Input& input = game.world->GetSystem<InputSystem>()->Get();
     game.LoadMainScene();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
     game.RunFor(0.5);

@@ -43,6 +43,8 @@ struct ShellWorldDef {
     engine::Video* video = nullptr;
     // The boot controller's debug-log switch, as --verbose sets it.
     bool logDebug = false;
+    // The splash screen in the first scene, as the game starts (off: the test loads the main scene).
+    bool splash = false;
     // Level play and the level screens plugged in as the game does (off: the shell alone, whose
     // race scene then holds only its camera).
     bool level = true;
@@ -57,7 +59,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     game::GameWorldDef world;
     world.video = def.video;
     world.audio.kind = def.audio;
-    world.splash = false;
+    world.splash = def.splash;
     world.network = def.network;
     world.appVersion = def.appVersion;
     world.shellDef.data.catalogues = &GameCatalogues();

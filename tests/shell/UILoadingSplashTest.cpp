@@ -9,8 +9,9 @@ using namespace engine;
 using shelltest::ShellTestWorld;
 
 TEST(UILoadingSplash, LoadsTheMainSceneInItsPlaceAfterItHasBecomeReady) {
-    ShellTestWorld game;
-    game::BuildSplashScene(*game.world);
+    shelltest::ShellWorldDef def;
+    def.splash = true; // the first scene as the game builds it
+    ShellTestWorld game(def);
     auto* splash = game.world->FindObjectOfType<game::UILoadingSplash>();
     ASSERT_NE(splash, nullptr);
     game.RunFor(0.3);

@@ -17,13 +17,13 @@
 #include "level/ScoreText.h"
 #include "sdk/Services.h"
 #include "shell/AudioController.h"
-#include "shell/ButtonClick.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
 #include "shell/UIGarage.h"
 #include "shell/UIInit.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
+#include "ui/common/ScreenKit.h"
 #include "ui/level/MenuAutopilot.h"
 #include "ui/level/UIComplete.h"
 #include "ui/level/UIFail.h"
@@ -67,72 +67,6 @@ void BackToGarage() {
 }
 
 namespace {
-
-// Icon font code points these screens use beyond the shared set.
-namespace Glyph {
-constexpr const char* ChevronLeft = "\xEF\x81\x93";
-constexpr const char* ChevronRight = "\xEF\x81\x94";
-constexpr const char* VolumeOff = "\xEF\x80\xA6";
-constexpr const char* VolumeUp = "\xEF\x80\xA8";
-constexpr const char* Gamepad = "\xEF\x84\x9B";
-constexpr const char* Turn = "\xEF\x80\x9E";
-constexpr const char* ArrowLeft = "\xEF\x81\xA0";
-constexpr const char* ArrowRight = "\xEF\x81\xA1";
-constexpr const char* Replay = "\xEF\x80\x9E";
-constexpr const char* Home = "\xEF\x80\x95";
-constexpr const char* ArrowUp = "\xEF\x81\xA2";
-constexpr const char* ArrowDown = "\xEF\x81\xA3";
-constexpr const char* Keyboard = "\xEF\x84\x9C";
-} // namespace Glyph
-
-RectTransform* Rt(Object* o) {
-    return o->GetComponent<RectTransform>();
-}
-
-Object* Stretched(UIBuilder& b, Object* parent, const std::string& name, Vec4 margins = Vec4(0.0f)) {
-    Object* o = b.Node(parent, name);
-    Rt(o)->Stretch(margins);
-    return o;
-}
-
-// A full-screen popup root: a dark veil that swallows taps meant for what lies beneath, and a
-// centred card.
-Object* PopupRoot(UIBuilder& b, Object* popups, const std::string& name, Vec2 cardSize, Object** card,
-                  float veil = 0.72f) {
-    Object* root = Stretched(b, popups, name);
-    root->SetActive(false);
-    Object* shade = Stretched(b, root, "Veil", Vec4(-80.0f));
-    UIImage* dim = b.Fill(shade, "background");
-    dim->color.w = veil;
-    *card = b.Node(root, "Card", {0.5f, 0.5f}, cardSize);
-    UIImage* panel = b.Panel(*card, 36.0f);
-    panel->style.shadowBlur = 60.0f;
-    panel->style.shadowOffset = {0.0f, -18.0f};
-    // An accent rule along the top edge.
-    Object* rule = b.Node(*card, "Rule", {0.5f, 1.0f}, {cardSize.x - 140.0f, 6.0f}, {0.0f, -3.0f});
-    UIImage* line = b.Fill(rule, "accent", 3.0f);
-    line->style.gradientBottom = b.Color("accentDark");
-    line->raycastTarget = false;
-    return root;
-}
-
-Label* Title(UIBuilder& b, Object* card, const std::string& text, float y, float size = 68.0f,
-             const std::string& color = "text") {
-    Object* node = b.Node(card, "Title", {0.5f, 1.0f}, {900.0f, size * 1.4f}, {0.0f, y});
-    Label* label = b.Text(node, text, size, color, "bold");
-    label->shadowOffset = {0.0f, -5.0f};
-    label->shadowBlur = 14.0f;
-    label->shadowColor = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
-    return label;
-}
-
-Button* Primary(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos,
-                const std::string& caption, const char* icon, bool accent = true) {
-    Object* node = b.Node(parent, name, anchor, size, pos);
-    Button* button = b.PrimaryButton(node, caption, icon, accent);
-    node->AddComponent<ButtonClick>();
-    return button;
-}
 
 // A gold coin: a disc with a rim and the coin sign.
 void CoinBadge(UIBuilder& b, Object* coin, float size) {
@@ -218,8 +152,7 @@ Label* TimeChip(UIBuilder& b, Object* card, const std::string& name, float x, co
 }
 
 UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIComplete", {1040.0f, 1010.0f}, &card);
+    auto [root, card] = PopupRoot(b, popups, "UIComplete", {1040.0f, 1010.0f});
     auto* screen = root->AddComponent<UIComplete>();
     screen->completeSound = root->AddComponent<SoundFx>();
     screen->completeSound->clip = "sfx/claim";
@@ -236,7 +169,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     g->raycastTarget = false;
     screen->winParticle = glow;
 
-    Title(b, card, "LEVEL COMPLETE", -50.0f, 70.0f);
+    CardTitle(b, card, "LEVEL COMPLETE", -50.0f, 70.0f);
 
     Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -150.0f});
     screen->Stars = stars;
@@ -271,7 +204,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     screen->txtTime2Star = TimeChip(b, card, "Time2Star", 310.0f, twoStars.c_str(), 22.0f, "gold", "textDim");
 
     Object* golds = b.Node(card, "Golds");
-    Rt(golds)->Stretch();
+    golds->GetComponent<RectTransform>()->Stretch();
     screen->Golds = golds;
     AmountRow(b, golds, "Coins & flips", Icon::Coin, -392.0f, false);
     AmountRow(b, golds, "Level reward", Icon::Flag, -468.0f, false);
@@ -282,18 +215,31 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     screen->txtInAll = b.Text(inAll, "", 28.0f, "textDim", "bold");
 
     const Vec2 buttonSize(440.0f, 120.0f);
-    Button* ads = Primary(b, card, "AdsButton", {0.5f, 0.0f}, buttonSize, {-245.0f, 64.0f}, "X3 REWARD",
-                          Icon::Play, false);
-    screen->AdsButton = ads;
-    screen->txtRewardTitle = dynamic_cast<Label*>(ads->tinted.back());
-    screen->txtRewardAds = AmountPill(b, &ads->GetObject(), {210.0f, 58.0f});
-    Button* free =
-        Primary(b, card, "AdsFree", {0.5f, 0.0f}, buttonSize, {-245.0f, 64.0f}, "FREE X3", Icon::Gift, false);
+    ButtonParts ads = BuildButton(b, card,
+                                  ButtonDef("AdsButton", "X3 REWARD")
+                                      .Icon(Icon::Play)
+                                      .At({0.5f, 0.0f}, {-245.0f, 64.0f})
+                                      .Size(buttonSize)
+                                      .Secondary());
+    screen->AdsButton = ads.button;
+    screen->txtRewardTitle = ads.caption;
+    screen->txtRewardAds = AmountPill(b, ads.object, {210.0f, 58.0f});
+    Button* free = BuildButton(b, card,
+                               ButtonDef("AdsFree", "FREE X3")
+                                   .Icon(Icon::Gift)
+                                   .At({0.5f, 0.0f}, {-245.0f, 64.0f})
+                                   .Size(buttonSize)
+                                   .Secondary())
+                       .button;
     screen->AdsFree = free;
     screen->txtRewardAdsFree = AmountPill(b, &free->GetObject(), {210.0f, 58.0f});
     free->GetObject().SetActive(false);
-    Button* next =
-        Primary(b, card, "btnNext", {0.5f, 0.0f}, buttonSize, {245.0f, 64.0f}, "NEXT", Glyph::ChevronRight);
+    Button* next = BuildButton(b, card,
+                               ButtonDef("btnNext", "NEXT")
+                                   .Icon(Icon::ChevronRight)
+                                   .At({0.5f, 0.0f}, {245.0f, 64.0f})
+                                   .Size(buttonSize))
+                       .button;
     screen->btnNext = &next->GetObject();
     screen->btnNext->SetActive(false);
     screen->nextButton = next;
@@ -301,8 +247,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
 }
 
 UIFail* BuildFail(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIFail", {900.0f, 860.0f}, &card);
+    auto [root, card] = PopupRoot(b, popups, "UIFail", {900.0f, 860.0f});
     auto* screen = root->AddComponent<UIFail>();
     screen->failSound = root->AddComponent<SoundFx>();
     screen->failSound->clip = "sfx/crash";
@@ -311,7 +256,7 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
     disc->color.w = 0.16f;
     disc->style.circle = true;
     b.IconText(badge, Icon::LifeRing, 76.0f, "accent");
-    screen->txtTitle = Title(b, card, "CRASHED!", -265.0f, 72.0f);
+    screen->txtTitle = CardTitle(b, card, "CRASHED!", -265.0f, 72.0f);
 
     // The amounts of a failed run: nothing is earned.
     const char* captions[4] = {"LEVEL", "TIME", "FLIPS", "TOTAL"};
@@ -329,36 +274,57 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
 
     Object* crash = Stretched(b, card, "CrashButton");
     screen->CrashButton = crash;
-    screen->btnContinue = Primary(b, crash, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 170.0f},
-                                  "REVIVE", Icon::Play);
-    screen->btnReplay = Primary(b, crash, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 50.0f}, "REPLAY",
-                                Glyph::Replay, false);
+    screen->btnContinue = BuildButton(b, crash,
+                                      ButtonDef("btnContinue", "REVIVE")
+                                          .Icon(Icon::Play)
+                                          .At({0.5f, 0.0f}, {0.0f, 170.0f})
+                                          .Size({520.0f, 124.0f}))
+                              .button;
+    screen->btnReplay = BuildButton(b, crash,
+                                    ButtonDef("btnReplay", "REPLAY")
+                                        .Icon(Icon::Replay)
+                                        .At({0.5f, 0.0f}, {0.0f, 50.0f})
+                                        .Size({360.0f, 90.0f})
+                                        .Secondary())
+                            .button;
     Object* timeUp = Stretched(b, card, "TimeUpButton");
     screen->TimeUpButton = timeUp;
-    screen->btnReplayTimeUp = Primary(b, timeUp, "btnReplay", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 120.0f},
-                                      "REPLAY", Glyph::Replay);
+    screen->btnReplayTimeUp = BuildButton(b, timeUp,
+                                          ButtonDef("btnReplay", "REPLAY")
+                                              .Icon(Icon::Replay)
+                                              .At({0.5f, 0.0f}, {0.0f, 120.0f})
+                                              .Size({520.0f, 124.0f}))
+                                  .button;
     timeUp->SetActive(false);
     return screen;
 }
 
 UITimeUp* BuildTimeUp(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UITimeUp", {860.0f, 860.0f}, &card);
+    auto [root, card] = PopupRoot(b, popups, "UITimeUp", {860.0f, 860.0f});
     auto* screen = root->AddComponent<UITimeUp>();
     Object* clock = b.Node(card, "Clock", {0.5f, 1.0f}, {170.0f, 170.0f}, {0.0f, -60.0f});
     UIImage* ring = b.Fill(clock, "gold");
     ring->style.circle = true;
     ring->style.ringWidth = 8.0f;
     b.IconText(clock, Icon::Clock, 86.0f, "gold");
-    Title(b, card, "TIME UP!", -250.0f, 72.0f);
+    CardTitle(b, card, "TIME UP!", -250.0f, 72.0f);
     Object* extra = b.Node(card, "Extra", {0.5f, 1.0f}, {500.0f, 110.0f}, {0.0f, -360.0f});
     screen->txtTime = b.Text(extra, "+30", 96.0f, "gold", "bold");
     Object* unit = b.Node(card, "Unit", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -472.0f});
     b.Text(unit, "seconds more for a video", 28.0f, "textDim");
-    screen->btnContinue = Primary(b, card, "btnContinue", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 170.0f},
-                                  "CONTINUE", Icon::Play);
-    screen->btnReplay = Primary(b, card, "btnReplay", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 56.0f}, "REPLAY",
-                                Glyph::Replay, false);
+    screen->btnContinue = BuildButton(b, card,
+                                      ButtonDef("btnContinue", "CONTINUE")
+                                          .Icon(Icon::Play)
+                                          .At({0.5f, 0.0f}, {0.0f, 170.0f})
+                                          .Size({520.0f, 124.0f}))
+                              .button;
+    screen->btnReplay = BuildButton(b, card,
+                                    ButtonDef("btnReplay", "REPLAY")
+                                        .Icon(Icon::Replay)
+                                        .At({0.5f, 0.0f}, {0.0f, 56.0f})
+                                        .Size({360.0f, 90.0f})
+                                        .Secondary())
+                            .button;
     return screen;
 }
 
@@ -397,13 +363,13 @@ Object* BuildKeyHelp(UIBuilder& b, Object* card) {
     back->raycastTarget = false;
     Object* head = b.Node(panel, "Heading", {0.0f, 1.0f}, {480.0f, 50.0f}, {20.0f, -24.0f});
     Object* headIcon = b.Node(head, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {24.0f, 0.0f});
-    b.IconText(headIcon, Glyph::Keyboard, 30.0f, "accent");
+    b.IconText(headIcon, Icon::Keyboard, 30.0f, "accent");
     Object* headText = b.Node(head, "Text", {0.0f, 0.5f}, {400.0f, 50.0f}, {84.0f, 0.0f});
     b.Text(headText, "KEYS", 28.0f, "text", "bold")->align = HAlign::Left;
-    KeyRow(b, panel, -84.0f, Glyph::ArrowRight, true, "W", "Throttle");
-    KeyRow(b, panel, -142.0f, Glyph::ArrowLeft, true, "S", "Brake");
-    KeyRow(b, panel, -200.0f, Glyph::ArrowUp, true, "A", "Lean back");
-    KeyRow(b, panel, -258.0f, Glyph::ArrowDown, true, "D", "Lean forward");
+    KeyRow(b, panel, -84.0f, Icon::ArrowRight, true, "W", "Throttle");
+    KeyRow(b, panel, -142.0f, Icon::ArrowLeft, true, "S", "Brake");
+    KeyRow(b, panel, -200.0f, Icon::ArrowUp, true, "A", "Lean back");
+    KeyRow(b, panel, -258.0f, Icon::ArrowDown, true, "D", "Lean forward");
     KeyRow(b, panel, -316.0f, "Esc", false, nullptr, "Pause, back", 70.0f);
     KeyRow(b, panel, -374.0f, "R", false, nullptr, "Restart");
     Object* pad = b.Node(panel, "Gamepad", {0.5f, 0.0f}, {490.0f, 76.0f}, {0.0f, 18.0f});
@@ -414,35 +380,60 @@ Object* BuildKeyHelp(UIBuilder& b, Object* card) {
 }
 
 UIPause* BuildPause(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UIPause", {1240.0f, 720.0f}, &card, 0.6f);
+    auto [root, card] = PopupRoot(b, popups, "UIPause", {1240.0f, 720.0f}, 0.6f);
     auto* screen = root->AddComponent<UIPause>();
-    Title(b, card, "PAUSED", -50.0f, 76.0f);
+    CardTitle(b, card, "PAUSED", -50.0f, 76.0f);
     const float x = -290.0f;
-    screen->btnContinue =
-        Primary(b, card, "btnContinue", {0.5f, 1.0f}, {480.0f, 116.0f}, {x, -176.0f}, "CONTINUE", Icon::Play);
-    screen->btnRestart = Primary(b, card, "btnRestart", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -320.0f},
-                                 "RESTART", Glyph::Replay, false);
-    screen->btnSettings = Primary(b, card, "btnSettings", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -440.0f},
-                                  "SETTINGS", Icon::Cog, false);
-    screen->btnHome = Primary(b, card, "btnHome", {0.5f, 1.0f}, {480.0f, 96.0f}, {x, -560.0f}, "GARAGE",
-                              Glyph::Home, false);
+    screen->btnContinue = BuildButton(b, card,
+                                      ButtonDef("btnContinue", "CONTINUE")
+                                          .Icon(Icon::Play)
+                                          .At({0.5f, 1.0f}, {x, -176.0f})
+                                          .Size({480.0f, 116.0f}))
+                              .button;
+    screen->btnRestart = BuildButton(b, card,
+                                     ButtonDef("btnRestart", "RESTART")
+                                         .Icon(Icon::Replay)
+                                         .At({0.5f, 1.0f}, {x, -320.0f})
+                                         .Size({480.0f, 96.0f})
+                                         .Secondary())
+                             .button;
+    screen->btnSettings = BuildButton(b, card,
+                                      ButtonDef("btnSettings", "SETTINGS")
+                                          .Icon(Icon::Cog)
+                                          .At({0.5f, 1.0f}, {x, -440.0f})
+                                          .Size({480.0f, 96.0f})
+                                          .Secondary())
+                              .button;
+    screen->btnHome = BuildButton(b, card,
+                                  ButtonDef("btnHome", "GARAGE")
+                                      .Icon(Icon::Home)
+                                      .At({0.5f, 1.0f}, {x, -560.0f})
+                                      .Size({480.0f, 96.0f})
+                                      .Secondary())
+                          .button;
     screen->keyHelp = BuildKeyHelp(b, card);
     return screen;
 }
 
 UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UISkipLevel", {860.0f, 720.0f}, &card);
+    auto [root, card] = PopupRoot(b, popups, "UISkipLevel", {860.0f, 720.0f});
     auto* screen = root->AddComponent<UISkipLevel>();
-    Title(b, card, "SKIP THIS LEVEL?", -110.0f, 64.0f);
+    CardTitle(b, card, "SKIP THIS LEVEL?", -110.0f, 64.0f);
     Object* text = b.Node(card, "Text", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -240.0f});
     Label* body = b.Text(text, "Watch a video and ride on to the next level.", 32.0f, "textDim");
     body->wrap = true;
-    screen->btnSkip =
-        Primary(b, card, "btnSkip", {0.5f, 0.0f}, {520.0f, 124.0f}, {0.0f, 190.0f}, "SKIP LEVEL", Icon::Play);
-    screen->btnClose = Primary(b, card, "btnClose", {0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 70.0f}, "NO THANKS",
-                               nullptr, false);
+    screen->btnSkip = BuildButton(b, card,
+                                  ButtonDef("btnSkip", "SKIP LEVEL")
+                                      .Icon(Icon::Play)
+                                      .At({0.5f, 0.0f}, {0.0f, 190.0f})
+                                      .Size({520.0f, 124.0f}))
+                          .button;
+    screen->btnClose = BuildButton(b, card,
+                                   ButtonDef("btnClose", "NO THANKS")
+                                       .At({0.5f, 0.0f}, {0.0f, 70.0f})
+                                       .Size({360.0f, 90.0f})
+                                       .Secondary())
+                           .button;
     return screen;
 }
 
@@ -455,27 +446,29 @@ Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const
     b.IconText(iconNode, icon, 34.0f, "accent");
     Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {320.0f, 80.0f}, {90.0f, 0.0f});
     b.Text(cap, caption, 34.0f)->align = HAlign::Left;
-    Object* node = b.Node(row, "Button", {1.0f, 0.5f}, {280.0f, 84.0f}, {-10.0f, 0.0f});
-    Button* button = b.PrimaryButton(node, onText, onGlyph, false);
-    node->AddComponent<ButtonClick>();
-    swap.icon = dynamic_cast<Label*>(button->tinted[1]);
-    swap.caption = dynamic_cast<Label*>(button->tinted[2]);
+    ButtonParts button = BuildButton(b, row,
+                                     ButtonDef("Button", onText)
+                                         .Icon(onGlyph)
+                                         .At({1.0f, 0.5f}, {-10.0f, 0.0f})
+                                         .Size({280.0f, 84.0f})
+                                         .Secondary());
+    swap.icon = button.icon;
+    swap.caption = button.caption;
     swap.onGlyph = onGlyph;
     swap.offGlyph = offGlyph;
     swap.onText = onText;
     swap.offText = offText;
     swap.onColor = b.Color("accent");
     swap.offColor = b.Color("textDim");
-    return button;
+    return button.button;
 }
 
 UISetting* BuildSetting(UIBuilder& b, Object* popups) {
-    Object* card = nullptr;
-    Object* root = PopupRoot(b, popups, "UISetting", {860.0f, 1000.0f}, &card, 0.5f);
+    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1000.0f}, 0.5f);
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
-    Title(b, card, "SETTINGS", -80.0f, 60.0f);
+    CardTitle(b, card, "SETTINGS", -80.0f, 60.0f);
 
     // The hidden debug counter sits on the title.
     Object* tap = b.Node(card, "DebugTap", {0.5f, 1.0f}, {420.0f, 100.0f}, {0.0f, -80.0f});
@@ -489,30 +482,47 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Object* quality = b.Node(card, "Quality", {0.5f, 1.0f}, {700.0f, 110.0f}, {0.0f, -210.0f});
     UIImage* track = b.Fill(quality, "track", 55.0f);
     track->raycastTarget = false;
-    Object* prev = b.Node(quality, "btnPrev", {0.0f, 0.5f}, {90.0f, 90.0f}, {10.0f, 0.0f});
-    setting->btnPrev = b.RoundButton(prev, Glyph::ChevronLeft);
-    Object* nextNode = b.Node(quality, "btnNext", {1.0f, 0.5f}, {90.0f, 90.0f}, {-10.0f, 0.0f});
-    setting->btnNext = b.RoundButton(nextNode, Glyph::ChevronRight);
+    // The quality steps make no click sound, as they never have.
+    setting->btnPrev = BuildButton(b, quality,
+                                   ButtonDef("btnPrev")
+                                       .Icon(Icon::ChevronLeft)
+                                       .Round()
+                                       .Silent()
+                                       .At({0.0f, 0.5f}, {10.0f, 0.0f})
+                                       .Size({90.0f, 90.0f}))
+                           .button;
+    setting->btnNext = BuildButton(b, quality,
+                                   ButtonDef("btnNext")
+                                       .Icon(Icon::ChevronRight)
+                                       .Round()
+                                       .Silent()
+                                       .At({1.0f, 0.5f}, {-10.0f, 0.0f})
+                                       .Size({90.0f, 90.0f}))
+                           .button;
     Object* name = Stretched(b, quality, "txtQuality", Vec4(110.0f, 0.0f, 110.0f, 0.0f));
     setting->txtQuality = b.Text(name, GameSetting::lstQuality[2], 38.0f, "text", "bold");
     setting->Listen(setting->btnPrev->onClick, [setting] { setting->ChangeQuality(-1); });
     setting->Listen(setting->btnNext->onClick, [setting] { setting->ChangeQuality(1); });
 
-    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Glyph::VolumeUp,
-                               Glyph::VolumeOff, "ON", "OFF");
+    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Icon::VolumeUp,
+                               Icon::VolumeOff, "ON", "OFF");
     setting->Listen(sound->onClick, [setting] { setting->ChangeSound(); });
     Button* music = SettingRow(b, card, "Music", Icon::Music, -450.0f, setting->imgMusic, Icon::Music,
                                Icon::Music, "ON", "OFF");
     setting->Listen(music->onClick, [setting] { setting->ChangeMusic(); });
     Button* control = SettingRow(b, card, "Controls", Icon::Motorcycle, -560.0f, setting->imgControl,
-                                 Glyph::Gamepad, Glyph::Turn, "BUTTONS", "STEER");
+                                 Icon::Gamepad, Icon::Replay, "BUTTONS", "STEER");
     setting->Listen(control->onClick, [setting] { setting->ChangeDriver(); });
     Button* side = SettingRow(b, card, "Buttons side", Icon::Flag, -670.0f, setting->imgDirect,
-                              Glyph::ArrowRight, Glyph::ArrowLeft, "RIGHT", "LEFT");
+                              Icon::ArrowRight, Icon::ArrowLeft, "RIGHT", "LEFT");
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
 
-    screen->btnClose =
-        Primary(b, card, "btnClose", {0.5f, 0.0f}, {420.0f, 110.0f}, {0.0f, 80.0f}, "DONE", Icon::Check);
+    screen->btnClose = BuildButton(b, card,
+                                   ButtonDef("btnClose", "DONE")
+                                       .Icon(Icon::Check)
+                                       .At({0.5f, 0.0f}, {0.0f, 80.0f})
+                                       .Size({420.0f, 110.0f}))
+                           .button;
     return screen;
 }
 
@@ -526,12 +536,6 @@ LevelScreensBuilt BuildLevelScreens(UIBuilder& b, Object* popups) {
     built.pause = BuildPause(b, popups);
     built.setting = BuildSetting(b, popups);
     built.skip = BuildSkip(b, popups);
-    for (PopupBase* p : std::initializer_list<PopupBase*>{built.complete, built.fail, built.timeUp,
-                                                          built.pause, built.setting, built.skip})
-        UIManager::Register(p);
-    // Toasts ("Video not available...") must stay in front of these screens.
-    if (Object* toast = popups->FindChild("UIToast"))
-        toast->SetSiblingIndex(static_cast<int>(popups->ChildCount()) - 1);
     return built;
 }
 
@@ -578,22 +582,12 @@ void LevelScreensLink::Update() {
 
 void RegisterLevelScreens(World& world, const LevelScreensDef& def) {
     LevelSeams(world);
-    Seams(world).AddSceneContent(scenes::Main, "level-screens", [def](Scene& scene) {
-        World& world = scene.GetWorld();
-        // The shell's popup manager has not woken yet while its scene is being built.
-        auto* manager = world.FindObjectOfType<UIManager>(true);
-        Object* popups = manager ? manager->GetObject().Child(0) : nullptr;
-        if (!popups) {
-            Log::Error("[LevelScreens] no popup container in the main scene; the level screens are missing");
-            return;
-        }
-        static const Skin fallback = Skin::Default();
-        UISystem* ui = world.GetSystem<UISystem>();
-        UIBuilder b(world, ui ? ui->GetSkin() : fallback);
+    AddScreens(world, "level-screens", [def](UIBuilder& b, Object* popups) {
+        World& w = b.GetWorld();
         BuildLevelScreens(b, popups);
-        world.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
+        w.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
         if (def.autopilot)
-            world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
+            w.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     });
 }
 

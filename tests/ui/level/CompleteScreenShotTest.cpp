@@ -122,8 +122,9 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         manager->GetComponent<RectTransform>()->Stretch();
         Object* popups = b.Node(manager, "Popups");
         popups->GetComponent<RectTransform>()->Stretch();
-        manager->AddComponent<game::UIManager>();
+        // Built into the container before the popup manager wakes, which then registers them.
         game::LevelScreensBuilt screens = game::BuildLevelScreens(b, popups);
+        manager->AddComponent<game::UIManager>();
 
         game::UIManager::ShowPopup<game::UIComplete>(true);
         // Coarse frames keep the software renderer quick; the count runs on the same clock.
@@ -198,10 +199,6 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
                 SavePng(shot, ::testing::TempDir() + "screen-" + names[i] + ".png");
             }
         }
-        for (game::PopupBase* p :
-             std::initializer_list<game::PopupBase*>{screens.complete, screens.fail, screens.timeUp,
-                                                     screens.pause, screens.setting, screens.skip})
-            game::UIManager::Unregister(p);
     }
 }
 

@@ -18,7 +18,7 @@ using screenstest::ScreensWorld;
 
 struct KeysWorld : ScreensWorld {
     Input* input = nullptr;
-    KeysWorld() { input = &world->AddSystem<InputSystem>()->Get(); }
+    KeysWorld() { input = &world->GetSystem<InputSystem>()->Get(); }
     void Key(SDL_Scancode key) {
         input->InjectKey(key, true);
         Step();
