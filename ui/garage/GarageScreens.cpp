@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
+#include "shell/MenuAutopilot.h"
 #include "shell/UIGarage.h"
 #include "ui/common/ScreenKit.h"
 
@@ -106,6 +107,7 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
 
 void RegisterGarageScreens(World& world) {
     AddScreens(world, "garage", [](UIBuilder& b, Object* popups) { BuildGarage(b, popups); });
+    Autopilot(world).Add(TapOn<UIGarage>("garage drive", [](UIGarage& g) { return g.driveButton; }));
 }
 
 } // namespace game

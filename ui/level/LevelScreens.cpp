@@ -17,6 +17,7 @@
 #include "level/ScoreText.h"
 #include "sdk/Services.h"
 #include "shell/AudioController.h"
+#include "shell/MenuAutopilot.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
 #include "shell/UIGarage.h"
@@ -24,7 +25,6 @@
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
 #include "ui/common/ScreenKit.h"
-#include "ui/level/MenuAutopilot.h"
 #include "ui/level/UIComplete.h"
 #include "ui/level/UIFail.h"
 #include "ui/level/UIPause.h"
@@ -582,6 +582,14 @@ void LevelScreensLink::Update() {
 
 void RegisterLevelScreens(World& world, const LevelScreensDef& def) {
     LevelSeams(world);
+    // What the menu autopilot taps on these screens: Next, close the skip offer, replay, continue.
+    AutopilotTable& autopilot = Autopilot(world);
+    autopilot.Add(TapOn<UIComplete>("complete next", [](UIComplete& s) { return s.nextButton; }));
+    autopilot.Add(TapOn<UISkipLevel>("skip close", [](UISkipLevel& s) { return s.btnClose; }));
+    autopilot.Add(TapOn<UIFail>(
+        "fail replay", [](UIFail& s) { return s.TimeUpVariant() ? s.btnReplayTimeUp : s.btnReplay; }));
+    autopilot.Add(TapOn<UITimeUp>("time-up replay", [](UITimeUp& s) { return s.btnReplay; }));
+    autopilot.Add(TapOn<UIPause>("pause continue", [](UIPause& s) { return s.btnContinue; }));
     AddScreens(world, "level-screens", [def](UIBuilder& b, Object* popups) {
         World& w = b.GetWorld();
         BuildLevelScreens(b, popups);

@@ -1,4 +1,4 @@
-#include "ui/level/MenuAutopilot.h"
+#include "shell/MenuAutopilot.h"
 
 #include "shell/RouteController.h"
 #include "tests/ui/level/ScreensWorld.h"
