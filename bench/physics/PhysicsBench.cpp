@@ -1,5 +1,5 @@
 #include "packages/bike/Autopilot.h"
-#include "tests/bike/BikeTracks.h"
+#include "tests/packages/bike/BikeTracks.h"
 
 #include <benchmark/benchmark.h>
 

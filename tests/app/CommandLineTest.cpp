@@ -1,7 +1,7 @@
 // The game executable as a player starts it on a machine without a display.
 #include "data/FileDataHelper.h"
 #include "data/Model.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cstdio>
 #include <filesystem>

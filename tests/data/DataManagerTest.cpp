@@ -8,7 +8,7 @@
 #include "engine/platform/WebClient.h"
 #include "engine/platform/WebSystem.h"
 #include "tests/data/DataFixtures.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <chrono>
 #include <fstream>

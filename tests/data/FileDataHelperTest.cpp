@@ -2,7 +2,7 @@
 
 #include "data/SaveFormat.h"
 #include "engine/core/Log.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/SaveDump.h"
 
 #include "data/SaveFormat.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -16,7 +16,7 @@
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
 #include "tests/data/DataFixtures.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

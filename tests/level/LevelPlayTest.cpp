@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "level/LevelController.h"
 #include "shell/RouteController.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

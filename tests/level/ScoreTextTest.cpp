@@ -11,7 +11,7 @@
 #include "shell/AudioController.h"
 #include "shell/ShellSeams.h"
 #include "tests/data/DataFixtures.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "level/GameSetting.h"
 #include "tests/data/DataFixtures.h"
 #include "tests/level/LevelFixtures.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 

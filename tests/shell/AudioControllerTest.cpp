@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
 #include "tests/data/DataFixtures.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/GameApp.h"
 
 #include "engine/core/Log.h"
-#include "tests/platform/TempFolder.h"
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/platform/TempFolder.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "shell/UIGarage.h"
 #include "shell/UIManager.h"
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 #include "tests/shell/ShellTestWorld.h"
 
 #include <filesystem>

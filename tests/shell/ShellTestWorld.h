@@ -17,7 +17,7 @@
 #include "shell/UIGarage.h"
 #include "shell/UILoading.h"
 #include "shell/UIManager.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/platform/AtomicFile.h"
 
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "engine/platform/DataFolder.h"
 
 #include "engine/platform/AppInfo.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

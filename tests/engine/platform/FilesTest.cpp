@@ -1,6 +1,6 @@
 #include "engine/platform/Files.h"
 
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

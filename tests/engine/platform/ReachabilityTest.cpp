@@ -1,7 +1,7 @@
 #include "engine/platform/Reachability.h"
 
 #include "engine/core/Log.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/engine/platform/TempFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

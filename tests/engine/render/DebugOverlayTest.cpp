@@ -2,7 +2,7 @@
 
 #include "engine/render/Batch2D.h"
 #include "engine/render/Renderer.h"
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

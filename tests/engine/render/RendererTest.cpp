@@ -3,7 +3,7 @@
 #include "engine/render/Batch2D.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Showcase.h"
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <cstdlib>
 #include <epoxy/gl.h>
@@ -54,7 +54,7 @@ TEST_F(RendererTest, ShowcaseFrameMatchesReferenceImage) {
     // Panels, icon-font icons and text batch into a few calls of each kind.
     EXPECT_LE(renderer.Stats().uiDrawCalls, 32);
     Image frame = renderer.CaptureFrame();
-    const std::string golden = testing::SourceRoot() + "/tests/render/golden/showcase.png";
+    const std::string golden = testing::SourceRoot() + "/tests/engine/render/golden/showcase.png";
     const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         ASSERT_EQ(SavePng(frame, golden), "");

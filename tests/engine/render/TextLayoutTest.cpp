@@ -1,6 +1,6 @@
 #include "engine/render/TextLayout.h"
 
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <gtest/gtest.h>
 

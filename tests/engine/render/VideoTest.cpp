@@ -1,6 +1,6 @@
 #include "engine/render/Video.h"
 
-#include "tests/render/GlTestContext.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

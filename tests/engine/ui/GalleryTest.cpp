@@ -96,7 +96,7 @@ TEST(Gallery, OffscreenFrameMatchesReferenceImage) {
         world.Step(1.0 / 60.0);
     Image frame = render->GetRenderer()->CaptureFrame();
     ASSERT_EQ(frame.width, 640);
-    const std::string golden = SourceRoot() + "/tests/ui/golden/gallery.png";
+    const std::string golden = SourceRoot() + "/tests/engine/ui/golden/gallery.png";
     const char* update = std::getenv("CRESTLINE_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         ASSERT_EQ(SavePng(frame, golden), "");

@@ -4,7 +4,7 @@
 #include "packages/bike/Autopilot.h"
 #include "packages/bike/BikeLayers.h"
 #include "packages/bike/RiderBones.h"
-#include "tests/bike/BikeTracks.h"
+#include "tests/packages/bike/BikeTracks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/bike/BikeTracks.h"
+#include "tests/packages/bike/BikeTracks.h"
 
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
