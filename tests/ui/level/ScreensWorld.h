@@ -35,8 +35,8 @@
 namespace screenstest {
 
 class ScreensWorld : public shelltest::ShellTestWorld {
-    static shelltest::ShellWorldDef Def(const game::LevelScreensDef& screens, bool autopilot) {
-        shelltest::ShellWorldDef def;
+    static shelltest::ShellWorldDef Def(const game::LevelScreensDef& screens, bool autopilot,
+                                        shelltest::ShellWorldDef def = {}) {
         def.play.autopilot = autopilot;
         def.screens = screens;
         return def;
@@ -48,8 +48,9 @@ public:
     std::vector<std::string> adsAsked;
     game::LevelController* controller = nullptr;
 
-    explicit ScreensWorld(const game::LevelScreensDef& screens = {}, bool autopilot = false)
-        : ShellTestWorld(Def(screens, autopilot)) {
+    explicit ScreensWorld(const game::LevelScreensDef& screens = {}, bool autopilot = false,
+                          const shelltest::ShellWorldDef& base = {})
+        : ShellTestWorld(Def(screens, autopilot, base)) {
         engine::Log::SetConsole(std::getenv("SCREENS_LOG") != nullptr);
         sdktest::Install(*world, std::make_unique<sdktest::RewardedFn>(
                                      [this](const std::string& reason, std::function<void()> onReward) {

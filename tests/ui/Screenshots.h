@@ -1,0 +1,184 @@
+#pragma once
+
+// The game's screenshots, one shared table: each row names a screen, how the booted game reaches it
+// and the picture it writes. Every row goes through the real boot (ScreensWorld: the game world as
+// the game builds it, drawn offscreen at 960 x 540); the pictures land in
+// $TMPDIR/crestline-shots to be looked at. A new screen adds its row here.
+
+#include "engine/input/InputSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Selectable.h"
+#include "level/UIIngame.h"
+#include "shell/UIGarage.h"
+#include "tests/engine/render/GlTestContext.h"
+#include "tests/ui/level/ScreensWorld.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace shots {
+
+constexpr int Width = 960;
+constexpr int Height = 540;
+
+struct ShotRow {
+    const char* screen;
+    std::function<void(screenstest::ScreensWorld&)> reach;
+    const char* file;
+};
+
+inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
+    engine::Input& input = game.world->GetSystem<engine::InputSystem>()->Get();
+    input.InjectKey(key, true);
+    game.Step();
+    input.InjectKey(key, false);
+    game.Step();
+}
+
+inline void ReachGarage(screenstest::ScreensWorld& game) {
+    game.LoadMainScene();
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    game.RunFor(1.0);
+}
+
+// Level 3 finished in 31.4 s on a 30 s course (three stars), four flips and twelve coins, the
+// fourth completion: the complete screen counted out to its end.
+inline void ReachComplete(screenstest::ScreensWorld& game) {
+    game.Boot();
+    game.Player().currentLevel = 3;
+    game::LevelModel* level = game.Data().CurrentLevel();
+    level->BaseGold = 300;
+    level->BaseTime = 30;
+    game.Ride();
+    game.Player().completeCount = 4;
+    game.controller->FlipCount = 4;
+    game.controller->CoinCollected = 12;
+    game.controller->timeLevel = 31.4f;
+    game.controller->OnGoalReached();
+    auto* screen = game.Screen<game::UIComplete>();
+    ASSERT_TRUE(game.RunUntil([&] { return screen->IsShow() && game.Active(screen->nextButton); }, 12.0));
+    game.RunFor(0.5);
+}
+
+inline void ReachPause(screenstest::ScreensWorld& game) {
+    game.Boot();
+    game.Player().currentLevel = 3;
+    game.Ride();
+    game.RunFor(0.5);
+    game.world->FindObjectOfType<game::UIIngame>(true)->OnPause();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIPause>(); }, 2.0));
+}
+
+inline const std::vector<ShotRow>& Rows() {
+    static const std::vector<ShotRow> rows = {
+        {"loading",
+         [](screenstest::ScreensWorld& game) {
+             game.LoadMainScene();
+             game.RunFor(1.0);
+         },
+         "loading.png"},
+        {"garage", ReachGarage, "garage.png"},
+        {"garage on keys",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             PressKey(game, SDL_SCANCODE_UP); // the first key shows the focus on Drive
+             EXPECT_EQ(game.ui->Navigation().Focused(), game.garage()->driveButton);
+             PressKey(game, SDL_SCANCODE_UP);
+             game.RunFor(0.2);
+         },
+         "garage-focus.png"},
+        {"settings",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game.garage()->settingsButton->Click();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UISetting>(); }, 2.0));
+         },
+         "screen-setting.png"},
+        {"complete", ReachComplete, "complete-screen.png"},
+        {"pause on keys",
+         [](screenstest::ScreensWorld& game) {
+             ReachPause(game);
+             game.ui->Navigation().SetFocus(game.Screen<game::UIPause>()->btnRestart);
+             game.Step();
+         },
+         "pause-screen.png"},
+        {"fail",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Player().currentLevel = 3;
+             game.Ride();
+             game.controller->StartRoutine(game.controller->CrashCar());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIFail>(); }, 6.0));
+             game.RunFor(4.0); // replay is offered after three and a half seconds
+         },
+         "screen-fail.png"},
+        {"time up",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.controller->config.UseTimeUp = true;
+             game.controller->config.TimeUpValue = 1.0f;
+             game.controller->config.MaxRevive = 3;
+             game.Player().currentLevel = 3;
+             game.Ride();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UITimeUp>(); }, 6.0));
+             game.RunFor(4.0);
+         },
+         "screen-timeup.png"},
+        {"skip",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Player().currentLevel = 4;
+             game.Data().CurrentLevel()->Star = 2;
+             game.Data().CurrentLevel()->Time = 41.5f;
+             game.Ride();
+             game.controller->StartRoutine(game.controller->CrashCar());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIFail>(); }, 6.0));
+             game.Screen<game::UIFail>()->btnContinue->Click();
+             ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 3.0));
+             game.RunFor(0.5);
+             game.controller->StartRoutine(game.controller->CrashCar());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UISkipLevel>(); }, 6.0));
+         },
+         "screen-skip.png"},
+    };
+    return rows;
+}
+
+inline const ShotRow& Row(const std::string& screen) {
+    for (const ShotRow& row : Rows())
+        if (screen == row.screen)
+            return row;
+    ADD_FAILURE() << "no screenshot row " << screen;
+    return Rows().front();
+}
+
+inline std::string ShotPath(const std::string& file) {
+    auto folder = std::filesystem::temp_directory_path() / "crestline-shots";
+    std::filesystem::create_directories(folder);
+    return (folder / file).string();
+}
+
+// The booted game drawn offscreen, with no network unless asked.
+inline shelltest::ShellWorldDef
+OffscreenDef(engine::NetworkReachability network = engine::NetworkReachability::NotReachable) {
+    shelltest::ShellWorldDef def;
+    def.network = network;
+    def.video = engine::testing::OffscreenVideo();
+    if (def.video)
+        def.video->Resize(Width, Height);
+    return def;
+}
+
+// Reaches the row's screen in the game and writes its picture; returns the frame.
+inline engine::Image Shoot(screenstest::ScreensWorld& game, const ShotRow& row) {
+    row.reach(game);
+    engine::Image frame = game.render->GetRenderer()->CaptureFrame();
+    EXPECT_EQ(engine::SavePng(frame, ShotPath(row.file)), "") << row.screen;
+    return frame;
+}
+
+} // namespace shots
