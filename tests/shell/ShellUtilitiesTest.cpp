@@ -1,6 +1,7 @@
 // The small pieces of the shell: canvas scaling, scroll focus, the version line, the debug key
 // that hides the UI, and the texts of the game-wide toasts.
 
+#include "app/GameWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -128,14 +129,16 @@ TEST(ScrollViewFocus, SmoothScrollAtSpeedTwoArrivesInHalfASecondOfRealTime) {
 }
 
 TEST(VersionInfo, ShowsTheAppVersionAndTheDataVersion) {
-    AppInfo::SetVersion("1.2.3");
-    World world;
+    // A world that reports version 1.2.3, put back to the build's when it goes.
+    game::GameWorldDef def = game::LevelWorldDef();
+    def.appVersion = "1.2.3";
+    std::unique_ptr<World> built = game::BuildGameWorld(def);
+    World& world = *built;
     Object* o = world.CreateObject("Version");
     auto* label = o->AddComponent<Label>();
     o->AddComponent<game::VersionInfo>();
     world.Step(1.0 / 60);
     EXPECT_EQ(label->Text(), "VERSION 1.2.3 [0]");
-    AppInfo::ResetToBuild();
 }
 
 TEST(HideUI, TogglesEveryGraphicUnderItAndForgetsThemWhenScenesChange) {
