@@ -108,42 +108,17 @@ inline const std::vector<ShotRow>& Rows() {
          "pause-screen.png"},
         {"fail",
          [](screenstest::ScreensWorld& game) {
-             game.Boot();
-             game.Player().currentLevel = 3;
-             game.Ride();
-             game.controller->StartRoutine(game.controller->CrashCar());
-             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIFail>(); }, 6.0));
+             game.CrashOnLevelThree();
              game.RunFor(4.0); // replay is offered after three and a half seconds
          },
          "screen-fail.png"},
         {"time up",
          [](screenstest::ScreensWorld& game) {
-             game.Boot();
-             game.controller->config.UseTimeUp = true;
-             game.controller->config.TimeUpValue = 1.0f;
-             game.controller->config.MaxRevive = 3;
-             game.Player().currentLevel = 3;
-             game.Ride();
-             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UITimeUp>(); }, 6.0));
+             game.RunOutOfTime();
              game.RunFor(4.0);
          },
          "screen-timeup.png"},
-        {"skip",
-         [](screenstest::ScreensWorld& game) {
-             game.Boot();
-             game.Player().currentLevel = 4;
-             game.Data().CurrentLevel()->Star = 2;
-             game.Data().CurrentLevel()->Time = 41.5f;
-             game.Ride();
-             game.controller->StartRoutine(game.controller->CrashCar());
-             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIFail>(); }, 6.0));
-             game.Screen<game::UIFail>()->btnContinue->Click();
-             ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 3.0));
-             game.RunFor(0.5);
-             game.controller->StartRoutine(game.controller->CrashCar());
-             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UISkipLevel>(); }, 6.0));
-         },
-         "screen-skip.png"},
+        {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
     };
     return rows;
 }

@@ -539,10 +539,8 @@ LevelScreensBuilt BuildLevelScreens(UIBuilder& b, Object* popups) {
     return built;
 }
 
-void LevelScreensLink::Hook() {
-    LevelController* c = LevelController::instance();
-    if (!c)
-        return;
+void LevelScreensLink::Hook(LevelController& controller) {
+    LevelController* c = &controller;
     c->screens.showComplete = [] { UIManager::ShowPopup<UIComplete>(true); };
     c->screens.showFail = [] { UIManager::ShowPopup<UIFail>(true); };
     c->screens.showTimeUp = [] { UIManager::ShowPopup<UITimeUp>(true); };
@@ -561,16 +559,6 @@ void LevelScreensLink::Hook() {
 }
 
 void LevelScreensLink::Update() {
-    LevelController* c = LevelController::instance();
-    if (c && c != hooked) {
-        Hook();
-        hooked = c;
-    }
-    // The garage's settings button opens the panel over it.
-    if (UIGarage* garage = UIManager::GetUI<UIGarage>(); garage && garage != garageHooked) {
-        garage->onSettings = [] { UIManager::ShowPopup<UISetting>(false); };
-        garageHooked = garage;
-    }
     if (!qualityApplied) {
         DataManager* dm = DataManager::Instance();
         if (dm && dm->dataLoaded) {
@@ -593,6 +581,13 @@ void RegisterLevelScreens(World& world, const LevelScreensDef& def) {
     AddScreens(world, "level-screens", [def](UIBuilder& b, Object* popups) {
         World& w = b.GetWorld();
         BuildLevelScreens(b, popups);
+        // Hooked up as the scene is built: the level controller (made by level play's content
+        // just before) gets its screens, the garage's settings button opens the panel over it.
+        if (auto* controller = w.FindObjectOfType<LevelController>(true))
+            LevelScreensLink::Hook(*controller);
+        if (Object* garageObject = popups->FindChild("UIGarage"))
+            if (auto* garage = garageObject->GetComponent<UIGarage>())
+                garage->onSettings = [] { UIManager::ShowPopup<UISetting>(false); };
         w.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
         if (def.autopilot)
             w.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();

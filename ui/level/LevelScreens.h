@@ -15,6 +15,7 @@ class World;
 
 namespace game {
 
+class LevelController;
 class UIComplete;
 class UIFail;
 class UIPause;
@@ -74,19 +75,16 @@ struct LevelScreensDef {
 // The game world builder calls it once, before the first frame.
 void RegisterLevelScreens(engine::World& world, const LevelScreensDef& def = {});
 
-// On the main scene: gives the level controller its complete, fail, time-up, skip and pause
-// screens once it exists, and puts the stored graphics quality on the renderer once the profile
-// has loaded.
+// On the main scene: puts the stored graphics quality on the renderer once the profile has loaded.
 class LevelScreensLink : public engine::Behaviour {
 public:
     void Update() override;
-    // Fills the controller's screen slots (leaves its interstitial and garage slots alone).
-    static void Hook();
+    // Fills the controller's screen slots with these screens (leaves its interstitial and garage
+    // slots alone); the registration does it as the main scene is built.
+    static void Hook(LevelController& controller);
     bool QualityApplied() const { return qualityApplied; }
 
 private:
-    const void* hooked = nullptr;
-    const void* garageHooked = nullptr;
     bool qualityApplied = false;
 };
 

@@ -75,6 +75,44 @@ public:
         ASSERT_TRUE(RunUntil([this] { return controller->IsPlay(); }, 15.0));
     }
 
+    // The ways into the level screens that tests and the screenshot table share.
+    // Level 3 ridden and crashed: the fail screen.
+    game::UIFail* CrashOnLevelThree() {
+        Boot();
+        Player().currentLevel = 3;
+        Ride();
+        controller->StartRoutine(controller->CrashCar());
+        EXPECT_TRUE(RunUntil([&] { return Screen<game::UIFail>()->IsShow(); }, 6.0));
+        return Screen<game::UIFail>();
+    }
+    // Level 3 with a one-second limit: the time-up offer.
+    game::UITimeUp* RunOutOfTime() {
+        Boot();
+        controller->config.UseTimeUp = true;
+        controller->config.TimeUpValue = 1.0f;
+        controller->config.MaxRevive = 3;
+        Player().currentLevel = 3;
+        Ride();
+        EXPECT_TRUE(RunUntil([&] { return Shown<game::UITimeUp>(); }, 6.0));
+        return Screen<game::UITimeUp>();
+    }
+    // Level 4: crash, revive, crash again; the second fail in a row brings the skip offer.
+    game::UISkipLevel* FailTwiceOnLevelFour() {
+        Boot();
+        Player().currentLevel = 4;
+        Data().CurrentLevel()->Star = 2;
+        Data().CurrentLevel()->Time = 41.5f;
+        Ride();
+        controller->StartRoutine(controller->CrashCar());
+        EXPECT_TRUE(RunUntil([&] { return Shown<game::UIFail>(); }, 6.0));
+        Screen<game::UIFail>()->btnContinue->Click();
+        EXPECT_TRUE(RunUntil([&] { return controller->IsPlay(); }, 3.0));
+        RunFor(0.5);
+        controller->StartRoutine(controller->CrashCar());
+        EXPECT_TRUE(RunUntil([&] { return Shown<game::UISkipLevel>(); }, 6.0));
+        return Screen<game::UISkipLevel>();
+    }
+
     game::DataManager& Data() const { return *game::DataManager::Instance(); }
     game::PlayerModel& Player() const { return Data()._player; }
     template <class T> T* Screen() const { return game::UIManager::GetUI<T>(); }

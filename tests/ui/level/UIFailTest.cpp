@@ -13,12 +13,7 @@ using screenstest::ScreensWorld;
 
 // Rides level 3 of the flat course and crashes.
 UIFail* CrashOnLevelThree(ScreensWorld& game) {
-    game.Boot();
-    game.Player().currentLevel = 3;
-    game.Ride();
-    game.controller->StartRoutine(game.controller->CrashCar());
-    EXPECT_TRUE(game.RunUntil([&] { return game.Screen<UIFail>()->IsShow(); }, 6.0));
-    return game.Screen<UIFail>();
+    return game.CrashOnLevelThree();
 }
 
 TEST(UIFail, ACrashOffersTheReviveFirstAndReplayAfterThreeAndAHalfSeconds) {

@@ -13,19 +13,7 @@ using screenstest::ScreensWorld;
 
 // Level 4: crash, revive, crash again; the second fail in a row brings the skip offer.
 UISkipLevel* FailTwiceOnLevelFour(ScreensWorld& game) {
-    game.Boot();
-    game.Player().currentLevel = 4;
-    game.Data().CurrentLevel()->Star = 2;
-    game.Data().CurrentLevel()->Time = 41.5f;
-    game.Ride();
-    game.controller->StartRoutine(game.controller->CrashCar());
-    EXPECT_TRUE(game.RunUntil([&] { return game.Shown<UIFail>(); }, 6.0));
-    game.Screen<UIFail>()->btnContinue->Click();
-    EXPECT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 3.0));
-    game.RunFor(0.5);
-    game.controller->StartRoutine(game.controller->CrashCar());
-    EXPECT_TRUE(game.RunUntil([&] { return game.Shown<UISkipLevel>(); }, 6.0));
-    return game.Screen<UISkipLevel>();
+    return game.FailTwiceOnLevelFour();
 }
 
 TEST(UISkipLevel, AWatchedSkipCountsAsACompletionAndSelectsTheNextLevel) {

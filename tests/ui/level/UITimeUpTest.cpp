@@ -11,14 +11,7 @@ using game::UITimeUp;
 using screenstest::ScreensWorld;
 
 UITimeUp* RunOutOfTime(ScreensWorld& game) {
-    game.Boot();
-    game.controller->config.UseTimeUp = true;
-    game.controller->config.TimeUpValue = 1.0f;
-    game.controller->config.MaxRevive = 3;
-    game.Player().currentLevel = 3;
-    game.Ride();
-    EXPECT_TRUE(game.RunUntil([&] { return game.Shown<UITimeUp>(); }, 6.0));
-    return game.Screen<UITimeUp>();
+    return game.RunOutOfTime();
 }
 
 TEST(UITimeUp, OffersThirtySecondsWithReplayShownAfterThreeAndAHalf) {
