@@ -247,11 +247,13 @@ void World::DestroyNow(Object* object) {
                 live[b->liveIndex] = nullptr;
                 liveDirty = true;
             }
-    // Children and behaviours queued on their own must not be freed twice.
+    // Children and behaviours queued on their own must not be freed twice, and a behaviour still
+    // waiting for its Start must not be started once it is freed.
     for (Object* o : subtree) {
         if (o != object)
             std::erase(destroyQueue, o);
         std::erase_if(behaviourDestroyQueue, [o](Behaviour* b) { return b->object == o; });
+        std::erase_if(pendingStarts, [o](Behaviour* b) { return b->object == o; });
     }
     std::unique_ptr<Object> owned = object->DetachFromOwner();
     owned.reset();
@@ -267,6 +269,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
     b->subscriptions.clear();
     live[b->liveIndex] = nullptr;
     liveDirty = true;
+    std::erase(pendingStarts, b);
     auto& list = b->object->behaviours;
     std::erase_if(list, [b](const auto& p) { return p.get() == b; });
 }

@@ -108,6 +108,39 @@ TEST_F(BehaviourTest, DestroyingABehaviourAloneKeepsItsObject) {
 }
 
 namespace {
+// Made and thrown away in one frame, after that frame's starts: a restart dropping what a run just
+// spawned (the bike's engine sound) does this.
+struct SpawnAndDrop : Behaviour {
+    bool whole = true;
+    void Update() override {
+        if (done)
+            return;
+        done = true;
+        Object* o = GetWorld().CreateObject("Spawned");
+        auto* r = o->AddComponent<Recorder>("spawned");
+        if (whole)
+            World::Destroy(o);
+        else
+            World::Destroy(r);
+    }
+    bool done = false;
+};
+} // namespace
+
+TEST_F(BehaviourTest, WhatIsDestroyedBeforeItsFirstStartIsNeverStarted) {
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the object" : "the behaviour alone");
+        lines.clear();
+        World world;
+        world.CreateObject("Spawner")->AddComponent<SpawnAndDrop>()->whole = whole;
+        for (int i = 0; i < 3; ++i)
+            world.Step(0.02);
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "spawned.Start"), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "spawned.OnDestroy"), lines.end());
+    }
+}
+
+namespace {
 struct Controller : Behaviour, Singleton<Controller> {
     void Awake() override { ClaimInstance(); }
     void OnDestroy() override { ReleaseInstance(); }

@@ -22,6 +22,9 @@ namespace engine::testing {
 inline Video* OffscreenVideo() {
     static Video* video = [] {
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+        // No shader cache on disk: its writer thread trips the sanitizer's leak check at exit, and
+        // tests should not write into the home folder.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         VideoDef def;
         def.backend = VideoBackend::Offscreen;

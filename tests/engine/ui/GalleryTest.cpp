@@ -1,6 +1,5 @@
 #include "engine/ui/Gallery.h"
 
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
@@ -27,13 +26,17 @@ using namespace engine;
 namespace {
 
 std::string SourceRoot() {
-    return Resources::ContentRoot().parent_path().string();
+    // Tests run from the repository root (see the top CMakeLists.txt).
+    return ".";
 }
 
 // One offscreen GL 3.3 context for the whole binary, kept to the end so the driver stays loaded.
 Video* OffscreenVideo() {
     static Video* video = [] {
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+        // No shader cache on disk: its writer thread trips the sanitizer's leak check at exit, and
+        // tests should not write into the home folder.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         VideoDef def;
         def.backend = VideoBackend::Offscreen;
