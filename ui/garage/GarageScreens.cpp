@@ -17,10 +17,26 @@ using namespace engine;
 
 namespace {
 
-// A rounded chip with an icon and a value: the gold balance and the course of the garage screen.
-Label* Chip(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position,
-            const char* icon, const std::string& iconColor, Label** caption) {
-    Object* chip = b.Node(parent, name, anchor, size, position);
+// A rounded chip with an icon and a value, and a small caption above the value when asked: the
+// gold balance and the course of the garage screen.
+struct ChipDef {
+    std::string name;
+    Vec2 anchor;
+    Vec2 size;
+    Vec2 position;
+    const char* icon;
+    std::string iconColor;
+    bool withCaption;
+};
+struct ChipParts {
+    Label* value = nullptr;
+    Label* caption = nullptr;
+};
+ChipParts Chip(UIBuilder& b, Object* parent, const ChipDef& def) {
+    const Vec2 size = def.size;
+    const std::string& iconColor = def.iconColor;
+    ChipParts parts;
+    Object* chip = b.Node(parent, def.name, def.anchor, size, def.position);
     b.Panel(chip, size.y * 0.5f);
     Object* iconNode = b.Node(chip, "Icon", {0.0f, 0.5f}, {size.y, size.y}, {6.0f, 0.0f});
     Object* badge = b.Node(iconNode, "Badge");
@@ -28,20 +44,19 @@ Label* Chip(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, 
     UIImage* badgeImage = b.Fill(badge, iconColor);
     badgeImage->color.w = 0.18f;
     badgeImage->style.circle = true;
-    b.IconText(iconNode, icon, size.y * 0.45f, iconColor);
+    b.IconText(iconNode, def.icon, size.y * 0.45f, iconColor);
     Object* textNode = Stretched(b, chip, "Value", Vec4(size.y + 30.0f, 0.0f, 28.0f, 0.0f));
-    Label* value = nullptr;
-    if (caption) {
+    if (def.withCaption) {
         Object* captionNode = Stretched(b, textNode, "Caption", Vec4(0.0f, size.y * 0.5f, 0.0f, 6.0f));
-        *caption = b.Text(captionNode, "", size.y * 0.26f, "textDim", "bold");
-        (*caption)->align = HAlign::Left;
+        parts.caption = b.Text(captionNode, "", size.y * 0.26f, "textDim", "bold");
+        parts.caption->align = HAlign::Left;
         Object* valueNode = Stretched(b, textNode, "Main", Vec4(0.0f, 6.0f, 0.0f, size.y * 0.42f));
-        value = b.Text(valueNode, "", size.y * 0.36f, "text", "bold");
+        parts.value = b.Text(valueNode, "", size.y * 0.36f, "text", "bold");
     } else {
-        value = b.Text(textNode, "", size.y * 0.42f, "gold", "bold");
+        parts.value = b.Text(textNode, "", size.y * 0.42f, "gold", "bold");
     }
-    value->align = HAlign::Left;
-    return value;
+    parts.value->align = HAlign::Left;
+    return parts;
 }
 
 UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
@@ -78,8 +93,15 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     Label* tagline = b.Text(sub, "Pick a course and ride", 28.0f, "textDim");
     tagline->align = HAlign::Left;
 
-    garage->goldText =
-        Chip(b, root, "Gold", {1.0f, 1.0f}, {330.0f, 96.0f}, {-215.0f, -86.0f}, Icon::Coin, "gold", nullptr);
+    garage->goldText = Chip(b, root,
+                            {.name = "Gold",
+                             .anchor = {1.0f, 1.0f},
+                             .size = {330.0f, 96.0f},
+                             .position = {-215.0f, -86.0f},
+                             .icon = Icon::Coin,
+                             .iconColor = "gold",
+                             .withCaption = false})
+                           .value;
     garage->settingsButton = BuildButton(b, root,
                                          ButtonDef("Settings")
                                              .Icon(Icon::Cog)
@@ -88,10 +110,16 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
                                              .Size({96.0f, 96.0f}))
                                  .button;
 
-    Label* modeCaption = nullptr;
-    garage->levelText = Chip(b, root, "Course", {0.0f, 0.0f}, {440.0f, 120.0f}, {280.0f, 110.0f}, Icon::Flag,
-                             "accent", &modeCaption);
-    garage->modeText = modeCaption;
+    ChipParts course = Chip(b, root,
+                            {.name = "Course",
+                             .anchor = {0.0f, 0.0f},
+                             .size = {440.0f, 120.0f},
+                             .position = {280.0f, 110.0f},
+                             .icon = Icon::Flag,
+                             .iconColor = "accent",
+                             .withCaption = true});
+    garage->levelText = course.value;
+    garage->modeText = course.caption;
 
     garage->driveButton = BuildButton(b, root,
                                       ButtonDef("Drive", "DRIVE")

@@ -437,13 +437,25 @@ UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
     return screen;
 }
 
-// A settings row: caption on the left, a swap button on the right.
-Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const char* icon, float y,
-                   SwapIcon& swap, const char* onGlyph, const char* offGlyph, const char* onText,
-                   const char* offText) {
+// A settings row: caption on the left, a swap button on the right whose icon and caption show
+// the setting's two states.
+struct SettingRowDef {
+    std::string caption;
+    const char* icon;
+    float y;
+    const char* onGlyph;
+    const char* offGlyph;
+    const char* onText;
+    const char* offText;
+};
+Button* SettingRow(UIBuilder& b, Object* card, const SettingRowDef& def, SwapIcon& swap) {
+    const std::string& caption = def.caption;
+    const char* onGlyph = def.onGlyph;
+    const char* onText = def.onText;
+    const float y = def.y;
     Object* row = b.Node(card, caption, {0.5f, 1.0f}, {700.0f, 96.0f}, {0.0f, y});
     Object* iconNode = b.Node(row, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {10.0f, 0.0f});
-    b.IconText(iconNode, icon, 34.0f, "accent");
+    b.IconText(iconNode, def.icon, 34.0f, "accent");
     Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {320.0f, 80.0f}, {90.0f, 0.0f});
     b.Text(cap, caption, 34.0f)->align = HAlign::Left;
     ButtonParts button = BuildButton(b, row,
@@ -455,9 +467,9 @@ Button* SettingRow(UIBuilder& b, Object* card, const std::string& caption, const
     swap.icon = button.icon;
     swap.caption = button.caption;
     swap.onGlyph = onGlyph;
-    swap.offGlyph = offGlyph;
+    swap.offGlyph = def.offGlyph;
     swap.onText = onText;
-    swap.offText = offText;
+    swap.offText = def.offText;
     swap.onColor = b.Color("accent");
     swap.offColor = b.Color("textDim");
     return button.button;
@@ -504,17 +516,45 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     setting->Listen(setting->btnPrev->onClick, [setting] { setting->ChangeQuality(-1); });
     setting->Listen(setting->btnNext->onClick, [setting] { setting->ChangeQuality(1); });
 
-    Button* sound = SettingRow(b, card, "Sound", Icon::Volume, -340.0f, setting->imgSound, Icon::VolumeUp,
-                               Icon::VolumeOff, "ON", "OFF");
+    Button* sound = SettingRow(b, card,
+                               {.caption = "Sound",
+                                .icon = Icon::Volume,
+                                .y = -340.0f,
+                                .onGlyph = Icon::VolumeUp,
+                                .offGlyph = Icon::VolumeOff,
+                                .onText = "ON",
+                                .offText = "OFF"},
+                               setting->imgSound);
     setting->Listen(sound->onClick, [setting] { setting->ChangeSound(); });
-    Button* music = SettingRow(b, card, "Music", Icon::Music, -450.0f, setting->imgMusic, Icon::Music,
-                               Icon::Music, "ON", "OFF");
+    Button* music = SettingRow(b, card,
+                               {.caption = "Music",
+                                .icon = Icon::Music,
+                                .y = -450.0f,
+                                .onGlyph = Icon::Music,
+                                .offGlyph = Icon::Music,
+                                .onText = "ON",
+                                .offText = "OFF"},
+                               setting->imgMusic);
     setting->Listen(music->onClick, [setting] { setting->ChangeMusic(); });
-    Button* control = SettingRow(b, card, "Controls", Icon::Motorcycle, -560.0f, setting->imgControl,
-                                 Icon::Gamepad, Icon::Replay, "BUTTONS", "STEER");
+    Button* control = SettingRow(b, card,
+                                 {.caption = "Controls",
+                                  .icon = Icon::Motorcycle,
+                                  .y = -560.0f,
+                                  .onGlyph = Icon::Gamepad,
+                                  .offGlyph = Icon::Replay,
+                                  .onText = "BUTTONS",
+                                  .offText = "STEER"},
+                                 setting->imgControl);
     setting->Listen(control->onClick, [setting] { setting->ChangeDriver(); });
-    Button* side = SettingRow(b, card, "Buttons side", Icon::Flag, -670.0f, setting->imgDirect,
-                              Icon::ArrowRight, Icon::ArrowLeft, "RIGHT", "LEFT");
+    Button* side = SettingRow(b, card,
+                              {.caption = "Buttons side",
+                               .icon = Icon::Flag,
+                               .y = -670.0f,
+                               .onGlyph = Icon::ArrowRight,
+                               .offGlyph = Icon::ArrowLeft,
+                               .onText = "RIGHT",
+                               .offText = "LEFT"},
+                              setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
 
     screen->btnClose = BuildButton(b, card,
