@@ -891,6 +891,10 @@ std::string CheckRideable(const TerrainLevelData& data, float maxClimbSlope, flo
             continue;
         }
         if (!packages::terrain::SurfaceHeightAt(outline, x, y, previous + 1.0f)) {
+            float top = 0.0f;
+            if (packages::terrain::SurfaceHeightAt(outline, x, top) && top > previous + 1.0f)
+                return "a wall of " + std::to_string(top - previous).substr(0, 4) + " m at x " +
+                       std::to_string(x);
             if (!bridged(x)) {
                 return "no ground, no bridge and no hazard at x " + std::to_string(x);
             }
