@@ -98,7 +98,7 @@ TEST(CourseGenerator, ATunnelIsRiddenUnderItsRoof) {
 }
 
 TEST(CourseGenerator, HarderCoursesHoldMoreAndHarderFeatures) {
-    const ModePlan& classic = DefaultPlan()[0];
+    const ModePlan classic = DefaultPlan()[0];
     int easyFeatures = 0, hardFeatures = 0, easyLoops = 0;
     float easyClimb = 0.0f, hardClimb = 0.0f;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
