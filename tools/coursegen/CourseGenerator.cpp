@@ -1033,8 +1033,8 @@ std::vector<ModePlan> DefaultPlan() {
     hardcore.style.lengthHard = 420.0f;
     hardcore.style.hillAmplitude = 0.8f;
     hardcore.style.featureSpacing = 0.5f;
-    hardcore.style.featuresEasy = 2.5f;
-    hardcore.style.featuresHard = 4.0f;
+    hardcore.style.featuresEasy = 2.0f;
+    hardcore.style.featuresHard = 3.0f;
     hardcore.style.build = {{F::Climb, 1.2f}, {F::StepUp, 1.0f},   {F::Drop, 1.0f},   {F::Pit, 1.0f},
                             {F::Jump, 1.0f},  {F::Overhang, 0.8f}, {F::Kicker, 0.8f}, {F::Whoops, 0.6f}};
     hardcore.style.climax = {{F::DoubleLoop, 1.0f}, {F::Jump, 1.0f}, {F::Overhang, 1.0f}, {F::Climb, 0.8f}};
