@@ -328,6 +328,8 @@ private:
         float from = X();
         for (int i = 0; i < n; ++i) {
             Fixed(X() + w * 0.5f, base + a, 0.0f);
+            if (i % 2 == 1)
+                coins.push_back({X(), base + a + 1.3f}); // over every other crest, for pumping them
             Fixed(X() + w * 0.5f, base, 0.0f);
         }
         hillSpans.push_back({from + 2.0f, X() - 2.0f});
@@ -341,6 +343,8 @@ private:
         float base = Y();
         for (int i = 0; i < n; ++i) {
             Fixed(X() + w * 0.5f, base + a, 0.0f);
+            if (i % 3 == 2)
+                coins.push_back({X(), base + a + 1.1f}); // skimming the tops takes them
             Fixed(X() + w * 0.5f, base, 0.0f);
         }
         Flat(8.0f);
