@@ -34,6 +34,7 @@ std::string AppUsage() {
            "  --bike N            with --check-levels: ride bike N of the catalogue (default 1)\n"
            "  --course FILE       ride a course file of your own (format in docs/courses.md); with\n"
            "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
+           "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
            "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
            "  --help              show this help\n";
 }
@@ -82,6 +83,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             if (!v)
                 return result;
             o.course = *v;
+        } else if (a == "--theme") {
+            auto v = value("--theme");
+            if (!v)
+                return result;
+            o.theme = *v;
         } else if (a == "--level") {
             auto v = value("--level");
             if (!v)
@@ -126,6 +132,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";
     else if (!o.course.empty() && (o.checkLevels || !o.level.empty()))
         result.error = "--course rides one course file: leave out --level and --check-levels";
+    else if (!o.theme.empty() && o.course.empty())
+        result.error = "--theme dresses a --course run";
     else if (o.bike && !o.checkLevels && o.course.empty())
         result.error = "--bike goes with --check-levels or --course";
     else if (o.headless && o.offscreen)

@@ -26,6 +26,8 @@ struct AppOptions {
     int bike = 0;
     // Ride this course file on its own, outside the career.
     std::string course;
+    // The theme a --course run is dressed in (checked when the course starts); empty: AUTUMN.
+    std::string theme;
     // Print this save file as JSON and exit.
     std::string dumpSave;
 };

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
         run.seconds = options.seconds;
         run.screenshot = options.screenshot;
         run.carId = options.bike ? options.bike : 1;
+        if (!options.theme.empty())
+            run.theme = options.theme;
         return game::RunLevel(run, std::cout, std::cerr);
     }
 

@@ -209,8 +209,14 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
             err << read.error << "\n";
             return 2;
         }
+        THEME_NAME theme;
+        if (!Parse(options.theme, theme)) {
+            err << "unknown theme \"" << options.theme
+                << "\" (AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP)\n";
+            return 2;
+        }
         selection.ID = 0;
-        selection.Theme = options.theme;
+        selection.Theme = ToString(theme);
         selection.data = std::move(read.data);
         selection.CarID = options.carId;
     } else {
