@@ -1,12 +1,16 @@
 // Riding whole courses headless with the game's templates: hazards, rider-made course files and
 // the hand-written example in docs/.
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
 #include "level/CourseConstants.h"
+#include "level/GameItems.h"
 #include "level/LevelApp.h"
 #include "level/LevelController.h"
 #include "packages/terrain/CourseFile.h"
 #include "tests/level/LevelFixtures.h"
 #include "tests/platform/TempFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -45,6 +49,19 @@ TEST(CourseRide, TouchingAHazardEndsTheRunAsACrash) {
     }
     // Without the hazard the same course finishes.
     EXPECT_TRUE(Ride(FlatCourse(140.0f), game::RideStyle::ThrottleOnly).finished);
+}
+
+TEST(CourseRide, TheNamesACourseMayUseAreTheRegisteredTemplates) {
+    engine::World world;
+    game::RegisterLevelContent(world);
+    std::vector<std::string> registered;
+    for (const std::string& path : world.GetResources().TemplatePaths())
+        if (path.rfind("GameItem/", 0) == 0)
+            registered.push_back(path.substr(9));
+    std::vector<std::string> names = game::GameItemNames();
+    std::sort(registered.begin(), registered.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, registered);
 }
 
 TEST(CourseRide, ARiderCourseFileIsRefusedWithTheFileAndTheMember) {
