@@ -32,6 +32,10 @@ std::string AppUsage() {
            "  --autopilot         the autopilot rides instead of the player\n"
            "  --check-levels      headless: ride every course with the autopilot, one line each, then\n"
            "                      \"N passed, M failed\"; exits non-zero when any failed\n"
+           "  --bike N            with --check-levels: ride bike N of the catalogue (default 1)\n"
+           "  --course FILE       ride a course file of your own (format in docs/courses.md); with\n"
+           "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
+           "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
            "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
            "  --help              show this help\n";
 }
@@ -70,6 +74,26 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (a == "--check-levels") {
             o.checkLevels = true;
+        } else if (a == "--bike") {
+            auto v = value("--bike");
+            if (!v)
+                return result;
+            if (v->empty() || v->size() > 3 || v->find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(*v) < 1) {
+                result.error = "--bike needs a bike number, got \"" + *v + "\"";
+                return result;
+            }
+            o.bike = std::stoi(*v);
+        } else if (a == "--course") {
+            auto v = value("--course");
+            if (!v)
+                return result;
+            o.course = *v;
+        } else if (a == "--theme") {
+            auto v = value("--theme");
+            if (!v)
+                return result;
+            o.theme = *v;
         } else if (a == "--level") {
             auto v = value("--level");
             if (!v)
@@ -112,6 +136,12 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         result.error = "--check-levels rides every level: leave out --level";
     else if (o.checkLevels && (o.offscreen || !o.screenshot.empty()))
         result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";
+    else if (!o.course.empty() && (o.checkLevels || !o.level.empty()))
+        result.error = "--course rides one course file: leave out --level and --check-levels";
+    else if (!o.theme.empty() && o.course.empty())
+        result.error = "--theme dresses a --course run";
+    else if (o.bike && !o.checkLevels && o.course.empty())
+        result.error = "--bike goes with --check-levels or --course";
     else if (o.headless && o.offscreen)
         result.error = "--headless and --offscreen exclude each other";
     else if (o.headless && !o.screenshot.empty())

@@ -22,6 +22,12 @@ struct AppOptions {
     std::string level;
     // Headless: ride every shipped course with the autopilot and report.
     bool checkLevels = false;
+    // The bike (catalogue ID) --check-levels rides; 0: the first.
+    int bike = 0;
+    // Ride this course file on its own, outside the career.
+    std::string course;
+    // The theme a --course run is dressed in (checked when the course starts); empty: AUTUMN.
+    std::string theme;
     // Print this save file as JSON and exit.
     std::string dumpSave;
 };

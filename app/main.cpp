@@ -73,8 +73,23 @@ int main(int argc, char** argv) {
     }
     if (!options.dumpSave.empty())
         return DumpSave(options.dumpSave);
-    if (options.checkLevels)
-        return game::CheckLevels({}, std::cout);
+    if (options.checkLevels) {
+        game::CheckLevelsOptions check;
+        check.carId = options.bike ? options.bike : 1;
+        return game::CheckLevels(check, std::cout);
+    }
+    if (!options.course.empty()) {
+        game::RunLevelOptions run;
+        run.courseFile = options.course;
+        run.autopilot = options.autopilot;
+        run.offscreen = options.offscreen || options.headless;
+        run.seconds = options.seconds;
+        run.screenshot = options.screenshot;
+        run.carId = options.bike ? options.bike : 1;
+        if (!options.theme.empty())
+            run.theme = options.theme;
+        return game::RunLevel(run, std::cout, std::cerr);
+    }
 
     game::InstallLevelPlay(play);
     game::RegisterLevelScreens({options.autopilot});

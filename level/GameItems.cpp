@@ -147,6 +147,13 @@ std::string GameItemPath(const std::string& name) {
     return "GameItem/" + name;
 }
 
+const std::vector<std::string>& GameItemNames() {
+    static const std::vector<std::string> names = {"StartPoint", "FinishPoint", "CheckPoint", "Coin",
+                                                   "Looping",    "DeadZone",    "Tree",       "Rock",
+                                                   "Windmill",   "Sign"};
+    return names;
+}
+
 engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre) {
     engine::MeshData m;
     const int n = 72;
@@ -217,7 +224,12 @@ void RegisterGameItems(engine::Resources& resources) {
     resources.RegisterTemplate(GameItemPath("DeadZone"), [](engine::Object& root) {
         root.AddComponent<engine::Rigidbody>(
             engine::BodyDef{.layer = BikeLayers::Obstacle, .interpolates = false});
-        root.AddComponent<ColliderShapes>()->shapes.push_back(ColliderShapes::Box({200.0f, 1.0f}));
+        root.AddComponent<ColliderShapes>()->shapes.push_back(
+            ColliderShapes::Box({DeadZoneHalfWidth, DeadZoneHalfHeight}));
+        // A sensor a little larger than the solid box: a wheel touching the hazard ends the run too.
+        engine::Object* touch = root.GetWorld().CreateObject("Touch", &root);
+        AddSensor(*touch, ColliderShapes::Box({DeadZoneHalfWidth + 0.05f, DeadZoneHalfHeight + 0.1f}));
+        touch->AddComponent<DeadZone>();
     });
     resources.RegisterTemplate(GameItemPath("Tree"),
                                [](engine::Object& root) { Visual(root, "Tree", TreeMesh()); });

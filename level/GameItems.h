@@ -3,6 +3,7 @@
 #include "engine/render/Mesh.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Resources;
@@ -15,6 +16,8 @@ namespace game {
 // Rock, Windmill and Sign. Meshes are low-poly and made in code.
 void RegisterGameItems(engine::Resources& resources);
 std::string GameItemPath(const std::string& name);
+// The names above, in that order.
+const std::vector<std::string>& GameItemNames();
 
 // The ring track of a looping, in its object's space (view axes): the ring stands on its lowest
 // point at the origin; zCentre places the track's middle off the riding plane.

@@ -24,6 +24,7 @@
 #include "packages/bike/BikeLayers.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -170,17 +171,67 @@ std::optional<LevelData> LoadLevelCatalogue(std::string* error) {
     return read.value;
 }
 
-int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<LevelData> catalogue = LoadLevelCatalogue(&error);
-    if (!catalogue) {
-        err << error << "\n";
-        return 1;
+packages::terrain::CourseReadResult LoadPlayableCourse(const std::string& path) {
+    packages::terrain::CourseReadResult read = packages::terrain::LoadCourseFile(path);
+    if (!read.Ok())
+        return read;
+    auto fail = [&](const std::string& member, const std::string& problem) {
+        packages::terrain::CourseReadResult r;
+        r.error = path + ": " + member + ": " + problem;
+        return r;
+    };
+    if (read.data->Shapes.empty() || read.data->Shapes[0].CombinationType != 0)
+        return fail("Shapes", "the first shape must add ground (CombinationType 0)");
+    bool start = false, finish = false;
+    const std::vector<std::string>& names = GameItemNames();
+    for (size_t i = 0; i < read.data->Objects.size(); ++i) {
+        const std::string& name = read.data->Objects[i].Name;
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            std::string known;
+            for (const std::string& n : names)
+                known += (known.empty() ? "" : ", ") + n;
+            return fail("Objects[" + std::to_string(i) + "].Name",
+                        "\"" + name + "\" is no course template (" + known + ")");
+        }
+        start = start || name == "StartPoint";
+        finish = finish || name == "FinishPoint";
     }
-    LevelModel* record = catalogue->GetLevel(options.level.id, options.level.mode);
-    if (!record) {
-        err << "no level " << options.level.mode << ":" << options.level.id << " in the catalogue\n";
-        return 2;
+    if (!start || !finish)
+        return fail("Objects", start ? "no FinishPoint" : "no StartPoint");
+    return read;
+}
+
+int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err) {
+    LevelSelection selection;
+    if (!options.courseFile.empty()) {
+        packages::terrain::CourseReadResult read = LoadPlayableCourse(options.courseFile);
+        if (!read.Ok()) {
+            err << read.error << "\n";
+            return 2;
+        }
+        THEME_NAME theme;
+        if (!Parse(options.theme, theme)) {
+            err << "unknown theme \"" << options.theme
+                << "\" (AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP)\n";
+            return 2;
+        }
+        selection.ID = 0;
+        selection.Theme = ToString(theme);
+        selection.data = std::move(read.data);
+        selection.CarID = options.carId;
+    } else {
+        std::string error;
+        std::optional<LevelData> catalogue = LoadLevelCatalogue(&error);
+        if (!catalogue) {
+            err << error << "\n";
+            return 1;
+        }
+        LevelModel* record = catalogue->GetLevel(options.level.id, options.level.mode);
+        if (!record) {
+            err << "no level " << options.level.mode << ":" << options.level.id << " in the catalogue\n";
+            return 2;
+        }
+        selection = SelectionFor(*record, options.carId);
     }
     if (options.offscreen)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -207,7 +258,7 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
     engine::Object* main = world.CreateObject("LevelController");
     auto* controller = main->AddComponent<LevelController>();
     controller->autopilot = options.autopilot;
-    controller->SetLevel(SelectionFor(*record, options.carId));
+    controller->SetLevel(selection);
     controller->screens.backToGarage = [&world, controller, &out](const std::string& message) {
         out << "run over (" << message << "); riding again\n";
         controller->ClearBike();
@@ -244,26 +295,54 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
     return 0;
 }
 
-CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options) {
+namespace {
+
+// Throttle held from start to finish, no lean and no brake.
+class ThrottleOnly : public packages::bike::IBikeInput {
+public:
+    bool SpeedUpPressed() override { return true; }
+    bool BrakePressed() override { return false; }
+    bool RotateClockwisePressed() override { return false; }
+    bool RotateCounterClockwisePressed() override { return false; }
+};
+
+} // namespace
+
+CheckResult RideCourse(const LevelSelection& selection, const RideOptions& options) {
     CheckResult result;
-    result.mode = mode;
-    result.id = record.ID;
+    result.mode = selection.Mode;
+    result.id = selection.ID;
     engine::World world("0_MainScene");
     AddLevelSystems(world, {.input = false});
     RegisterLevelContent(world);
     engine::Object* main = world.CreateObject("LevelController");
     auto* controller = main->AddComponent<LevelController>();
-    controller->autopilot = true;
+    ThrottleOnly throttle;
+    if (options.style == RideStyle::ThrottleOnly) {
+        controller->inputOverride = &throttle;
+    } else {
+        controller->autopilot = true;
+        controller->autopilotSettings = options.autopilot;
+    }
     std::string ended;
     controller->screens.backToGarage = [&ended](const std::string& message) { ended = message; };
-    controller->SetLevel(SelectionFor(record, options.carId));
+    LevelSelection s = selection;
+    s.CarID = options.carId;
+    controller->SetLevel(s);
     world.LoadSceneAsync(RaceSceneName);
 
-    const float limit = options.writeBaseTimes ? 600.0f : static_cast<float>(record.BaseTime) + options.slack;
+    const float limit = options.limit;
     // Loading takes well under a second of game time; the clock runs only while riding.
     const int maxFrames = static_cast<int>((limit + 10.0f) / 0.02f);
+    auto where = [controller] {
+        auto* bike = controller->bikeAndCharacter;
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(1) << (bike ? bike->Position().x : 0.0f);
+        return s.str();
+    };
     for (int i = 0; i < maxFrames; ++i) {
         world.Step(0.02);
+        result.coins = controller->CoinCollected;
         if (!controller->AbortReason().empty()) {
             result.problem = controller->AbortReason();
             return result;
@@ -273,17 +352,14 @@ CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOpti
             result.time = controller->timeLevel;
             return result;
         }
-        auto* bike = controller->bikeAndCharacter;
-        if (controller->failType == FailType::CRASH || controller->isFail) {
-            std::ostringstream s;
-            s << "crashed at x " << std::fixed << std::setprecision(1) << (bike ? bike->Position().x : 0.0f);
-            result.problem = s.str();
+        if (controller->isFail) {
+            result.problem =
+                (controller->failType == FailType::CRASH ? "crashed at x " : "failed at x ") + where();
             return result;
         }
         if (controller->isStart && controller->timeLevel > limit) {
             std::ostringstream s;
-            s << "not finished within " << limit << " s (stuck at x " << std::fixed << std::setprecision(1)
-              << (bike ? bike->Position().x : 0.0f) << ")";
+            s << "not finished within " << limit << " s (stuck at x " << where() << ")";
             result.problem = s.str();
             return result;
         }
@@ -293,6 +369,15 @@ CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOpti
         }
     }
     result.problem = "the run never started";
+    return result;
+}
+
+CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options) {
+    RideOptions ride;
+    ride.carId = options.carId;
+    ride.limit = options.writeBaseTimes ? 600.0f : static_cast<float>(record.BaseTime) + options.slack;
+    CheckResult result = RideCourse(SelectionFor(record, options.carId), ride);
+    result.mode = mode;
     return result;
 }
 
@@ -339,6 +424,7 @@ int CheckLevels(const CheckLevelsOptions& options, std::ostream& out) {
         out << error << "\n0 passed, 1 failed\n";
         return 1;
     }
+    out << "riding with bike " << options.carId << std::endl;
     int passed = 0, failed = 0;
     std::vector<CheckResult> results;
     for (const LevelMode& mode : catalogue->Modes) {

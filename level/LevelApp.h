@@ -1,5 +1,8 @@
 #pragma once
 
+#include "packages/bike/Autopilot.h"
+#include "packages/terrain/CourseFile.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -57,9 +60,38 @@ struct RunLevelOptions {
     int width = 1280;
     int height = 720;
     int carId = 1;
+    // Rides this course file instead of a catalogue level (see LoadPlayableCourse).
+    std::string courseFile;
+    std::string theme = "AUTUMN";
 };
+// A course file as a rider brings it: read with the shipped courses' bounds, then every object
+// must name a course template and there must be a start and a finish. Errors name the file and
+// the member ("<file>: Objects[3].Name: ...").
+packages::terrain::CourseReadResult LoadPlayableCourse(const std::string& path);
 // Plays one level in its own world, drawn offscreen or in a window; returns an exit code.
 int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err);
+
+// How a test ride is driven: the autopilot (with its settings), or throttle held and nothing
+// else, the way a player who never leans rides.
+enum class RideStyle { Autopilot, ThrottleOnly };
+
+struct RideOptions {
+    int carId = 1;
+    RideStyle style = RideStyle::Autopilot;
+    packages::bike::AutopilotSettings autopilot;
+    float limit = 600.0f; // seconds of run clock before the ride counts as stuck
+};
+
+struct CheckResult {
+    int mode = 0;
+    int id = 0;
+    bool finished = false;
+    float time = 0.0f;
+    int coins = 0;
+    std::string problem;
+};
+// Rides one course, headless, until it finishes, fails or runs out of time.
+CheckResult RideCourse(const LevelSelection& selection, const RideOptions& options);
 
 struct CheckLevelsOptions {
     int carId = 1;
@@ -70,14 +102,7 @@ struct CheckLevelsOptions {
     // Writes the measured times (rounded up to whole seconds) into the catalogue as BaseTime.
     bool writeBaseTimes = false;
 };
-struct CheckResult {
-    int mode = 0;
-    int id = 0;
-    bool finished = false;
-    float time = 0.0f;
-    std::string problem;
-};
-// Drives one course with the autopilot, headless, until it finishes, fails or runs out of time.
+// Drives one catalogue course with the autopilot, headless, until it finishes, fails or runs out of time.
 CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options);
 // Every shipped course: a line each, then "N passed, M failed". Returns 0 when all passed.
 int CheckLevels(const CheckLevelsOptions& options, std::ostream& out);
