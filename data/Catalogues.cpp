@@ -1,6 +1,6 @@
 #include "data/Catalogues.h"
 
-#include "engine/platform/Files.h"
+#include "engine/core/FileRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,7 +593,7 @@ ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
     ContentResult<Catalogues> result;
     Catalogues c;
     auto read = [&](const char* name, auto&& parse, auto& out) {
-        const auto file = engine::Files::ReadText(folder / name, 4u * 1024u * 1024u);
+        const auto file = engine::ReadFileText(folder / name, engine::ReadCap::Catalogue);
         if (!file.Ok()) {
             result.errors.push_back(std::string(name) + ": cannot be read: " + file.result.message);
             return;

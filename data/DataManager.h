@@ -5,7 +5,7 @@
 #include "data/Model.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
 #include "engine/platform/WebClient.h"
 
 #include <filesystem>

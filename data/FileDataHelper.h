@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Model.h"
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
 
 #include <filesystem>
 #include <optional>

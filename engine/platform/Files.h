@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileRead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,23 +12,21 @@
 
 namespace engine {
 
-template <typename T> struct FileValue {
-    T value{};
-    FileResult result;
-
-    bool Ok() const { return result.Ok(); }
-};
-
 // Plain file helpers for the game's own files. Reads are capped so a damaged or hostile file cannot
 // exhaust memory; writes go through AtomicFile so a crash mid-write never leaves a torn file.
 class Files {
 public:
     static constexpr std::size_t DefaultMaxReadBytes = 64u * 1024u * 1024u;
 
+    // The engine's one bounded reader (engine/core/FileRead.h), for the data folder's files.
     static FileValue<std::string> ReadText(const std::filesystem::path& path,
-                                           std::size_t maxBytes = DefaultMaxReadBytes);
+                                           std::size_t maxBytes = DefaultMaxReadBytes) {
+        return ReadFileText(path, maxBytes);
+    }
     static FileValue<std::vector<std::uint8_t>> ReadBinary(const std::filesystem::path& path,
-                                                           std::size_t maxBytes = DefaultMaxReadBytes);
+                                                           std::size_t maxBytes = DefaultMaxReadBytes) {
+        return ReadFileBytes(path, maxBytes);
+    }
     static FileResult WriteText(const std::filesystem::path& path, std::string_view text);
     static FileResult WriteBinary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Skin.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #include <cmath>
@@ -123,17 +124,12 @@ SkinResult ParseSkin(std::string_view text, const std::string& source) {
 }
 
 SkinResult LoadSkin(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto text = ReadFileText(path, MaxSkinBytes);
+    if (text.result.error == FileError::TooLarge)
+        return {std::nullopt, path + ": file is larger than 1 MiB"};
+    if (!text.Ok())
         return {std::nullopt, path + ": cannot be read"};
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > MaxSkinBytes)
-            return {std::nullopt, path + ": file is larger than 1 MiB"};
-    }
-    return ParseSkin(text, path);
+    return ParseSkin(text.value, path);
 }
 
 Skin Skin::Default() {

@@ -1,5 +1,7 @@
 #include "packages/terrain/ThemeFile.h"
 
+#include "engine/core/FileRead.h"
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -282,15 +284,15 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
 }
 
 ThemeReadResult LoadThemeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = engine::ReadFileText(path, engine::ReadCap::Theme);
+    if (!text.Ok()) {
         ThemeReadResult r;
-        r.error = path + ": (top): cannot be opened";
+        r.error =
+            path + ": (top): " +
+            (text.result.error == engine::FileError::TooLarge ? "larger than 1 MiB" : "cannot be opened");
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseThemes(text.str(), path);
+    return ParseThemes(text.value, path);
 }
 
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name) {
