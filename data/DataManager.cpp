@@ -185,16 +185,41 @@ engine::Routine DataManager::DoLoadData() {
     dataLoaded = true;
 }
 
+namespace {
+
+// A save list rebuilt from the working copy must never lose a record the profile holds: a record
+// whose item the catalogue lacks (content that failed to load, or an item a content update removed)
+// is kept as it was, so the progress comes back with the content.
+template <class Record, class Key>
+void Rebuild(std::vector<Record>& list, std::vector<Record> fresh, Key key, const char* what) {
+    std::size_t kept = 0;
+    for (const Record& old : list) {
+        const auto same = [&](const Record& r) { return key(r) == key(old); };
+        if (std::none_of(fresh.begin(), fresh.end(), same)) {
+            fresh.push_back(old);
+            ++kept;
+        }
+    }
+    if (kept > 0)
+        engine::Log::Warning("[FileData] kept " + std::to_string(kept) + " saved " + what +
+                             " record(s) the catalogue does not have");
+    list = std::move(fresh);
+}
+
+} // namespace
+
 void DataManager::Save() {
     if (def.catalogues) {
-        _player.listCar = cars.SaveDataList();
-        _player.levelData = levels.SaveDataList();
-        _player.listChar = chars.SaveDataList();
-        _player.listColor = colors.SaveDataList();
-        _player.listWheel = wheels.SaveDataList();
-        _player.listDecal = decals.SaveDataList();
-        _player.listVolant = volants.SaveDataList();
-        _player.listHelmet = helmets.SaveDataList();
+        const auto id = [](const auto& r) { return r.ID; };
+        const auto level = [](const LevelModelSave& r) { return std::pair(r.ID, r.Mode); };
+        Rebuild(_player.listCar, cars.SaveDataList(), id, "bike");
+        Rebuild(_player.levelData, levels.SaveDataList(), level, "level");
+        Rebuild(_player.listChar, chars.SaveDataList(), id, "character");
+        Rebuild(_player.listColor, colors.SaveDataList(), id, "colour");
+        Rebuild(_player.listWheel, wheels.SaveDataList(), id, "wheel");
+        Rebuild(_player.listDecal, decals.SaveDataList(), id, "decal");
+        Rebuild(_player.listVolant, volants.SaveDataList(), id, "handlebar");
+        Rebuild(_player.listHelmet, helmets.SaveDataList(), id, "helmet");
     }
     Save(_player, [this](const engine::FileResult& failure) {
         isDiskFull = IsDiskFull(failure);

@@ -295,6 +295,29 @@ ThemeReadResult LoadThemeFile(const std::string& path) {
     return ParseThemes(text.value, path);
 }
 
+const TerrainTheme& BuiltInTheme() {
+    // The shipped autumn look, so a course can be drawn even when the theme file cannot be read.
+    static const TerrainTheme theme = [] {
+        constexpr const char* text =
+            R"({"Themes":[{"ID":1,"Name":"AUTUMN","Sky":{"Top":"#6f9fd8","Horizon":"#f6c89a","Bottom":"#fbe3c4","Ho)"
+            R"(rizonHeight":0.4},"Ground":{"Front":"#7a4a2a","Side":"#5e3820","Surface":"#d8632a","SurfaceEdge":"#e)"
+            R"(98b3a","Depth":3,"SurfaceWidth":0.32,"Erosion":0.06},"Material":{"Name":"AutumnLoop","Base":"#c4622d)"
+            R"(","Pattern":"#8e3f1c","Kind":"Stripes","Scale":1},"Foliage":[{"Shape":"Sphere","Colour":"#d9531e","A)"
+            R"(ccent":"#f2a531","Trunk":"#5a3b24","Height":2.6,"Radius":1.3,"TrunkHeight":1.2,"TrunkRadius":0.16,"T)"
+            R"(iers":2,"MinScale":0.8,"MaxScale":1.3,"RandomYRotation":true,"Tint":0.08,"Seed":11},{"Shape":"Sphere)"
+            R"(","Colour":"#c98a2b","Accent":"#a8431c","Trunk":"#5a3b24","Height":0.9,"Radius":0.8,"TrunkHeight":0,)"
+            R"("TrunkRadius":0.1,"Tiers":1,"MinScale":0.7,"MaxScale":1.2,"RandomYRotation":true,"Tint":0.08,"Seed":)"
+            R"(12},{"Shape":"Blades","Colour":"#d9a441","Accent":"#b3652a","Trunk":"#5a3b24","Height":0.45,"Radius")"
+            R"(:0.5,"TrunkHeight":0,"TrunkRadius":0.05,"Tiers":5,"MinScale":0.7,"MaxScale":1.3,"RandomYRotation":tr)"
+            R"(ue,"Tint":0.08,"Seed":13}],"Curves":[[[0,1],[1,1]],[[0,0.9],[0.5,1.15],[1,0.9]],[[0,1],[1,1]]],"Brid)"
+            R"(gePart":{"Size":[0.5,0.15,1.5],"Colour":"#8b5a32","Accent":"#5b3a1f"},"BridgeEdgePart":{"Size":[0.3,)"
+            R"(1.4,1.7],"Colour":"#6b4226","Accent":"#3f2613"}}]})";
+        ThemeReadResult r = ParseThemes(text, "built-in theme");
+        return r.Ok() ? r.themes.front() : TerrainTheme{};
+    }();
+    return theme;
+}
+
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name) {
     for (const TerrainTheme& t : themes) {
         if (t.name == name) {

@@ -96,6 +96,51 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     EXPECT_EQ(dm->_player.completeCount, 1);
 }
 
+// A boot with content that failed to load (empty catalogues) used to write empty lists over the
+// profile on its first save; the progress must come back whole once the content is fixed.
+TEST_F(DataManagerTest, EmptyCataloguesNeverEmptyTheSave) {
+    {
+        auto dm = Boot();
+        dm->UnlockCar(2);
+        for (int i = 0; i < 3; ++i)
+            dm->SetLevelData();
+    }
+    const PlayerModel before = *SavedProfile().profile;
+    const Catalogues broken;
+    for (int boot = 0; boot < 2; ++boot) { // twice, so the backup holds an emptied copy too
+        DataManagerDef def = Def();
+        def.catalogues = &broken;
+        DataManager dm(def);
+        dm.LoadData();
+        dm.Save();
+    }
+    const PlayerModel after = *SavedProfile().profile;
+    EXPECT_EQ(after.levelData, before.levelData);
+    EXPECT_EQ(after.listCar, before.listCar);
+    EXPECT_EQ(after.listWheel, before.listWheel);
+    EXPECT_EQ(after.listHelmet, before.listHelmet);
+    auto dm = Boot();
+    EXPECT_TRUE(dm->cars.Get(2)->Unlock);
+    EXPECT_EQ(dm->TotalLevelUnlock(), 4);
+    EXPECT_EQ(dm->CurrentLevel()->ID, 4);
+}
+
+// A content update that drops a level keeps its record, so nothing earned is lost if it returns.
+TEST_F(DataManagerTest, RecordsTheCatalogueLacksAreKeptAsTheyWere) {
+    {
+        auto dm = Boot();
+        dm->SetLevelData();
+    }
+    catalogues.levels.Modes[0].levels.pop_back();
+    auto dm = Boot();
+    dm->Save();
+    const PlayerModel saved = *SavedProfile().profile;
+    EXPECT_EQ(saved.levelData.size(), 15u);
+    EXPECT_EQ(std::count_if(saved.levelData.begin(), saved.levelData.end(),
+                            [](const LevelModelSave& r) { return r.Unlock; }),
+              2);
+}
+
 TEST_F(DataManagerTest, RandomBytesGiveANewProfileAndTheOldFileIsKept) {
     test::WriteRaw(folder / "game.gd", "\x01\x02 definitely not a profile");
     engine::LogCapture log;
