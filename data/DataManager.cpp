@@ -173,6 +173,8 @@ void DataManager::LoadData() {
     } else {
         CreateProfile();
         Save();
+        if (load.outcome == ProfileLoadOutcome::Unreadable)
+            ProfileUnreadableAction.Raise();
     }
     MergeSavedProgress();
     EnsureUsableSelections();
@@ -224,8 +226,13 @@ void DataManager::Save() {
     Save(_player, [this](const engine::FileResult& failure) {
         isDiskFull = IsDiskFull(failure);
         engine::Log::Error("SAVE GAME ERROR: " + failure.message);
-        if (isDiskFull)
+        if (isDiskFull) {
             DiskFullAction.Raise();
+        } else if (!saveFailureTold) {
+            // A read-only folder or missing rights fail every save alike: the player hears it once.
+            saveFailureTold = true;
+            SaveFailedAction.Raise();
+        }
     });
 }
 

@@ -176,6 +176,11 @@ public:
     std::int32_t modeToUnlock = 0;
 
     engine::Event<> DiskFullAction;
+    // The first failed save of the session that is not for lack of space (a read-only folder,
+    // missing rights).
+    engine::Event<> SaveFailedAction;
+    // The save and its backup could not be read: both were kept aside and a new profile began.
+    engine::Event<> ProfileUnreadableAction;
     engine::Event<int> OnUnlockMode;
 
 private:
@@ -190,6 +195,7 @@ private:
     std::mt19937 random;
     int percent = 1;
     bool isDiskFull = false;
+    bool saveFailureTold = false;
 };
 
 } // namespace game

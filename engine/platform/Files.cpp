@@ -3,6 +3,8 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,48 @@ FileResult Files::WriteText(const std::filesystem::path& path, std::string_view 
 
 FileResult Files::WriteBinary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     return AtomicFile::Write(path, bytes);
+}
+
+FileValue<std::filesystem::path> Files::MoveAside(const std::filesystem::path& path,
+                                                  const std::string& suffix) {
+    FileValue<std::filesystem::path> out;
+    for (int n = 0; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += suffix;
+        if (n > 0)
+            aside += "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            out.value = aside;
+            return out;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            out.result = FileResult::FromErrno(FileStage::Rename, errno, path.string());
+            return out;
+        }
+        // A filesystem without the no-replace rename: look first, then rename.
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0)
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            out.result = FileResult::FromErrno(FileStage::Rename, errno, path.string());
+            return out;
+        }
+        out.value = aside;
+        return out;
+    }
+    out.result = FileResult::FromErrno(FileStage::Rename, EEXIST, path.string());
+    return out;
+}
+
+std::string Files::FileStamp(std::int64_t unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    ::gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%SZ", &utc);
+    return text;
 }
 
 bool Files::Exists(const std::filesystem::path& path) {

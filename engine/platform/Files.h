@@ -34,6 +34,12 @@ public:
     static bool Exists(const std::filesystem::path& path);
     // Removing a file that is already gone succeeds: the caller wanted it gone.
     static FileResult Delete(const std::filesystem::path& path);
+    // Renames whatever is at path (a file, a folder, a link) to "<path><suffix>", or "<path><suffix>-N"
+    // when that name is taken: what was moved aside before is never overwritten. Gives the new name.
+    static FileValue<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                                      const std::string& suffix);
+    // "2026-12-23T06-40-00Z": a UTC time as it goes into such a name.
+    static std::string FileStamp(std::int64_t unixSeconds);
     // Creates the folder and any missing parents with the given mode; an existing folder is fine.
     static FileResult CreateFolder(const std::filesystem::path& path, unsigned mode = 0700);
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -157,14 +158,15 @@ void Settings::Load() {
                      "); using empty settings");
         return;
     }
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
-    if (std::rename(file.c_str(), aside.c_str()) == 0)
-        Log::Warning("[Settings] " + file.string() + " is corrupt (" + problem + "); moved aside to " +
-                     aside.string() + ", starting with empty settings");
+    // Like an unreadable save: kept under a name of its own, never over an earlier corrupt copy.
+    Log::Error("[Settings] " + file.string() + " is corrupt: " + problem);
+    const auto moved = Files::MoveAside(file, ".corrupt-" + Files::FileStamp(std::time(nullptr)));
+    if (moved.Ok())
+        Log::Warning("[Settings] Unreadable file kept as " + moved.value.string() +
+                     "; starting with empty settings");
     else
-        Log::Warning("[Settings] " + file.string() + " is corrupt (" + problem +
-                     "); could not move it aside, starting with empty settings");
+        Log::Warning("[Settings] Cannot move " + file.string() + " aside (" + moved.result.message +
+                     "); starting with empty settings");
 }
 
 bool Settings::AcceptKey(std::string_view key) const {

@@ -399,6 +399,48 @@ TEST_F(DataManagerTest, FullDiskRaisesDiskFullActionOncePerFailedSave) {
     EXPECT_EQ(dm._player.currentGold, 123);
 }
 
+// A save that cannot be written for another reason than space (here the folder is a file, which
+// fails for root too) is told once per session; the disk-full toast stays for a full disk.
+TEST_F(DataManagerTest, OtherSaveFailuresAreToldOncePerSession) {
+    test::WriteRaw(folder / "not-a-folder", "");
+    DataManagerDef def = Def();
+    def.saveFolder = folder / "not-a-folder";
+    DataManager dm(def);
+    int failed = 0;
+    int full = 0;
+    auto a = dm.SaveFailedAction.Subscribe([&] { failed++; });
+    auto b = dm.DiskFullAction.Subscribe([&] { full++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.Save();
+    dm.Save();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(full, 0);
+    EXPECT_GE(log.Count("SAVE GAME ERROR: "), 3);
+}
+
+TEST_F(DataManagerTest, ASaveAndBackupBothUnreadableAreKeptAndToldOnce) {
+    test::WriteRaw(folder / "game.gd", "garbled save");
+    test::WriteRaw(folder / "game.gd.bak", "garbled backup");
+    DataManager dm(Def());
+    int told = 0;
+    auto s = dm.ProfileUnreadableAction.Subscribe([&] { told++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.Save();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.corrupt-2026-12-23T09-00-00Z"), "garbled save");
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.bak.corrupt-2026-12-23T09-00-00Z"), "garbled backup");
+    EXPECT_TRUE(SavedProfile().Ok());
+    // A first start is no loss and says nothing.
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    DataManager fresh(Def());
+    auto f = fresh.ProfileUnreadableAction.Subscribe([&] { told++; });
+    fresh.LoadData();
+    EXPECT_EQ(told, 1);
+}
+
 // ---- Country lookup against a real server on 127.0.0.1.
 
 class CountryLookupTest : public DataManagerTest {
