@@ -33,14 +33,32 @@ DataManager::DataManager(DataManagerDef definition) : def(std::move(definition))
     appID_ios = def.appIdIos;
     bundle_android = def.bundleAndroid;
     percent = std::uniform_int_distribution<int>(1, 99)(random);
+    if (def.backgroundSaves)
+        writer = std::make_unique<engine::BackgroundWriter>();
+}
+
+DataManager::~DataManager() {
+    FlushSaves();
 }
 
 void DataManager::Awake() {
     ClaimInstance();
 }
 
+void DataManager::Update() {
+    if (writer)
+        writer->Deliver();
+}
+
 void DataManager::OnDestroy() {
+    // The last save of a session is on disk before the game goes.
+    FlushSaves();
     ReleaseInstance();
+}
+
+void DataManager::FlushSaves() {
+    if (writer)
+        writer->Flush();
 }
 
 DateTime DataManager::Now() const {
@@ -165,6 +183,7 @@ void DataManager::EnsureUsableSelections() {
 }
 
 void DataManager::LoadData() {
+    FlushSaves();
     MakeWorkingCopies();
     ProfileLoad load = FileDataHelper::Load(SavePath(), Now());
     if (load.profile) {
@@ -238,6 +257,18 @@ void DataManager::Save() {
 
 engine::FileResult DataManager::Save(const PlayerModel& saveData,
                                      const std::function<void(const engine::FileResult&)>& error) {
+    if (writer) {
+        // The frame pays for a copy of the profile; encoding, fsync and renames run on the writer.
+        auto copy = std::make_shared<const PlayerModel>(saveData);
+        const std::filesystem::path file = SavePath();
+        writer->Queue(
+            file.string(), [file, copy] { return FileDataHelper::Save(file, *copy); },
+            [error](const engine::FileResult& result) {
+                if (!result.Ok() && error)
+                    error(result);
+            });
+        return engine::FileResult::Success();
+    }
     engine::FileResult result = FileDataHelper::Save(SavePath(), saveData);
     if (!result.Ok() && error)
         error(result);
@@ -245,6 +276,8 @@ engine::FileResult DataManager::Save(const PlayerModel& saveData,
 }
 
 void DataManager::ResetData() {
+    // A save still on its way would bring the deleted file back.
+    FlushSaves();
     engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
     settings.DeleteAll();
     const engine::FileResult saved = settings.Save();

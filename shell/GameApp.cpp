@@ -140,6 +140,7 @@ int RunGame(const AppOptions& options) {
         ShellDef def;
         def.data.catalogues = &content.catalogues;
         ApplyConfig(content.config, def.data);
+        def.data.backgroundSaves = true;
         def.logDebug = options.verbose;
         RegisterShellScenes(world, def);
         BuildSplashScene(world);

@@ -11,10 +11,12 @@
 #include "tests/platform/TempFolder.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <regex>
+#include <sys/wait.h>
 #include <thread>
 
 namespace game {
@@ -439,6 +441,78 @@ TEST_F(DataManagerTest, ASaveAndBackupBothUnreadableAreKeptAndToldOnce) {
     auto f = fresh.ProfileUnreadableAction.Subscribe([&] { told++; });
     fresh.LoadData();
     EXPECT_EQ(told, 1);
+}
+
+// ---- Saves written in the background, as the game runs them.
+
+TEST_F(DataManagerTest, BackgroundSavesReachTheDiskAndTheLastIsNeverLost) {
+    DataManagerDef def = Def();
+    def.backgroundSaves = true;
+    {
+        DataManager dm(def);
+        dm.LoadData();
+        dm._player.currentGold = 10;
+        dm.Save();
+        dm.FlushSaves();
+        EXPECT_EQ(SavedProfile().profile->currentGold, 10);
+        for (int gold = 11; gold <= 50; ++gold) {
+            dm._player.currentGold = gold;
+            dm.Save();
+        }
+    } // destroyed at once: the newest save is written before it goes
+    EXPECT_EQ(SavedProfile().profile->currentGold, 50);
+    EXPECT_EQ(FileDataHelper::Load(folder / "game.gd", now).outcome, ProfileLoadOutcome::Loaded);
+}
+
+TEST_F(DataManagerTest, BackgroundSaveFailuresReachTheHandlerOnTheFrameThread) {
+    test::WriteRaw(folder / "not-a-folder", "");
+    DataManagerDef def = Def();
+    def.saveFolder = folder / "not-a-folder";
+    def.backgroundSaves = true;
+    DataManager dm(def);
+    int failed = 0;
+    auto s = dm.SaveFailedAction.Subscribe([&] { failed++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.FlushSaves();
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(log.Contains("SAVE GAME ERROR: "));
+}
+
+// A kill at any moment leaves a save that loads, never a torn one, and never older than the last
+// save that was flushed.
+TEST_F(DataManagerTest, KilledWhileSavingInTheBackgroundTheSaveStillLoads) {
+    DataManagerDef def = Def();
+    def.backgroundSaves = true;
+    {
+        DataManager dm(def);
+        dm.LoadData();
+        dm.FlushSaves();
+    }
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DataManager dm(def);
+            dm.LoadData();
+            dm._player.currentGold = 1000 + round;
+            dm.Save();
+            dm.FlushSaves();
+            for (int gold = 0;; ++gold) {
+                dm._player.currentGold = 1000 + round;
+                dm._player.name = "Saved " + std::to_string(gold);
+                dm.Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 30));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const ProfileLoad load = FileDataHelper::Load(folder / "game.gd", now);
+        ASSERT_EQ(load.outcome, ProfileLoadOutcome::Loaded) << "round " << round << ": " << load.error;
+        EXPECT_EQ(load.profile->currentGold, 1000 + round) << "round " << round;
+    }
 }
 
 // ---- Country lookup against a real server on 127.0.0.1.
