@@ -134,20 +134,23 @@ SkinResult LoadSkin(const std::string& path) {
 
 Skin Skin::Default() {
     Skin s;
+    // The shipped look (content/ui/skin.json), complete, for when that file cannot be used.
     s.colors = {
-        {"background", *ParseColor("#0B0F17")},  {"panel", *ParseColor("#161D2BE6")},
-        {"panelEdge", *ParseColor("#FFFFFF1F")}, {"panelHigh", *ParseColor("#222B3DF0")},
-        {"accent", *ParseColor("#FF9A3C")},      {"accentDark", *ParseColor("#E0602A")},
-        {"text", *ParseColor("#F4F6FB")},        {"textDim", *ParseColor("#9AA6BD")},
-        {"disabled", *ParseColor("#4A5266")},    {"good", *ParseColor("#4CD98A")},
-        {"track", *ParseColor("#0A0E16C0")},     {"shadow", *ParseColor("#00000080")},
-        {"gold", *ParseColor("#FFD45C")},        {"secondary", *ParseColor("#3A4760")},
+        {"background", *ParseColor("#0B0F17")},     {"backdropTop", *ParseColor("#1B2438")},
+        {"backdropBottom", *ParseColor("#07090F")}, {"panel", *ParseColor("#161D2BE6")},
+        {"panelHigh", *ParseColor("#222B3DF0")},    {"panelEdge", *ParseColor("#FFFFFF1F")},
+        {"accent", *ParseColor("#FF9A3C")},         {"accentDark", *ParseColor("#E0602A")},
+        {"secondary", *ParseColor("#33405A")},      {"secondaryDark", *ParseColor("#252F44")},
+        {"text", *ParseColor("#F4F6FB")},           {"textDim", *ParseColor("#9AA6BD")},
+        {"textOnAccent", *ParseColor("#2A1405")},   {"disabled", *ParseColor("#4A5266")},
+        {"good", *ParseColor("#4CD98A")},           {"track", *ParseColor("#0A0E16C0")},
+        {"shadow", *ParseColor("#00000080")},       {"gold", *ParseColor("#FFD45C")},
     };
     s.fonts = {{"regular", "content/fonts/NotoSans-Regular.ttf"},
                {"bold", "content/fonts/NotoSans-Bold.ttf"},
                {"icons", "content/fonts/FontAwesome.ttf"}};
     s.sizes = {{"radius", 22}, {"radiusSmall", 12},   {"text", 34},       {"title", 56},
-               {"small", 26},  {"buttonHeight", 104}, {"shadowBlur", 24}, {"outline", 2}};
+               {"small", 26},  {"buttonHeight", 104}, {"shadowBlur", 26}, {"outline", 2}};
     return s;
 }
 
