@@ -1,6 +1,7 @@
 #include "data/Catalogues.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/platform/WebClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -576,8 +577,9 @@ ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileNa
         r.Text(root, "bundle_android", config.bundle_android, "");
         r.Text(root, "countryServiceUrl", config.countryServiceUrl, "");
         const std::string& url = config.countryServiceUrl;
-        if (!url.empty() && url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
-            r.Error("/countryServiceUrl", "must be an http:// or https:// address, or empty");
+        if (!url.empty() && !engine::IsServiceUrlAllowed(url))
+            r.Error("/countryServiceUrl",
+                    "must be an https:// address (http:// only to this machine), or empty");
         if (root.contains("countryTimeoutSeconds")) {
             const Json& t = root.at("countryTimeoutSeconds");
             if (!t.is_number() || t.get<double>() <= 0 || t.get<double>() > 30)

@@ -294,9 +294,15 @@ void DataManager::CheckDailyLogin() {
     Save();
 }
 
+std::string DataManager::CountryServiceUrl() const {
+    const engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
+    const std::string chosen = settings.GetString(CountryServiceSetting);
+    return chosen.empty() ? def.countryServiceUrl : chosen;
+}
+
 engine::WebRequestDef DataManager::CountryRequest() const {
     engine::WebRequestDef request;
-    request.url = def.countryServiceUrl;
+    request.url = CountryServiceUrl();
     if (!request.url.empty() && request.url.back() != '/')
         request.url += '/';
     request.connectTimeoutSeconds = def.countryTimeoutSeconds;
@@ -317,8 +323,15 @@ void DataManager::ApplyCountryResponse(const engine::WebResponse& response) {
 }
 
 engine::Routine DataManager::DetectCountry() {
-    if (def.countryServiceUrl.empty()) {
+    // Off unless a service is chosen: nothing is sent at start-up that the player did not agree to.
+    const std::string url = CountryServiceUrl();
+    if (url.empty()) {
         engine::Log::Warning("Get country error: no country service configured");
+        co_return;
+    }
+    if (!engine::IsServiceUrlAllowed(url)) {
+        engine::Log::Warning("Get country error: the service address is refused (https only, or http to this "
+                             "machine)");
         co_return;
     }
     engine::WebSystem* web = engine::WebSystem::Current();

@@ -90,6 +90,10 @@ public:
 
     void CheckDailyLogin();
     engine::Routine DetectCountry();
+    // The player setting that names the geo-IP service; it wins over data-manager.json's.
+    static constexpr const char* CountryServiceSetting = "countryServiceUrl";
+    // The chosen service: the setting when set, else the authored one; empty: no lookup.
+    std::string CountryServiceUrl() const;
     engine::WebRequestDef CountryRequest() const;
     // Stores a well-formed country from the answer (without saving) or logs "Get country error: ".
     void ApplyCountryResponse(const engine::WebResponse& response);

@@ -601,6 +601,39 @@ TEST_F(CountryLookupTest, AServerThatNeverAnswersTimesOut) {
     EXPECT_TRUE(log.Contains("Get country error: "));
 }
 
+// The player's setting names the service when the authored one is empty (the shipped state).
+TEST_F(CountryLookupTest, APlayerSettingChoosesTheService) {
+    Serve([](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ip":"203.0.113.9","country":"NL"})", "application/json");
+    });
+    settings.SetString(DataManager::CountryServiceSetting, "http://127.0.0.1:" + std::to_string(port));
+    auto dm = Boot();
+    Lookup(*dm);
+    EXPECT_EQ(dm->_player.country, "NL");
+}
+
+TEST(ServiceUrl, HttpsAnywhereOrHttpToThisMachineOnly) {
+    for (const char* good :
+         {"https://geo.example.com", "https://geo.example.com:8443/json", "http://127.0.0.1:8080",
+          "http://localhost/", "http://[::1]:9000/", "HTTPS://Geo.Example.com"})
+        EXPECT_TRUE(engine::IsServiceUrlAllowed(good)) << good;
+    for (const char* bad :
+         {"http://geo.example.com", "http://127.0.0.1.evil.com/", "http://127.0.0.1@evil.com/",
+          "https://user:pw@geo.example.com", "file:///etc/passwd", "ftp://127.0.0.1", "https://",
+          "https://geo.example.com/a b", "http://[::1]evil", "javascript:1"})
+        EXPECT_FALSE(engine::IsServiceUrlAllowed(bad)) << bad;
+}
+
+TEST_F(DataManagerTest, AServiceAddressThatIsNotAllowedIsNeverCalled) {
+    settings.SetString(DataManager::CountryServiceSetting, "http://geo.example.com/");
+    engine::World world;
+    world.AddSystem<engine::WebSystem>();
+    DataManager* dm = world.CreateObject("DataManager")->AddComponent<DataManager>(Def());
+    engine::LogCapture log;
+    dm->StartRoutine(dm->DetectCountry());
+    EXPECT_TRUE(log.Contains("Get country error: the service address is refused"));
+}
+
 TEST_F(CountryLookupTest, BootRoutinesRunInAWorld) {
     Serve([](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"({"ip":"203.0.113.9","country":"DE"})", "application/json");
