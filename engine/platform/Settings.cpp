@@ -60,7 +60,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
         return "top level is not an object";
     for (const auto& [name, member] : doc.items())
         if (name != "version" && name != "entries")
-            return "unknown member \"" + name + "\"";
+            return "unknown member \"" + EscapeForLog(name) + "\"";
     auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() || version->get<long long>() != FormatVersion)
         return "missing or unsupported \"version\"";
@@ -70,7 +70,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
     if (entries->size() > MaxEntries)
         return "more than " + std::to_string(MaxEntries) + " entries";
     for (const auto& [key, entry] : entries->items()) {
-        const std::string where = "entry \"" + key.substr(0, 64) + "\"";
+        const std::string where = "entry \"" + EscapeForLog(key, 64) + "\"";
         if (key.empty() || key.size() > Settings::MaxKeyBytes)
             return "entry key empty or too long";
         if (!entry.is_object() || entry.size() != 1)
@@ -105,7 +105,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
                 return where + " string is too long";
             out.emplace(key, value.get<std::string>());
         } else {
-            return where + " has unknown type \"" + type.substr(0, 32) + "\"";
+            return where + " has unknown type \"" + EscapeForLog(type, 32) + "\"";
         }
     }
     return {};

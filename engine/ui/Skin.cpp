@@ -81,7 +81,7 @@ SkinResult ParseSkin(std::string_view text, const std::string& source) {
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        return fail("", std::string("not valid JSON (") + e.what() + ")");
+        return fail("", "not valid JSON (" + EscapeForLog(e.what()) + ")");
     }
     if (!root.is_object())
         return fail("", "expected an object with \"colors\", \"fonts\" and \"sizes\"");

@@ -1,6 +1,7 @@
 #include "packages/terrain/CourseFile.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <fstream>
@@ -293,7 +294,7 @@ CourseReadResult ParseCourse(std::string_view text, std::string_view fileName, c
     try {
         root = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        return Failure(fileName, "", std::string("not valid JSON (") + e.what() + ")");
+        return Failure(fileName, "", "not valid JSON (" + engine::EscapeForLog(e.what()) + ")");
     }
     return ParseCourseJson(root, fileName, limits);
 }

@@ -1,6 +1,7 @@
 #include "packages/terrain/ThemeFile.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <fstream>
@@ -266,7 +267,7 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
         try {
             root = json::parse(text.begin(), text.end());
         } catch (const json::exception& e) {
-            Fail("", std::string("not valid JSON (") + e.what() + ")");
+            Fail("", "not valid JSON (" + engine::EscapeForLog(e.what()) + ")");
         }
         Keys(root, "", {"Themes"});
         const json& list = *Find(root, "Themes", "", true);
