@@ -1,6 +1,7 @@
 #include "data/Catalogues.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "engine/platform/WebClient.h"
 
 #include <algorithm>
@@ -266,7 +267,7 @@ public:
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-                Error(path + "/" + it.key(), "unknown key");
+                Error(path + "/" + engine::EscapeForLog(it.key(), 64), "unknown key");
         }
         return true;
     }

@@ -81,7 +81,7 @@ BikeConfigResult ParseBikeConfig(std::string_view text, std::string_view sourceN
             }
             config.*(r.field) = v;
         } else {
-            return {std::nullopt, Fail(sourceName, key, "unknown member")};
+            return {std::nullopt, Fail(sourceName, engine::EscapeForLog(key, 64), "unknown member")};
         }
     }
     if (config.chassisLength > config.wheelBase + 2.0f * config.wheelRadius)

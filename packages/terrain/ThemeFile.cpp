@@ -40,7 +40,7 @@ void Keys(const json& v, const std::string& path, std::initializer_list<const ch
             known = known || it.key() == k;
         }
         if (!known) {
-            Fail(Join(path, it.key()), "unknown field");
+            Fail(Join(path, engine::EscapeForLog(it.key(), 64)), "unknown field");
         }
     }
 }
@@ -91,7 +91,7 @@ Vec4 Colour(const json& v, const char* key, const std::string& path) {
                         : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                  : -1;
             if (digit < 0) {
-                Fail(p, "\"" + s + "\" is not a hex colour");
+                Fail(p, "\"" + engine::EscapeForLog(s) + "\" is not a hex colour");
             }
             value = value * 16 + digit;
         }
@@ -137,7 +137,8 @@ PlantShape Shape(const json& v, const std::string& path) {
             return shape;
         }
     }
-    Fail(Join(path, "Shape"), "\"" + s + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
+    Fail(Join(path, "Shape"),
+         "\"" + engine::EscapeForLog(s) + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
 }
 
 FoliageSettings Foliage(const json& v, const std::string& path) {
@@ -198,7 +199,7 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.name == n;
     }
     if (!known) {
-        Fail(Join(path, "Name"), "\"" + t.name + "\" is not a theme of the game");
+        Fail(Join(path, "Name"), "\"" + engine::EscapeForLog(t.name) + "\" is not a theme of the game");
     }
 
     std::string p = Join(path, "Sky");
@@ -232,8 +233,8 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.material.pattern == n;
     }
     if (!known) {
-        Fail(Join(p, "Kind"),
-             "\"" + t.material.pattern + "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
+        Fail(Join(p, "Kind"), "\"" + engine::EscapeForLog(t.material.pattern) +
+                                  "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
     }
     t.material.patternScale = Number(material, "Scale", p, 1.0f, 0.05f, 20.0f);
 
