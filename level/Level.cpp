@@ -93,12 +93,12 @@ private:
 void Level::Awake() {
     if (themes.empty()) {
         auto path = engine::Resources::Resolve("themes/themes.json");
-        if (path) {
-            ThemeReadResult read = LoadThemeFile(path->string());
-            if (read.Ok())
-                themes = std::move(read.themes);
-            else
-                engine::Log::Warning("[Level] " + read.error);
+        ThemeReadResult read = LoadThemeFile(path ? path->string() : std::string("themes/themes.json"));
+        if (read.Ok()) {
+            themes = std::move(read.themes);
+        } else {
+            engine::Log::Error("[Level] " + read.error + "; the course wears the built-in theme");
+            themes = {BuiltInTheme()};
         }
     }
     if (!camera)

@@ -3,6 +3,7 @@
 #include "data/Catalogues.h"
 #include "data/Model.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -385,12 +386,13 @@ namespace {
 
 bool WriteBaseTimes(const std::vector<CheckResult>& results, std::ostream& out) {
     auto path = engine::Resources::Resolve("catalogues/levels.json");
-    std::ifstream in(path ? *path : std::filesystem::path());
-    if (!path || !in) {
+    const auto text =
+        engine::ReadFileText(path ? *path : std::filesystem::path(), engine::ReadCap::Catalogue);
+    if (!path || !text.Ok()) {
         out << "cannot read catalogues/levels.json\n";
         return false;
     }
-    nlohmann::ordered_json root = nlohmann::ordered_json::parse(in, nullptr, false);
+    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text.value, nullptr, false);
     if (root.is_discarded() || !root.contains("Modes")) {
         out << "catalogues/levels.json is not a level catalogue\n";
         return false;

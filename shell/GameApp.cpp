@@ -1,8 +1,8 @@
 #include "shell/GameApp.h"
 
-#include "data/Catalogues.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -14,6 +14,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "shell/ShellScenes.h"
+#include "shell/StartupContent.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -83,6 +84,16 @@ int RunGame(const AppOptions& options) {
     if (options.offscreen)
         setenv("ALSOFT_DRIVERS", "null", 0);
 
+    // Before a window opens: content that fails to load must never reach the player's save.
+    StartupContent content = LoadStartupContent(Resources::ContentRoot());
+    if (!content.Ok()) {
+        Log::Error("[GameApp] Cannot start: the game's content is damaged; reinstall the game or restore "
+                   "these files:");
+        for (const std::string& error : content.errors)
+            Log::Error("[GameApp] " + error);
+        return 1;
+    }
+
     std::unique_ptr<Video> video;
     if (options.headless) {
         video = CreateNullVideo(1280, 720);
@@ -104,11 +115,6 @@ int RunGame(const AppOptions& options) {
         }
         video = std::move(opened.video);
     }
-
-    ContentResult<Catalogues> catalogues = LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
-    for (const std::string& error : catalogues.errors)
-        Log::Error("[GameApp] " + error);
-    Catalogues content = catalogues.value.value_or(Catalogues{});
 
     int exitCode = 0;
     {
@@ -135,7 +141,9 @@ int RunGame(const AppOptions& options) {
         input->Get().SetScreenSize(Vec2(window.width, window.height));
 
         ShellDef def;
-        def.data.catalogues = &content;
+        def.data.catalogues = &content.catalogues;
+        ApplyConfig(content.config, def.data);
+        def.data.backgroundSaves = true;
         def.logDebug = options.verbose;
         RegisterShellScenes(world, def);
         BuildSplashScene(world);

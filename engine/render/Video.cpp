@@ -3,11 +3,28 @@
 #include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 namespace engine {
 
 namespace {
+
+// The GL driver (and the libraries it pulls in) is loaded with the context and unloaded with it. A
+// driver that keeps allocations until exit would then leave the leak checker with addresses in a
+// module that is gone, which no suppression can name, so a real leak there would drown in the
+// noise. Pinning every loaded module keeps the driver mapped until the process ends.
+void KeepLoadedModulesUntilExit() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(handle);
+            return 0;
+        },
+        nullptr);
+}
 
 class NullVideo final : public Video {
 public:
@@ -85,6 +102,7 @@ public:
             return std::string("OpenGL 3.3 core context could not be created: ") + SDL_GetError();
         }
         SDL_GL_MakeCurrent(window, context);
+        KeepLoadedModulesUntilExit();
         if (epoxy_gl_version() < 33) {
             return "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
                    "." + std::to_string(epoxy_gl_version() % 10);

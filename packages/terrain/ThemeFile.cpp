@@ -1,5 +1,8 @@
 #include "packages/terrain/ThemeFile.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -37,7 +40,7 @@ void Keys(const json& v, const std::string& path, std::initializer_list<const ch
             known = known || it.key() == k;
         }
         if (!known) {
-            Fail(Join(path, it.key()), "unknown field");
+            Fail(Join(path, engine::EscapeForLog(it.key(), 64)), "unknown field");
         }
     }
 }
@@ -88,7 +91,7 @@ Vec4 Colour(const json& v, const char* key, const std::string& path) {
                         : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                  : -1;
             if (digit < 0) {
-                Fail(p, "\"" + s + "\" is not a hex colour");
+                Fail(p, "\"" + engine::EscapeForLog(s) + "\" is not a hex colour");
             }
             value = value * 16 + digit;
         }
@@ -134,7 +137,8 @@ PlantShape Shape(const json& v, const std::string& path) {
             return shape;
         }
     }
-    Fail(Join(path, "Shape"), "\"" + s + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
+    Fail(Join(path, "Shape"),
+         "\"" + engine::EscapeForLog(s) + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
 }
 
 FoliageSettings Foliage(const json& v, const std::string& path) {
@@ -195,7 +199,7 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.name == n;
     }
     if (!known) {
-        Fail(Join(path, "Name"), "\"" + t.name + "\" is not a theme of the game");
+        Fail(Join(path, "Name"), "\"" + engine::EscapeForLog(t.name) + "\" is not a theme of the game");
     }
 
     std::string p = Join(path, "Sky");
@@ -229,8 +233,8 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.material.pattern == n;
     }
     if (!known) {
-        Fail(Join(p, "Kind"),
-             "\"" + t.material.pattern + "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
+        Fail(Join(p, "Kind"), "\"" + engine::EscapeForLog(t.material.pattern) +
+                                  "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
     }
     t.material.patternScale = Number(material, "Scale", p, 1.0f, 0.05f, 20.0f);
 
@@ -264,7 +268,7 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
         try {
             root = json::parse(text.begin(), text.end());
         } catch (const json::exception& e) {
-            Fail("", std::string("not valid JSON (") + e.what() + ")");
+            Fail("", "not valid JSON (" + engine::EscapeForLog(e.what()) + ")");
         }
         Keys(root, "", {"Themes"});
         const json& list = *Find(root, "Themes", "", true);
@@ -282,15 +286,38 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
 }
 
 ThemeReadResult LoadThemeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = engine::ReadFileText(path, engine::ReadCap::Theme);
+    if (!text.Ok()) {
         ThemeReadResult r;
-        r.error = path + ": (top): cannot be opened";
+        r.error =
+            path + ": (top): " +
+            (text.result.error == engine::FileError::TooLarge ? "larger than 1 MiB" : "cannot be opened");
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseThemes(text.str(), path);
+    return ParseThemes(text.value, path);
+}
+
+const TerrainTheme& BuiltInTheme() {
+    // The shipped autumn look, so a course can be drawn even when the theme file cannot be read.
+    static const TerrainTheme theme = [] {
+        constexpr const char* text =
+            R"({"Themes":[{"ID":1,"Name":"AUTUMN","Sky":{"Top":"#6f9fd8","Horizon":"#f6c89a","Bottom":"#fbe3c4","Ho)"
+            R"(rizonHeight":0.4},"Ground":{"Front":"#7a4a2a","Side":"#5e3820","Surface":"#d8632a","SurfaceEdge":"#e)"
+            R"(98b3a","Depth":3,"SurfaceWidth":0.32,"Erosion":0.06},"Material":{"Name":"AutumnLoop","Base":"#c4622d)"
+            R"(","Pattern":"#8e3f1c","Kind":"Stripes","Scale":1},"Foliage":[{"Shape":"Sphere","Colour":"#d9531e","A)"
+            R"(ccent":"#f2a531","Trunk":"#5a3b24","Height":2.6,"Radius":1.3,"TrunkHeight":1.2,"TrunkRadius":0.16,"T)"
+            R"(iers":2,"MinScale":0.8,"MaxScale":1.3,"RandomYRotation":true,"Tint":0.08,"Seed":11},{"Shape":"Sphere)"
+            R"(","Colour":"#c98a2b","Accent":"#a8431c","Trunk":"#5a3b24","Height":0.9,"Radius":0.8,"TrunkHeight":0,)"
+            R"("TrunkRadius":0.1,"Tiers":1,"MinScale":0.7,"MaxScale":1.2,"RandomYRotation":true,"Tint":0.08,"Seed":)"
+            R"(12},{"Shape":"Blades","Colour":"#d9a441","Accent":"#b3652a","Trunk":"#5a3b24","Height":0.45,"Radius")"
+            R"(:0.5,"TrunkHeight":0,"TrunkRadius":0.05,"Tiers":5,"MinScale":0.7,"MaxScale":1.3,"RandomYRotation":tr)"
+            R"(ue,"Tint":0.08,"Seed":13}],"Curves":[[[0,1],[1,1]],[[0,0.9],[0.5,1.15],[1,0.9]],[[0,1],[1,1]]],"Brid)"
+            R"(gePart":{"Size":[0.5,0.15,1.5],"Colour":"#8b5a32","Accent":"#5b3a1f"},"BridgeEdgePart":{"Size":[0.3,)"
+            R"(1.4,1.7],"Colour":"#6b4226","Accent":"#3f2613"}}]})";
+        ThemeReadResult r = ParseThemes(text, "built-in theme");
+        return r.Ok() ? r.themes.front() : TerrainTheme{};
+    }();
+    return theme;
 }
 
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name) {

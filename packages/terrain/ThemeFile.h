@@ -56,6 +56,9 @@ struct ThemeReadResult {
 ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName);
 ThemeReadResult LoadThemeFile(const std::string& path);
 
+// A complete theme built into the game, for when the theme file cannot be read.
+const TerrainTheme& BuiltInTheme();
+
 // The first theme with that name, else the first theme; null only for an empty list.
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name);
 
