@@ -27,6 +27,8 @@ const Vec4 Dark{0.12f, 0.12f, 0.14f, 1.0f};
 const Vec4 Wood{0.55f, 0.36f, 0.2f, 1.0f};
 const Vec4 Gold{1.0f, 0.78f, 0.15f, 1.0f};
 const Vec4 Red{0.9f, 0.2f, 0.18f, 1.0f};
+// How far behind the riding plane the start and finish gates stand.
+constexpr float GateDepth = 1.1f;
 
 engine::Mat4 At(Vec3 p, engine::Quat q = glm::identity<engine::Quat>()) {
     return glm::translate(engine::Mat4(1.0f), p) * glm::mat4_cast(q);
@@ -51,24 +53,30 @@ void Visual(engine::Object& root, const std::string& name, const engine::MeshDat
     AddMesh(*o, mesh.FlatShaded(), LitMaterial(specular));
 }
 
-// Two posts either side of the track and a banner across, chequered for start and finish.
+// Two posts and a banner across, chequered for the finish, standing behind the riding plane so the
+// rider always passes in front of it. Built in the template's own (view) axes: course z +1.1 is
+// local z -1.1.
 engine::MeshData Gate(const Vec4& post, const Vec4& a, const Vec4& b, bool chequered) {
     engine::MeshData m;
-    const float half = 1.7f, height = 3.6f;
-    for (float z : {-half, half}) {
-        m.Append(MB::Cylinder(0.12f, height, 8, post), At({0, height * 0.5f, z}));
-        m.Append(MB::Sphere(0.2f, 4, 8, a), At({0, height + 0.1f, z}));
+    const float half = 2.1f, height = 3.8f, z = -GateDepth;
+    for (float x : {-half, half}) {
+        m.Append(MB::Cylinder(0.13f, height, 8, post), At({x, height * 0.5f, z}));
+        m.Append(MB::Cylinder(0.3f, 0.12f, 10, Dark), At({x, 0.06f, z}));
+        m.Append(MB::Sphere(0.22f, 4, 8, a), At({x, height + 0.12f, z}));
     }
-    const int cells = chequered ? 12 : 1;
+    const int cells = chequered ? 14 : 1;
     const float cell = 2.0f * half / cells;
     for (int row = 0; row < (chequered ? 2 : 1); ++row) {
         for (int i = 0; i < cells; ++i) {
             Vec4 c = ((i + row) % 2 == 0) ? a : b;
-            float h = chequered ? 0.3f : 0.6f;
-            m.Append(MB::Box({0.08f, h, cell}, c),
-                     At({0, height - 0.35f - row * h, -half + cell * (i + 0.5f)}));
+            float h = chequered ? 0.4f : 0.8f;
+            m.Append(MB::Box({cell, h, 0.08f}, c),
+                     At({-half + cell * (i + 0.5f), height - 0.2f - h * (row + 0.5f), z}));
         }
     }
+    // A dark rail above and below the banner frames it against a pale sky.
+    for (float y : {height - 0.17f, height - 1.03f})
+        m.Append(MB::Box({2.0f * half, 0.07f, 0.1f}, Dark), At({0, y, z}));
     return m;
 }
 
@@ -147,6 +155,19 @@ std::string GameItemPath(const std::string& name) {
     return "GameItem/" + name;
 }
 
+float PropFootprint(const std::string& name) {
+    // The widest reach of each look in x and z, any theme and any turn about y included.
+    if (name == "Tree")
+        return 1.3f;
+    if (name == "Rock")
+        return 1.2f;
+    if (name == "Windmill")
+        return 1.2f;
+    if (name == "Sign")
+        return 0.85f;
+    return 0.0f;
+}
+
 engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre) {
     engine::MeshData m;
     const int n = 72;
@@ -210,8 +231,12 @@ void RegisterGameItems(engine::Resources& resources) {
         auto* loop = root.AddComponent<Looping2D>();
         engine::Object* mesh = root.GetWorld().CreateObject("LoopingMesh", &root);
         engine::MaterialPtr material = LitMaterial(0.15f);
-        // Mostly behind the riding plane, so the track never hides the rider inside it.
-        AddMesh(*mesh, LoopingRingMesh(Looping2D::Radius, 2.3f, 0.35f, -0.65f), material);
+        // The near side is cut away: the track starts behind the bike's width, so the rider is in
+        // front of the ring all the way round, entering and leaving included.
+        AddMesh(*mesh,
+                LoopingRingMesh(Looping2D::Radius, LoopingTrackWidth, 0.35f,
+                                -(LoopingNearEdge + LoopingTrackWidth * 0.5f)),
+                material);
         loop->loopingMesh = mesh;
     });
     resources.RegisterTemplate(GameItemPath("DeadZone"), [](engine::Object& root) {

@@ -19,5 +19,16 @@ std::string GameItemPath(const std::string& name);
 // The ring track of a looping, in its object's space (view axes): the ring stands on its lowest
 // point at the origin; zCentre places the track's middle off the riding plane.
 engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre = 0.0f);
+// The drawn ring track runs from this far behind the riding plane (in course z, clear of the bike's
+// width) over this depth.
+constexpr float LoopingNearEdge = 0.45f;
+constexpr float LoopingTrackWidth = 2.0f;
+
+// Props that could stand over the riding plane, with the radius of their footprint (how far they
+// reach from their position in x and z); zero for every other item.
+float PropFootprint(const std::string& name);
+// Half the bike's width and a margin: nothing tall may come nearer the camera than this behind the
+// riding plane (course z).
+constexpr float RiderClearance = 0.45f;
 
 } // namespace game

@@ -64,10 +64,18 @@ VisualContour Prepare(const Contour& source, const GroundLook& look) {
     return v;
 }
 
+float FrontZ(const GroundLook& look) {
+    return -std::clamp(look.frontDepth, 0.0f, look.depth);
+}
+
+float BackZ(const GroundLook& look) {
+    return look.depth + FrontZ(look);
+}
+
 void AddFaces(MeshData& mesh, const GroundPolygon& visual, const GroundLook& look) {
     Triangulation t = Triangulate(visual);
-    float front = -look.depth * 0.5f;
-    float back = look.depth * 0.5f;
+    float front = FrontZ(look);
+    float back = BackZ(look);
     auto frontBase = static_cast<uint32_t>(mesh.positions.size());
     for (const Vec2& v : t.vertices) {
         mesh.AddVertex(Vec3(v, front), Vec3(0, 0, -1), v * look.uvScale, look.frontColour);
@@ -83,48 +91,150 @@ void AddFaces(MeshData& mesh, const GroundPolygon& visual, const GroundLook& loo
     }
 }
 
+Vec4 Shade(const Vec4& c, float k) {
+    return Vec4(glm::clamp(Vec3(c) * k, Vec3(0.0f), Vec3(1.0f)), c.w);
+}
+
 void AddWalls(MeshData& ground, MeshData& surface, const VisualContour& c, const GroundLook& look) {
-    float front = -look.depth * 0.5f;
-    float back = look.depth * 0.5f;
+    float front = FrontZ(look);
+    float back = BackZ(look);
     size_t n = c.points.size();
     float run = 0.0f;
+    // The riding surface is lit at its front edge and settles into its own colour toward the back.
+    // Facing the sky it is lit the most, so it is laid down a shade darker than authored.
+    Vec4 surfaceFront = Shade(glm::mix(look.surfaceColour, look.lipColour, 0.2f), 0.9f);
+    Vec4 surfaceBack = Shade(look.surfaceColour, 0.78f);
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = c.points[i];
         Vec2 b = c.points[(i + 1) % n];
         float len = glm::length(b - a);
         Vec3 normal(EdgeNormal(a, b), 0.0f);
-        MeshData& mesh = c.surfaceEdge[i] ? surface : ground;
-        Vec4 colour = c.surfaceEdge[i] ? look.surfaceColour : look.sideColour;
+        bool top = c.surfaceEdge[i];
+        MeshData& mesh = top ? surface : ground;
+        Vec4 near = top ? surfaceFront : look.sideColour;
+        Vec4 far = top ? surfaceBack : Shade(look.sideColour, 0.8f);
         float u0 = run * look.uvScale, u1 = (run + len) * look.uvScale;
         float v1 = look.depth * look.uvScale;
-        uint32_t af = mesh.AddVertex(Vec3(a, front), normal, Vec2(u0, 0), colour);
-        uint32_t bf = mesh.AddVertex(Vec3(b, front), normal, Vec2(u1, 0), colour);
-        uint32_t bb = mesh.AddVertex(Vec3(b, back), normal, Vec2(u1, v1), colour);
-        uint32_t ab = mesh.AddVertex(Vec3(a, back), normal, Vec2(u0, v1), colour);
+        uint32_t af = mesh.AddVertex(Vec3(a, front), normal, Vec2(u0, 0), near);
+        uint32_t bf = mesh.AddVertex(Vec3(b, front), normal, Vec2(u1, 0), near);
+        uint32_t bb = mesh.AddVertex(Vec3(b, back), normal, Vec2(u1, v1), far);
+        uint32_t ab = mesh.AddVertex(Vec3(a, back), normal, Vec2(u0, v1), far);
         mesh.AddQuad(af, bf, bb, ab);
+        if (top && look.pathWidth > 0.0f) {
+            // The worn line along the riding plane, a hair above the surface.
+            Vec2 lift = Vec2(normal) * 0.01f;
+            float h = std::min(look.pathWidth * 0.5f, std::min(-front, back));
+            Vec4 pc = look.pathColour;
+            uint32_t pa = mesh.AddVertex(Vec3(a + lift, -h), normal, Vec2(u0, 0), pc);
+            uint32_t pb = mesh.AddVertex(Vec3(b + lift, -h), normal, Vec2(u1, 0), pc);
+            uint32_t qb = mesh.AddVertex(Vec3(b + lift, h), normal, Vec2(u1, v1), Shade(pc, 0.9f));
+            uint32_t qa = mesh.AddVertex(Vec3(a + lift, h), normal, Vec2(u0, v1), Shade(pc, 0.9f));
+            mesh.AddQuad(pa, pb, qb, qa);
+        }
         run += len;
     }
 }
 
-void AddSurfaceStrip(MeshData& surface, const VisualContour& c, const GroundLook& look) {
-    // Just in front of the face so the strip never fights it for depth.
-    float z = -look.depth * 0.5f - 0.005f;
-    Vec2 down(0.0f, -look.surfaceWidth);
+// How far straight down from p the ground goes before the outline is crossed again (a tunnel, the
+// underside of an overhang, the bottom of the course); shading below the surface stops there.
+float SolidBelow(Vec2 p, const GroundPolygon& polygon) {
+    float best = 1e9f;
+    auto scan = [&](const Contour& c) {
+        size_t n = c.size();
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 a = c[i], b = c[(i + 1) % n];
+            if ((a.x <= p.x) == (b.x <= p.x)) {
+                continue;
+            }
+            float y = a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x);
+            float d = p.y - y;
+            if (d > 0.02f && d < best) {
+                best = d;
+            }
+        }
+    };
+    scan(polygon.outer);
+    for (const Contour& h : polygon.holes) {
+        scan(h);
+    }
+    return best;
+}
+
+// One layer of the face's shading: a strip that follows the surface edges down the front face from
+// depth d0 to d1 below them, coloured c0 at its top and c1 at its bottom, never past solid ground.
+struct Layer {
+    float d0, d1;
+    Vec4 c0, c1;
+    float z;      // in front of the face, so layers never fight it (or each other) for depth
+    float wobble; // how much the layer's lower edge waves, in metres
+    Vec3 normal{0.0f, 0.0f, -1.0f}; // tilted up, a layer catches the light from above
+    float teeth = 0.0f;             // the lower edge is toothed this deep
+};
+
+void AddLayer(MeshData& mesh, const VisualContour& c, const GroundPolygon& polygon, const Layer& layer,
+              const GroundLook& look) {
     size_t n = c.points.size();
+    Vec3 normal = glm::normalize(layer.normal);
     for (size_t i = 0; i < n; ++i) {
         if (!c.surfaceEdge[i]) {
             continue;
         }
-        Vec2 a = c.points[i];
-        Vec2 b = c.points[(i + 1) % n];
-        Vec3 normal(0, 0, -1);
-        uint32_t ia = surface.AddVertex(Vec3(a, z), normal, a * look.uvScale, look.surfaceEdgeColour);
-        uint32_t ib = surface.AddVertex(Vec3(b, z), normal, b * look.uvScale, look.surfaceEdgeColour);
-        uint32_t ibd =
-            surface.AddVertex(Vec3(b + down, z), normal, (b + down) * look.uvScale, look.surfaceEdgeColour);
-        uint32_t iad =
-            surface.AddVertex(Vec3(a + down, z), normal, (a + down) * look.uvScale, look.surfaceEdgeColour);
-        surface.AddQuad(ia, iad, ibd, ib);
+        Vec2 a = c.points[i], b = c.points[(i + 1) % n];
+        float room = std::min(SolidBelow(a, polygon), SolidBelow(b, polygon)) - 0.05f;
+        // A toothed layer (grass blades, icing drips) is cut into short steps; a plain one is one quad.
+        int steps = layer.teeth > 0.0f ? std::clamp(static_cast<int>(glm::length(b - a) / 0.18f), 1, 400) : 1;
+        uint32_t prevTop = 0, prevLow = 0;
+        for (int j = 0; j <= steps; ++j) {
+            Vec2 p = glm::mix(a, b, static_cast<float>(j) / static_cast<float>(steps));
+            float d0 = std::min(layer.d0, room);
+            float wave = layer.wobble * Noise(p * 0.5f, look.seed + 7u);
+            if (layer.teeth > 0.0f && (i + static_cast<size_t>(j)) % 2 == 1) {
+                wave += layer.teeth * (0.75f + 0.25f * Noise(p, look.seed + 11u));
+            }
+            float d1 = std::min(layer.d1 + wave, room);
+            float share = layer.d1 > layer.d0 ? (d1 - layer.d0) / (layer.d1 - layer.d0) : 1.0f;
+            Vec4 bottom = glm::mix(layer.c0, layer.c1, std::clamp(share, 0.0f, 1.0f));
+            Vec2 top = p - Vec2(0.0f, d0), low = p - Vec2(0.0f, std::max(d1, d0));
+            uint32_t t = mesh.AddVertex(Vec3(top, layer.z), normal, top * look.uvScale, layer.c0);
+            uint32_t l = mesh.AddVertex(Vec3(low, layer.z), normal, low * look.uvScale, bottom);
+            if (j > 0) {
+                mesh.AddQuad(prevTop, prevLow, l, t);
+            }
+            prevTop = t;
+            prevLow = l;
+        }
+    }
+}
+
+void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, const GroundPolygon& polygon,
+                const GroundLook& look) {
+    const float face = FrontZ(look);
+    const float band = look.surfaceWidth;
+    const float lip = std::min(0.07f, band * 0.4f);
+    const Vec4 shadow = Shade(look.frontColour, 0.55f);
+    // The band with its bright lip on top and a thin shadow line under it: the line to ride.
+    AddLayer(surface, c, polygon,
+             {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, {0, 1, -1}}, look);
+    AddLayer(surface, c, polygon,
+             {lip,
+              band,
+              look.surfaceEdgeColour,
+              Shade(look.surfaceEdgeColour, 0.85f),
+              face - 0.006f,
+              0.0f,
+              {0, 0.35f, -1},
+              look.bandTeeth},
+             look);
+    AddLayer(ground, c, polygon, {band, band + 0.1f, shadow, look.topsoilColour, face - 0.005f, 0.03f}, look);
+    // Topsoil fading into the deep face, then strata further down.
+    AddLayer(ground, c, polygon,
+             {band + 0.1f, band + 0.1f + look.topsoilDepth, look.topsoilColour, look.frontColour,
+              face - 0.004f, 0.2f},
+             look);
+    for (float d : {0.8f, 1.75f, 3.0f, 4.6f}) {
+        float depth = band + d;
+        AddLayer(ground, c, polygon,
+                 {depth, depth + 0.14f, look.strataColour, look.strataColour, face - 0.003f, 0.1f}, look);
     }
 }
 
@@ -147,10 +257,10 @@ const std::vector<MeshData>& MeshGenerator::GenerateFull(const Outline& outline)
         }
         AddFaces(ground, visual, look);
         AddWalls(ground, surface, outer, look);
-        AddSurfaceStrip(surface, outer, look);
+        AddShading(ground, surface, outer, visual, look);
         for (const VisualContour& h : holes) {
             AddWalls(ground, surface, h, look);
-            AddSurfaceStrip(surface, h, look);
+            AddShading(ground, surface, h, visual, look);
         }
     }
     std::vector<MeshData*> generated;
