@@ -6,9 +6,11 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "level/LevelObjects.h"
 #include "level/LevelView.h"
 #include "packages/bike/BikeLayers.h"
+#include "packages/terrain/ThemeFile.h"
 
 #include <cmath>
 
@@ -26,7 +28,13 @@ const Vec4 White{0.96f, 0.96f, 0.94f, 1.0f};
 const Vec4 Dark{0.12f, 0.12f, 0.14f, 1.0f};
 const Vec4 Wood{0.55f, 0.36f, 0.2f, 1.0f};
 const Vec4 Gold{1.0f, 0.78f, 0.15f, 1.0f};
-const Vec4 Red{0.9f, 0.2f, 0.18f, 1.0f};
+using packages::terrain::HazardKind;
+using packages::terrain::HazardLook;
+using packages::terrain::PropLook;
+
+Vec4 Shade(const Vec4& c, float k) {
+    return Vec4(Vec3(c) * k, c.w);
+}
 // How far behind the riding plane the start and finish gates stand.
 constexpr float GateDepth = 1.1f;
 
@@ -109,44 +117,98 @@ engine::MeshData TreeMesh() {
     return m;
 }
 
-engine::MeshData RockMesh() {
-    engine::MeshData m = MB::Sphere(0.8f, 4, 6, Vec4(0.52f, 0.5f, 0.48f, 1.0f));
+engine::MeshData RockMesh(const PropLook& look) {
+    engine::MeshData m = MB::Sphere(0.8f, 4, 6, look.rock);
     for (engine::Vertex& v : m.vertices) {
         float n = std::sin(v.position.x * 7.1f) * std::cos(v.position.z * 5.3f) * 0.15f;
         v.position *= Vec3(1.3f, 0.8f, 1.0f) * (1.0f + n);
         v.position.y = std::max(v.position.y, -0.1f) + 0.3f;
+        // The crown wears the theme's moss, snow or sugar.
+        if (v.position.y > 0.78f)
+            v.color = look.rockTop;
     }
     return m;
 }
 
-engine::MeshData SignBoard() {
+engine::MeshData SignBoard(const PropLook& look) {
     engine::MeshData m;
-    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({-0.6f, 0.8f, 0}));
-    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({0.6f, 0.8f, 0}));
-    m.Append(MB::Box({1.6f, 0.8f, 0.08f}, Vec4(0.95f, 0.8f, 0.3f, 1.0f)), At({0, 1.55f, 0}));
-    m.Append(MB::Box({1.3f, 0.12f, 0.1f}, Dark), At({0, 1.6f, 0}));
-    m.Append(MB::TaperedBox({0.5f, 0.1f}, {0.0f, 0.1f}, 0.35f, {0.25f, 0}, Dark),
-             At({0.55f, 1.6f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, look.wood), At({-0.6f, 0.8f, 0}));
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, look.wood), At({0.6f, 0.8f, 0}));
+    m.Append(MB::Box({1.7f, 0.9f, 0.08f}, Dark), At({0, 1.55f, -0.01f}));
+    m.Append(MB::Box({1.6f, 0.8f, 0.1f}, look.paint), At({0, 1.55f, 0}));
+    m.Append(MB::Box({1.0f, 0.12f, 0.12f}, Dark), At({-0.1f, 1.55f, 0}));
+    m.Append(MB::TaperedBox({0.5f, 0.12f}, {0.0f, 0.12f}, 0.35f, {0.25f, 0}, Dark),
+             At({0.5f, 1.55f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
     return m;
 }
 
-engine::MeshData WindmillTower() {
+engine::MeshData WindmillTower(const PropLook& look) {
     engine::MeshData m;
-    m.Append(MB::Cylinder(1.1f, 6.0f, 8, Vec4(0.92f, 0.88f, 0.8f, 1.0f), 0.7f), At({0, 3.0f, 0}));
-    m.Append(MB::Cylinder(0.95f, 1.2f, 8, Red, 0.0f), At({0, 6.6f, 0}));
-    m.Append(MB::Box({0.6f, 1.0f, 0.1f}, Wood), At({0, 0.5f, 1.0f}));
+    m.Append(MB::Cylinder(1.1f, 6.0f, 8, look.wall, 0.7f), At({0, 3.0f, 0}));
+    m.Append(MB::Cylinder(0.95f, 1.2f, 8, look.roof, 0.0f), At({0, 6.6f, 0}));
+    m.Append(MB::Box({0.6f, 1.0f, 0.1f}, look.wood), At({0, 0.5f, 1.0f}));
+    m.Append(MB::Box({0.45f, 0.45f, 0.1f}, Dark), At({0, 3.6f, 0.85f}));
     return m;
 }
 
-engine::MeshData WindmillBlades() {
+engine::MeshData WindmillBlades(const PropLook& look) {
     engine::MeshData m;
     m.Append(MB::Sphere(0.25f, 4, 8, Dark), At({0, 0, 0}));
     for (int i = 0; i < 4; ++i) {
         auto q = glm::angleAxis(glm::half_pi<float>() * i, Vec3(0, 0, 1));
-        m.Append(MB::Box({0.5f, 2.6f, 0.05f}, White), At(q * Vec3(0, 1.6f, 0), q));
-        m.Append(MB::Box({0.08f, 2.8f, 0.08f}, Wood), At(q * Vec3(0, 1.5f, 0), q));
+        m.Append(MB::Box({0.5f, 2.6f, 0.05f}, glm::mix(look.wall, White, 0.5f)), At(q * Vec3(0, 1.6f, 0), q));
+        m.Append(MB::Box({0.08f, 2.8f, 0.08f}, look.wood), At(q * Vec3(0, 1.5f, 0), q));
     }
     return m;
+}
+
+// A hazard filling its box (half size in course metres, centred on the object) and the ground's
+// depth, in view axes: a pool with a foam line, a bed of spikes, or a dark pit with a rim.
+engine::MeshData HazardMesh(const HazardLook& look, Vec2 half) {
+    engine::MeshData m;
+    const float front = 0.95f, back = 2.8f; // course z: in front of the riding plane and behind it
+    const float depth = front + back, zMid = -(back - front) * 0.5f;
+    const Vec2 size = half * 2.0f;
+    switch (look.kind) {
+    case HazardKind::Water:
+        m.Append(MB::Box({size.x, size.y, depth}, look.colour), At({0, 0, zMid}));
+        m.Append(MB::Box({size.x, 0.06f, depth}, glm::mix(look.colour, look.accent, 0.45f)),
+                 At({0, half.y - 0.03f, zMid}));
+        // Foam along the near edge and a few floating flecks.
+        m.Append(MB::Box({size.x, 0.08f, 0.12f}, look.accent), At({0, half.y, front - 0.06f}));
+        for (float x = -half.x + 0.7f; x < half.x - 0.3f; x += 1.3f)
+            m.Append(MB::Box({0.5f, 0.03f, 0.25f}, look.accent),
+                     At({x, half.y + 0.01f, zMid + std::sin(x) * 0.8f}));
+        break;
+    case HazardKind::Spikes: {
+        m.Append(MB::Box({size.x, size.y * 0.4f, depth}, Shade(look.colour, 0.55f)),
+                 At({0, -half.y * 0.6f, zMid}));
+        const float step = 0.55f;
+        int row = 0;
+        for (float z = front - 0.3f; z > -back + 0.2f; z -= 0.7f, ++row) {
+            for (float x = -half.x + step * (0.5f + 0.5f * (row % 2)); x < half.x; x += step) {
+                float h = size.y * 0.85f + 0.35f;
+                m.Append(MB::Cylinder(0.2f, h * 0.7f, 6, look.colour, 0.1f), At({x, -half.y + h * 0.35f, z}));
+                m.Append(MB::Cylinder(0.1f, h * 0.3f, 6, look.accent, 0.0f), At({x, -half.y + h * 0.85f, z}));
+            }
+        }
+        break;
+    }
+    case HazardKind::Pit:
+        m.Append(MB::Box({size.x, size.y, depth}, look.colour), At({0, 0, zMid}));
+        for (float x : {-half.x, half.x})
+            m.Append(MB::Box({0.25f, size.y + 0.1f, depth}, look.accent), At({x, 0.05f, zMid}));
+        for (float x = -half.x + 0.5f; x < half.x; x += 0.9f)
+            m.Append(MB::Cylinder(0.05f, 0.5f, 4, look.accent, 0.0f), At({x, half.y + 0.2f, front - 0.2f}));
+        break;
+    }
+    return m;
+}
+
+void SetLook(engine::Object* o, const engine::MeshData& mesh) {
+    auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (r)
+        r->SetMesh(MakeMesh(o->GetWorld(), mesh.FlatShaded()));
 }
 
 } // namespace
@@ -247,18 +309,51 @@ void RegisterGameItems(engine::Resources& resources) {
     resources.RegisterTemplate(GameItemPath("Tree"),
                                [](engine::Object& root) { Visual(root, "Tree", TreeMesh()); });
     resources.RegisterTemplate(GameItemPath("Rock"),
-                               [](engine::Object& root) { Visual(root, "Rock", RockMesh()); });
+                               [](engine::Object& root) { Visual(root, "Rock", RockMesh({})); });
     resources.RegisterTemplate(GameItemPath("Sign"),
-                               [](engine::Object& root) { Visual(root, "Board", SignBoard()); });
+                               [](engine::Object& root) { Visual(root, "Board", SignBoard({})); });
     resources.RegisterTemplate(GameItemPath("Windmill"), [](engine::Object& root) {
-        Visual(root, "Tower", WindmillTower());
+        Visual(root, "Tower", WindmillTower({}));
         engine::Object* blades = root.GetWorld().CreateObject("Blades", &root);
         blades->SetLocalPosition({0, 5.6f, 0.95f});
-        AddMesh(*blades, WindmillBlades().FlatShaded(), LitMaterial(0.05f));
+        AddMesh(*blades, WindmillBlades({}).FlatShaded(), LitMaterial(0.05f));
         auto* spin = blades->AddComponent<Rotate>();
         spin->axis = Vec3(0, 0, 1);
         spin->degreesPerSecond = 60.0f;
     });
+}
+
+void DressItems(engine::Object& objects, const packages::terrain::TerrainTheme& theme) {
+    engine::World& world = objects.GetWorld();
+    for (size_t i = 0; i < objects.ChildCount(); ++i) {
+        engine::Object* item = objects.Child(i);
+        if (!item || item->IsDestroyed())
+            continue;
+        const std::string& name = item->Name();
+        if (name == "Tree" && !theme.foliageSettings.empty()) {
+            // The theme's own tree: a palm on the beach, a lollipop in candy land.
+            SetLook(item->FindChild("Tree"),
+                    ToViewMesh(packages::terrain::BuildPlantMesh(theme.foliageSettings[0])));
+        } else if (name == "Rock") {
+            SetLook(item->FindChild("Rock"), RockMesh(theme.props));
+        } else if (name == "Sign") {
+            SetLook(item->FindChild("Board"), SignBoard(theme.props));
+        } else if (name == "Windmill") {
+            SetLook(item->FindChild("Tower"), WindmillTower(theme.props));
+            SetLook(item->FindChild("Blades"), WindmillBlades(theme.props));
+        } else if (name == "DeadZone") {
+            Vec2 half(2.5f, 0.5f);
+            if (auto* shapes = item->GetComponent<ColliderShapes>(); shapes && !shapes->shapes.empty())
+                half = shapes->shapes.front().halfSize;
+            engine::Object* look = item->FindChild("Look");
+            if (!look) {
+                look = world.CreateObject("Look", item);
+                AddMesh(*look, HazardMesh(theme.hazard, half).FlatShaded(), LitMaterial(0.3f));
+            } else {
+                SetLook(look, HazardMesh(theme.hazard, half));
+            }
+        }
+    }
 }
 
 } // namespace game

@@ -4,9 +4,14 @@
 
 #include <string>
 
-namespace engine {
-class Resources;
+namespace packages::terrain {
+struct TerrainTheme;
 }
+
+namespace engine {
+class Object;
+class Resources;
+} // namespace engine
 
 namespace game {
 
@@ -15,6 +20,9 @@ namespace game {
 // Rock, Windmill and Sign. Meshes are low-poly and made in code.
 void RegisterGameItems(engine::Resources& resources);
 std::string GameItemPath(const std::string& name);
+// Dresses the placed items under objects in a theme: the Tree wears the theme's tree, Rock, Sign and
+// Windmill its prop colours, and a DeadZone shows as the theme's hazard (water, spikes or a pit).
+void DressItems(engine::Object& objects, const packages::terrain::TerrainTheme& theme);
 
 // The ring track of a looping, in its object's space (view axes): the ring stands on its lowest
 // point at the origin; zCentre places the track's middle off the riding plane.

@@ -260,6 +260,8 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
         if (auto* r = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr)
             r->SetMaterial(loopMaterial);
     }
+    if (objects)
+        DressItems(*objects, *t);
     if (!meshes || !plants)
         return;
     meshes->material = t->material.name;

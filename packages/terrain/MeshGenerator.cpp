@@ -135,29 +135,59 @@ void AddWalls(MeshData& ground, MeshData& surface, const VisualContour& c, const
     }
 }
 
-// How far straight down from p the ground goes before the outline is crossed again (a tunnel, the
-// underside of an overhang, the bottom of the course); shading below the surface stops there.
-float SolidBelow(Vec2 p, const GroundPolygon& polygon) {
-    float best = 1e9f;
-    auto scan = [&](const Contour& c) {
-        size_t n = c.size();
-        for (size_t i = 0; i < n; ++i) {
-            Vec2 a = c[i], b = c[(i + 1) % n];
+// How far straight down from each point of a contour the ground goes before the outline is crossed
+// again (a tunnel, the underside of an overhang, the bottom of the course); shading below the surface
+// stops there. Edges are sorted into columns along x, so each point looks only at the few below it.
+std::vector<float> SolidBelow(const Contour& points, const GroundPolygon& polygon) {
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    auto collect = [&](const Contour& c) {
+        for (size_t i = 0; i < c.size(); ++i) {
+            edges.emplace_back(c[i], c[(i + 1) % c.size()]);
+        }
+    };
+    collect(polygon.outer);
+    for (const Contour& h : polygon.holes) {
+        collect(h);
+    }
+    std::vector<float> room(points.size(), 1e9f);
+    if (edges.empty() || points.empty()) {
+        return room;
+    }
+    float minX = 1e30f, maxX = -1e30f;
+    for (const auto& [a, b] : edges) {
+        minX = std::min({minX, a.x, b.x});
+        maxX = std::max({maxX, a.x, b.x});
+    }
+    const float width = 2.0f;
+    const auto columns = static_cast<size_t>(std::clamp((maxX - minX) / width + 1.0f, 1.0f, 100000.0f));
+    auto column = [&](float x) {
+        return std::min(static_cast<size_t>(std::max((x - minX) / width, 0.0f)), columns - 1);
+    };
+    std::vector<std::vector<uint32_t>> byColumn(columns);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        auto [a, b] = edges[e];
+        for (size_t k = column(std::min(a.x, b.x)); k <= column(std::max(a.x, b.x)); ++k) {
+            byColumn[k].push_back(static_cast<uint32_t>(e));
+        }
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vec2 p = points[i];
+        if (p.x < minX || p.x > maxX) {
+            continue;
+        }
+        for (uint32_t e : byColumn[column(p.x)]) {
+            auto [a, b] = edges[e];
             if ((a.x <= p.x) == (b.x <= p.x)) {
                 continue;
             }
             float y = a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x);
             float d = p.y - y;
-            if (d > 0.02f && d < best) {
-                best = d;
+            if (d > 0.02f && d < room[i]) {
+                room[i] = d;
             }
         }
-    };
-    scan(polygon.outer);
-    for (const Contour& h : polygon.holes) {
-        scan(h);
     }
-    return best;
+    return room;
 }
 
 // One layer of the face's shading: a strip that follows the surface edges down the front face from
@@ -171,7 +201,7 @@ struct Layer {
     float teeth = 0.0f;             // the lower edge is toothed this deep
 };
 
-void AddLayer(MeshData& mesh, const VisualContour& c, const GroundPolygon& polygon, const Layer& layer,
+void AddLayer(MeshData& mesh, const VisualContour& c, const std::vector<float>& below, const Layer& layer,
               const GroundLook& look) {
     size_t n = c.points.size();
     Vec3 normal = glm::normalize(layer.normal);
@@ -180,9 +210,9 @@ void AddLayer(MeshData& mesh, const VisualContour& c, const GroundPolygon& polyg
             continue;
         }
         Vec2 a = c.points[i], b = c.points[(i + 1) % n];
-        float room = std::min(SolidBelow(a, polygon), SolidBelow(b, polygon)) - 0.05f;
+        float room = std::min(below[i], below[(i + 1) % n]) - 0.05f;
         // A toothed layer (grass blades, icing drips) is cut into short steps; a plain one is one quad.
-        int steps = layer.teeth > 0.0f ? std::clamp(static_cast<int>(glm::length(b - a) / 0.18f), 1, 400) : 1;
+        int steps = layer.teeth > 0.0f ? std::clamp(static_cast<int>(glm::length(b - a) / 0.25f), 1, 400) : 1;
         uint32_t prevTop = 0, prevLow = 0;
         for (int j = 0; j <= steps; ++j) {
             Vec2 p = glm::mix(a, b, static_cast<float>(j) / static_cast<float>(steps));
@@ -212,10 +242,11 @@ void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, con
     const float band = look.surfaceWidth;
     const float lip = std::min(0.07f, band * 0.4f);
     const Vec4 shadow = Shade(look.frontColour, 0.55f);
-    // The band with its bright lip on top and a thin shadow line under it: the line to ride.
-    AddLayer(surface, c, polygon,
-             {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, {0, 1, -1}}, look);
-    AddLayer(surface, c, polygon,
+    const std::vector<float> below = SolidBelow(c.points, polygon);
+    // The band with its bright lip on top: the line to ride.
+    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, {0, 1, -1}},
+             look);
+    AddLayer(surface, c, below,
              {lip,
               band,
               look.surfaceEdgeColour,
@@ -225,15 +256,14 @@ void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, con
               {0, 0.35f, -1},
               look.bandTeeth},
              look);
-    AddLayer(ground, c, polygon, {band, band + 0.1f, shadow, look.topsoilColour, face - 0.005f, 0.03f}, look);
-    // Topsoil fading into the deep face, then strata further down.
-    AddLayer(ground, c, polygon,
-             {band + 0.1f, band + 0.1f + look.topsoilDepth, look.topsoilColour, look.frontColour,
+    // Under the band the topsoil starts in shadow and fades into the deep face; strata further down.
+    AddLayer(ground, c, below,
+             {band, band + look.topsoilDepth, glm::mix(shadow, look.topsoilColour, 0.35f), look.frontColour,
               face - 0.004f, 0.2f},
              look);
-    for (float d : {0.8f, 1.75f, 3.0f, 4.6f}) {
+    for (float d : {0.8f, 1.8f, 3.2f}) {
         float depth = band + d;
-        AddLayer(ground, c, polygon,
+        AddLayer(ground, c, below,
                  {depth, depth + 0.14f, look.strataColour, look.strataColour, face - 0.003f, 0.1f}, look);
     }
 }

@@ -190,7 +190,8 @@ FloatCurve Curve(const json& v, const std::string& path) {
 
 TerrainTheme Theme(const json& v, const std::string& path) {
     Keys(v, path,
-         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart"});
+         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart",
+          "Props", "Hazard"});
     TerrainTheme t;
     t.ID = static_cast<int>(Number(v, "ID", path, 0.0f, 0.0f, 1000.0f));
     t.name = Text(v, "Name", path);
@@ -269,6 +270,33 @@ TerrainTheme Theme(const json& v, const std::string& path) {
     }
     t.bridgePart = Part(*Find(v, "BridgePart", path, true), Join(path, "BridgePart"));
     t.bridgeEdgePart = Part(*Find(v, "BridgeEdgePart", path, true), Join(path, "BridgeEdgePart"));
+    if (const json* props = Find(v, "Props", path, false)) {
+        p = Join(path, "Props");
+        Keys(*props, p, {"Wood", "Paint", "Wall", "Roof", "Rock", "RockTop"});
+        PropLook& l = t.props;
+        l.wood = Colour(*props, "Wood", p, l.wood);
+        l.paint = Colour(*props, "Paint", p, l.paint);
+        l.wall = Colour(*props, "Wall", p, l.wall);
+        l.roof = Colour(*props, "Roof", p, l.roof);
+        l.rock = Colour(*props, "Rock", p, l.rock);
+        l.rockTop = Colour(*props, "RockTop", p, l.rockTop);
+    }
+    if (const json* hazard = Find(v, "Hazard", path, false)) {
+        p = Join(path, "Hazard");
+        Keys(*hazard, p, {"Kind", "Colour", "Accent"});
+        const std::string kind = Text(*hazard, "Kind", p);
+        if (kind == "Water") {
+            t.hazard.kind = HazardKind::Water;
+        } else if (kind == "Spikes") {
+            t.hazard.kind = HazardKind::Spikes;
+        } else if (kind == "Pit") {
+            t.hazard.kind = HazardKind::Pit;
+        } else {
+            Fail(Join(p, "Kind"), "expected Water, Spikes or Pit");
+        }
+        t.hazard.colour = Colour(*hazard, "Colour", p, t.hazard.colour);
+        t.hazard.accent = Colour(*hazard, "Accent", p, t.hazard.accent);
+    }
     return t;
 }
 
