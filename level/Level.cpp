@@ -453,9 +453,9 @@ engine::MeshData MarkerPin() {
     auto at = [](Vec3 p, engine::Quat q) {
         return glm::translate(engine::Mat4(1.0f), p) * glm::mat4_cast(q);
     };
-    // The dark copy sits a little behind and larger: an outline against any sky.
-    m.Append(MB::Cylinder(0.62f, 1.5f, 12, rim, 0.0f), at({0, 0.7f, -0.1f}, down));
-    m.Append(MB::Sphere(0.7f, 6, 12, rim), at({0, 1.65f, -0.1f}, glm::identity<engine::Quat>()));
+    // The dark copy sits behind and larger: an outline against any sky.
+    m.Append(MB::Cylinder(0.62f, 1.5f, 12, rim, 0.0f), at({0, 0.7f, -0.8f}, down));
+    m.Append(MB::Sphere(0.7f, 6, 12, rim), at({0, 1.65f, -0.8f}, glm::identity<engine::Quat>()));
     m.Append(MB::Cylinder(0.5f, 1.3f, 12, fill, 0.0f), at({0, 0.75f, 0.0f}, down));
     m.Append(MB::Sphere(0.56f, 6, 12, fill), at({0, 1.65f, 0.0f}, glm::identity<engine::Quat>()));
     m.Append(MB::Sphere(0.22f, 4, 8, rim), at({0, 1.7f, 0.5f}, glm::identity<engine::Quat>()));
@@ -547,6 +547,8 @@ void Level::ZoomeMap() {
             .OnComplete([this] {
                 isZoom = false;
                 overviewBlend = 0.0f;
+                if (auto* lens = camera ? camera->GetComponent<engine::Camera>() : nullptr)
+                    lens->view.fieldOfView = CameraFieldOfView;
             });
         rotate(savedRotation, 0.0f);
         blend(0.0f, 0.0f);

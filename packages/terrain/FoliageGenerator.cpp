@@ -16,8 +16,9 @@ constexpr float Pi = 3.14159265358979f;
 // Moves a plant's depth so it keeps the riding plane clear; true when a tall plant had to move back
 // (a low one brought onto the ground is not worth a word).
 bool KeepPlaneClear(float& z, const FoliageSettings& s, float scale, const PlaneClearance& c) {
-    float reach = std::max(s.radius, s.trunkRadius) * scale;
-    bool tall = (s.height + s.trunkHeight) * scale > c.lowHeight;
+    float reach = PlantReach(s) * scale;
+    // Only thin blades may stand in front: even a low bush hides a wheel.
+    bool tall = s.shape != PlantShape::Blades || (s.height + s.trunkHeight) * scale > c.lowHeight;
     float nearest = tall ? c.behind + reach : -c.front + reach;
     if (z >= nearest) {
         return false;
@@ -131,6 +132,23 @@ Vec4 Tinted(const Vec4& c, float t) {
 }
 
 } // namespace
+
+float PlantReach(const FoliageSettings& s) {
+    switch (s.shape) {
+    case PlantShape::Sphere:
+        return std::max(s.radius * (s.tiers > 1 ? 1.15f : 1.0f), s.trunkRadius);
+    case PlantShape::Crystal:
+        return s.radius * (s.tiers > 1 ? 1.55f : 1.0f);
+    case PlantShape::Palm:
+        return 0.12f * s.trunkHeight + s.radius;
+    case PlantShape::Blades:
+        return s.radius * 0.5f + 0.05f;
+    case PlantShape::Cone:
+    case PlantShape::Lollipop:
+        break;
+    }
+    return std::max(s.radius, s.trunkRadius);
+}
 
 MeshData BuildPlantMesh(const FoliageSettings& s) {
     MeshData m;

@@ -51,9 +51,9 @@ struct PlantInstance {
     Vec4 colourTint{1.0f};
 };
 
-// Keeps the riding plane (z = 0) clear: a plant taller than lowHeight stands with its whole footprint
-// behind behind; a low plant may stand in front, but no nearer the camera than front (the ground's
-// front face), so it never floats in the air.
+// Keeps the riding plane (z = 0) clear: a plant stands with its whole footprint further back than
+// behind, except low grass (blades no taller than lowHeight), which may stand in front but no nearer
+// the camera than front (the ground's front face), so it never floats in the air.
 struct PlaneClearance {
     bool enabled = false;
     float behind = 0.45f;
@@ -90,6 +90,9 @@ private:
     std::vector<int> moved;
     std::vector<FoliageSettings> placedSettings; // the settings each placed set used, by set index
 };
+
+// How far a plant of this look reaches from its stem in x and z at scale 1, any turn included.
+float PlantReach(const FoliageSettings& settings);
 
 // A single plant of the given look at the origin, scale 1 (for previews and the garage).
 MeshData BuildPlantMesh(const FoliageSettings& settings);
