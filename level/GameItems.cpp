@@ -166,7 +166,8 @@ engine::MeshData WindmillBlades(const PropLook& look) {
 // depth, in view axes: a pool with a foam line, a bed of spikes, or a dark pit with a rim.
 engine::MeshData HazardMesh(const HazardLook& look, Vec2 half) {
     engine::MeshData m;
-    const float front = 0.95f, back = 2.8f; // course z: in front of the riding plane and behind it
+    // Course z: up to just behind the ground's front face, so the ground around a pit hides the rest.
+    const float front = 0.85f, back = 2.8f;
     const float depth = front + back, zMid = -(back - front) * 0.5f;
     const Vec2 size = half * 2.0f;
     switch (look.kind) {

@@ -20,6 +20,7 @@
 #include "tests/render/GlTestContext.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace leveltest;
 using engine::Vec2;
@@ -196,7 +197,8 @@ struct DrawnRun {
     engine::RenderSystem* render = nullptr;
     game::LevelController* controller = nullptr;
 
-    DrawnRun() {
+    // Without a course, only the drawing world with the level's systems.
+    explicit DrawnRun(bool ride = true) {
         static engine::Video* kept = [] {
             setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -213,6 +215,8 @@ struct DrawnRun {
         render = world.AddSystem<engine::RenderSystem>(*video);
         game::AddLevelSystems(world);
         game::RegisterLevelContent(world);
+        if (!ride)
+            return;
         controller = world.CreateObject("LevelController")->AddComponent<game::LevelController>();
         controller->autopilot = true;
         controller->screens.backToGarage = [](const std::string&) {};
@@ -337,4 +341,69 @@ TEST(RiderInViewDrawn, TheWholeRiderShowsAtTheStartUnderTreesAndThroughALooping)
     EXPECT_GT(c.x, 200) << "the pin's yellow body";
     EXPECT_GT(c.y, 150);
     EXPECT_LT(c.z, 90);
+}
+
+namespace {
+
+// Props and a hazard pool in a pit, drawn from a fixed camera in several themes.
+TerrainLevelData PropsCourse() {
+    TerrainLevelData d = FlatCourse(120.0f);
+    packages::terrain::SplineShape pit;
+    pit.CombinationType = 1;
+    pit.Points = {Point(0, 40, 2), Point(1, 50, 2), Point(2, 50, -3), Point(3, 40, -3)};
+    d.Shapes.push_back(pit);
+    d.Objects = {At(0, 2, 0.5f, 0, "StartPoint"), At(1, 6, 0, 1.2f, "Sign"),
+                 At(2, 13, 0, 2.0f, "Tree"),      At(3, 20, 0, 2.0f, "Rock"),
+                 At(4, 30, 0, 4.0f, "Windmill"),  At(5, 45, -2.5f, 0, "DeadZone"),
+                 Point(6, 100, 0, "FinishPoint")};
+    d.foliagePos.assign(3, {});
+    return d;
+}
+
+} // namespace
+
+TEST(RiderInViewDrawn, PropsAndHazardsWearTheCoursesTheme) {
+    engine::Log::SetConsole(false);
+    DrawnRun run(false);
+    if (!run.video || !run.render || !run.render->GetRenderer())
+        GTEST_SKIP() << "no offscreen GL";
+    engine::World& world = run.world;
+    engine::RenderSystem* render = run.render;
+    engine::Object* o = world.CreateObject("Level");
+    engine::Object* cameraObject = world.CreateObject("Camera", o);
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->view.fieldOfView = 60.0f;
+    camera->view.farPlane = 1500.0f;
+    auto* level = o->AddComponent<game::Level>();
+    level->camera = cameraObject;
+    world.StartRoutine(level->GenMapRoutine(PropsCourse()));
+    for (int i = 0; i < 40 && !level->IsLoaded(); ++i)
+        world.Step(0.02);
+    cameraObject->SetLocalRotation(game::LevelViewRotation());
+    cameraObject->SetPosition(game::ToView({26, 3, -24}));
+    const Vec2 size(static_cast<float>(render->GetRenderer()->FrameWidth()),
+                    static_cast<float>(render->GetRenderer()->FrameHeight()));
+    std::map<std::string, glm::u8vec4> crown;
+    for (const char* theme : {"FOREST", "CANDY", "GEM", "WINTER"}) {
+        level->GenMesh(theme, true);
+        world.Step(0.02);
+        engine::Image shot = render->GetRenderer()->CaptureFrame();
+        engine::SavePng(shot, ::testing::TempDir() + "props-" + theme + ".png");
+        auto p = camera->CurrentView().WorldToScreen(game::ToView({13, 2.6f, 2.0f}), size);
+        ASSERT_TRUE(p.has_value());
+        crown[theme] = shot.At(static_cast<int>(p->x), static_cast<int>(p->y));
+        // Building the look again never stacks a second hazard on the first.
+        engine::Object* objects = level->GetObject().FindChild("Objects");
+        engine::Object* hazard = objects ? objects->FindChild("DeadZone") : nullptr;
+        ASSERT_NE(hazard, nullptr);
+        int looks = 0;
+        for (size_t i = 0; i < hazard->ChildCount(); ++i)
+            looks += hazard->Child(i)->Name() == "Look";
+        EXPECT_EQ(looks, 1) << theme;
+    }
+    // The Tree prop is the theme's own tree: a green pine in the forest, a pink lollipop in candy.
+    auto apart = [](glm::u8vec4 a, glm::u8vec4 b) {
+        return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
+    };
+    EXPECT_GT(apart(crown["FOREST"], crown["CANDY"]), 60);
 }
