@@ -104,32 +104,43 @@ void AddWalls(MeshData& ground, MeshData& surface, const VisualContour& c, const
     // Facing the sky it is lit the most, so it is laid down a shade darker than authored.
     Vec4 surfaceFront = Shade(glm::mix(look.surfaceColour, look.lipColour, 0.2f), 0.9f);
     Vec4 surfaceBack = Shade(look.surfaceColour, 0.78f);
+    // Across the depth: the front of the surface, the worn line the wheels ride, the back. Strips side
+    // by side rather than on top of each other, so nothing fights for depth and the top stays exact.
+    struct Strip {
+        float z0, z1;
+        Vec4 c0, c1;
+    };
+    float h = look.pathWidth > 0.0f ? std::min(look.pathWidth * 0.5f, std::min(-front, back) * 0.9f) : 0.0f;
+    Vec4 path = look.pathColour, pathBack = Shade(look.pathColour, 0.92f);
+    float middle = (front + back) * 0.5f;
+    Vec4 surfaceMiddle = glm::mix(surfaceFront, surfaceBack, 0.5f);
+    const std::vector<Strip> topStrips =
+        h > 0.0f ? std::vector<Strip>{{front, -h, surfaceFront, surfaceFront},
+                                      {-h, h, path, pathBack},
+                                      {h, back, surfaceMiddle, surfaceBack}}
+                 : std::vector<Strip>{{front, middle, surfaceFront, surfaceMiddle},
+                                      {middle, back, surfaceMiddle, surfaceBack}};
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = c.points[i];
         Vec2 b = c.points[(i + 1) % n];
         float len = glm::length(b - a);
         Vec3 normal(EdgeNormal(a, b), 0.0f);
         bool top = c.surfaceEdge[i];
-        MeshData& mesh = top ? surface : ground;
-        Vec4 near = top ? surfaceFront : look.sideColour;
-        Vec4 far = top ? surfaceBack : Shade(look.sideColour, 0.8f);
         float u0 = run * look.uvScale, u1 = (run + len) * look.uvScale;
-        float v1 = look.depth * look.uvScale;
-        uint32_t af = mesh.AddVertex(Vec3(a, front), normal, Vec2(u0, 0), near);
-        uint32_t bf = mesh.AddVertex(Vec3(b, front), normal, Vec2(u1, 0), near);
-        uint32_t bb = mesh.AddVertex(Vec3(b, back), normal, Vec2(u1, v1), far);
-        uint32_t ab = mesh.AddVertex(Vec3(a, back), normal, Vec2(u0, v1), far);
-        mesh.AddQuad(af, bf, bb, ab);
-        if (top && look.pathWidth > 0.0f) {
-            // The worn line along the riding plane, a hair above the surface.
-            Vec2 lift = Vec2(normal) * 0.01f;
-            float h = std::min(look.pathWidth * 0.5f, std::min(-front, back));
-            Vec4 pc = look.pathColour;
-            uint32_t pa = mesh.AddVertex(Vec3(a + lift, -h), normal, Vec2(u0, 0), pc);
-            uint32_t pb = mesh.AddVertex(Vec3(b + lift, -h), normal, Vec2(u1, 0), pc);
-            uint32_t qb = mesh.AddVertex(Vec3(b + lift, h), normal, Vec2(u1, v1), Shade(pc, 0.9f));
-            uint32_t qa = mesh.AddVertex(Vec3(a + lift, h), normal, Vec2(u0, v1), Shade(pc, 0.9f));
-            mesh.AddQuad(pa, pb, qb, qa);
+        auto quad = [&](MeshData& mesh, const Strip& s) {
+            float v0 = (s.z0 - front) * look.uvScale, v1 = (s.z1 - front) * look.uvScale;
+            uint32_t af = mesh.AddVertex(Vec3(a, s.z0), normal, Vec2(u0, v0), s.c0);
+            uint32_t bf = mesh.AddVertex(Vec3(b, s.z0), normal, Vec2(u1, v0), s.c0);
+            uint32_t bb = mesh.AddVertex(Vec3(b, s.z1), normal, Vec2(u1, v1), s.c1);
+            uint32_t ab = mesh.AddVertex(Vec3(a, s.z1), normal, Vec2(u0, v1), s.c1);
+            mesh.AddQuad(af, bf, bb, ab);
+        };
+        if (top) {
+            for (const Strip& s : topStrips) {
+                quad(surface, s);
+            }
+        } else {
+            quad(ground, {front, back, look.sideColour, Shade(look.sideColour, 0.8f)});
         }
         run += len;
     }
@@ -195,21 +206,28 @@ std::vector<float> SolidBelow(const Contour& points, const GroundPolygon& polygo
 struct Layer {
     float d0, d1;
     Vec4 c0, c1;
-    float z;      // in front of the face, so layers never fight it (or each other) for depth
-    float wobble; // how much the layer's lower edge waves, in metres
-    Vec3 normal{0.0f, 0.0f, -1.0f}; // tilted up, a layer catches the light from above
-    float teeth = 0.0f;             // the lower edge is toothed this deep
+    float z;            // in front of the face, so layers never fight it (or each other) for depth
+    float wobble;       // how much the layer's lower edge waves, in metres
+    float teeth = 0.0f; // the lower edge is toothed this deep
+    float lean = 0.0f;  // the lower edge stands this much further forward per metre down: a chamfer
+                        // that faces up toward the light
 };
 
 void AddLayer(MeshData& mesh, const VisualContour& c, const std::vector<float>& below, const Layer& layer,
               const GroundLook& look) {
     size_t n = c.points.size();
-    Vec3 normal = glm::normalize(layer.normal);
     for (size_t i = 0; i < n; ++i) {
         if (!c.surfaceEdge[i]) {
             continue;
         }
         Vec2 a = c.points[i], b = c.points[(i + 1) % n];
+        if (glm::length(b - a) < 1e-6f) {
+            continue;
+        }
+        // Facing the camera, tilted up by the lean, along this edge's slope.
+        Vec3 along(glm::normalize(b - a), 0.0f);
+        Vec3 normal =
+            glm::normalize(glm::cross(along.x < 0.0f ? -along : along, Vec3(0.0f, -1.0f, -layer.lean)));
         float room = std::min(below[i], below[(i + 1) % n]) - 0.05f;
         // A toothed layer (grass blades, icing drips) is cut into short steps; a plain one is one quad.
         int steps = layer.teeth > 0.0f ? std::clamp(static_cast<int>(glm::length(b - a) / 0.25f), 1, 400) : 1;
@@ -226,7 +244,8 @@ void AddLayer(MeshData& mesh, const VisualContour& c, const std::vector<float>& 
             Vec4 bottom = glm::mix(layer.c0, layer.c1, std::clamp(share, 0.0f, 1.0f));
             Vec2 top = p - Vec2(0.0f, d0), low = p - Vec2(0.0f, std::max(d1, d0));
             uint32_t t = mesh.AddVertex(Vec3(top, layer.z), normal, top * look.uvScale, layer.c0);
-            uint32_t l = mesh.AddVertex(Vec3(low, layer.z), normal, low * look.uvScale, bottom);
+            float forward = layer.lean * (std::max(d1, d0) - d0);
+            uint32_t l = mesh.AddVertex(Vec3(low, layer.z - forward), normal, low * look.uvScale, bottom);
             if (j > 0) {
                 mesh.AddQuad(prevTop, prevLow, l, t);
             }
@@ -244,16 +263,11 @@ void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, con
     const Vec4 shadow = Shade(look.frontColour, 0.55f);
     const std::vector<float> below = SolidBelow(c.points, polygon);
     // The band with its bright lip on top: the line to ride.
-    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, {0, 1, -1}},
+    // The lip is a chamfer along the edge, turned up to the light: the brightest line on screen.
+    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.006f, 0.0f, 0.0f, 1.0f},
              look);
     AddLayer(surface, c, below,
-             {lip,
-              band,
-              look.surfaceEdgeColour,
-              Shade(look.surfaceEdgeColour, 0.85f),
-              face - 0.006f,
-              0.0f,
-              {0, 0.35f, -1},
+             {lip, band, look.surfaceEdgeColour, Shade(look.surfaceEdgeColour, 0.85f), face - 0.006f, 0.0f,
               look.bandTeeth},
              look);
     // Under the band the topsoil starts in shadow and fades into the deep face; strata further down.
