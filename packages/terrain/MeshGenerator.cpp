@@ -65,7 +65,7 @@ VisualContour Prepare(const Contour& source, const GroundLook& look) {
 }
 
 float FrontZ(const GroundLook& look) {
-    return -std::clamp(look.frontDepth, 0.0f, look.depth);
+    return -std::clamp(look.frontDepth, 0.0f, std::max(look.depth, 0.0f));
 }
 
 float BackZ(const GroundLook& look) {
