@@ -177,20 +177,23 @@ engine::MeshData HazardMesh(const HazardLook& look, Vec2 half) {
                  At({0, half.y - 0.03f, zMid}));
         // Foam along the near edge and a few floating flecks.
         m.Append(MB::Box({size.x, 0.08f, 0.12f}, look.accent), At({0, half.y, front - 0.06f}));
-        for (float x = -half.x + 0.7f; x < half.x - 0.3f; x += 1.3f)
+        for (float x = -half.x + 0.7f; x < half.x - 0.3f; x += std::max(1.3f, size.x / 40.0f))
             m.Append(MB::Box({0.5f, 0.03f, 0.25f}, look.accent),
                      At({x, half.y + 0.01f, zMid + std::sin(x) * 0.8f}));
         break;
     case HazardKind::Spikes: {
         m.Append(MB::Box({size.x, size.y * 0.4f, depth}, Shade(look.colour, 0.55f)),
                  At({0, -half.y * 0.6f, zMid}));
-        const float step = 0.55f;
+        // However wide the hazard, a few hundred spikes at most: one cone and one tip, copied.
+        const float step = std::max(0.55f, size.x / 60.0f);
+        const float h = size.y * 0.85f + 0.35f;
+        const engine::MeshData spike = MB::Cylinder(0.2f, h * 0.7f, 6, look.colour, 0.1f);
+        const engine::MeshData tip = MB::Cylinder(0.1f, h * 0.3f, 6, look.accent, 0.0f);
         int row = 0;
         for (float z = front - 0.3f; z > -back + 0.2f; z -= 0.7f, ++row) {
             for (float x = -half.x + step * (0.5f + 0.5f * (row % 2)); x < half.x; x += step) {
-                float h = size.y * 0.85f + 0.35f;
-                m.Append(MB::Cylinder(0.2f, h * 0.7f, 6, look.colour, 0.1f), At({x, -half.y + h * 0.35f, z}));
-                m.Append(MB::Cylinder(0.1f, h * 0.3f, 6, look.accent, 0.0f), At({x, -half.y + h * 0.85f, z}));
+                m.Append(spike, At({x, -half.y + h * 0.35f, z}));
+                m.Append(tip, At({x, -half.y + h * 0.85f, z}));
             }
         }
         break;
@@ -199,7 +202,7 @@ engine::MeshData HazardMesh(const HazardLook& look, Vec2 half) {
         m.Append(MB::Box({size.x, size.y, depth}, look.colour), At({0, 0, zMid}));
         for (float x : {-half.x, half.x})
             m.Append(MB::Box({0.25f, size.y + 0.1f, depth}, look.accent), At({x, 0.05f, zMid}));
-        for (float x = -half.x + 0.5f; x < half.x; x += 0.9f)
+        for (float x = -half.x + 0.5f; x < half.x; x += std::max(0.9f, size.x / 60.0f))
             m.Append(MB::Cylinder(0.05f, 0.5f, 4, look.accent, 0.0f), At({x, half.y + 0.2f, front - 0.2f}));
         break;
     }
@@ -326,6 +329,8 @@ void RegisterGameItems(engine::Resources& resources) {
 
 void DressItems(engine::Object& objects, const packages::terrain::TerrainTheme& theme) {
     engine::World& world = objects.GetWorld();
+    if (!CanDraw(world))
+        return; // headless: nothing is drawn, so nothing to dress
     for (size_t i = 0; i < objects.ChildCount(); ++i) {
         engine::Object* item = objects.Child(i);
         if (!item || item->IsDestroyed())
