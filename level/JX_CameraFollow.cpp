@@ -39,7 +39,13 @@ float JX_CameraFollow::MeanSpeed() const {
 }
 
 engine::Vec2 JX_CameraFollow::LookAhead() const {
-    return CameraLookAhead(MeanVelocity());
+    // Ahead along the whole mean; up and down along the latest half of it, so a drop's landing comes
+    // into view while the bike is still high above it.
+    engine::Vec2 recent(0.0f);
+    for (int i = 1; i <= Samples / 2; ++i)
+        recent += samples[static_cast<size_t>((next - i + Samples) % Samples)];
+    recent /= static_cast<float>(Samples / 2);
+    return CameraLookAhead({MeanVelocity().x, recent.y});
 }
 
 engine::Vec3 JX_CameraFollow::Offset() const {

@@ -109,9 +109,11 @@ engine::Vec3 CameraOffset(float meanSpeed) {
 engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity) {
     if (!std::isfinite(meanVelocity.x) || !std::isfinite(meanVelocity.y))
         return engine::Vec2(0.0f);
-    engine::Vec2 k = glm::clamp(meanVelocity / 13.0f, engine::Vec2(-1.0f), engine::Vec2(1.0f));
+    float ahead = std::clamp(meanVelocity.x / 13.0f, -1.0f, 1.0f) * CameraLeadX;
+    float below = meanVelocity.y < 0.0f ? std::max(meanVelocity.y / 7.0f, -1.0f) * CameraLeadDown
+                                        : std::min(meanVelocity.y / 13.0f, 1.0f) * CameraLeadUp;
     // Travelling right puts the bike left of the middle; falling puts it above the middle.
-    return {k.x * CameraLeadX, k.y * CameraLeadY};
+    return {ahead, below};
 }
 
 float EngineTargetPitch(float speed, float maxSpeed) {

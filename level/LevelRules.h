@@ -69,10 +69,12 @@ engine::Vec3 CameraOffset(float meanSpeed);
 constexpr float CameraFieldOfView = 100.0f;
 // The overview keeps a narrower lens: courses place their overview point for it.
 constexpr float OverviewFieldOfView = 60.0f;
-// How far the picture leads the bike, in halves of the screen, at a mean speed of 13 m/s (more
-// ahead along the travel, more below while falling); capped at that speed.
+// How far the picture leads the bike, in halves of the screen: ahead along the travel at a mean
+// speed of 13 m/s, below while falling at 7 m/s (a drop's landing is far below), above while
+// climbing at 13 m/s; capped at those speeds.
 constexpr float CameraLeadX = 0.4f;
-constexpr float CameraLeadY = 0.3f;
+constexpr float CameraLeadDown = 0.85f;
+constexpr float CameraLeadUp = 0.2f;
 // The lens shift for the torso's mean velocity: the bike sits behind the middle of the screen so
 // the ground it is heading for (a jump's landing) is in view.
 engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity);

@@ -141,7 +141,7 @@ TEST(RiderInView, TheViewLeadsTheBikeTowardWhereItIsGoing) {
         {"at rest", {0, 0}, 0.45f, 0.55f, 0.5f, 0.7f},
         {"riding right", {13, 0}, 0.2f, 0.35f, 0.5f, 0.7f},
         {"riding left", {-13, 0}, 0.65f, 0.8f, 0.5f, 0.7f},
-        {"falling", {0, -13}, 0.45f, 0.55f, 0.3f, 0.5f},
+        {"falling", {0, -13}, 0.45f, 0.55f, 0.1f, 0.35f},
     };
     for (const Case& c : cases) {
         LevelWorld w;
@@ -406,4 +406,58 @@ TEST(RiderInViewDrawn, PropsAndHazardsWearTheCoursesTheme) {
         return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
     };
     EXPECT_GT(apart(crown["FOREST"], crown["CANDY"]), 60);
+}
+
+TEST(RiderInView, ForTheLastSecondOfEveryJumpTheLandingIsOnScreen) {
+    engine::Log::SetConsole(false);
+    struct Course {
+        int mode, id;
+        const char* file;
+    };
+    // The jumpiest course of each mode (see content/courses/index.json), ridden by the autopilot.
+    const Course courses[] = {{0, 10, "courses/CLASSIC/10.json"},
+                              {1, 6, "courses/CANDY/6.json"},
+                              {2, 6, "courses/VILLAGE/6.json"},
+                              {3, 5, "courses/RACE/5.json"},
+                              {4, 5, "courses/HARDCORE/5.json"}};
+    const Vec2 screen(1920, 1080);
+    for (const Course& c : courses) {
+        LevelWorld w([&](game::LevelController& controller) {
+            game::LevelSelection s;
+            s.ID = c.id;
+            s.Mode = c.mode;
+            s.BaseTime = 120;
+            s.Theme = "FOREST";
+            s.TerrainFile = c.file;
+            controller.SetLevel(std::move(s));
+            controller.autopilot = true;
+        });
+        ASSERT_TRUE(w.Playing()) << c.file;
+        std::vector<engine::CameraView> views;
+        int airborneFrom = -1, jumps = 0, blind = 0;
+        for (int frame = 0; frame < 4000 && w.controller->IsPlay(); ++frame) {
+            w.Step();
+            views.push_back(ViewOf(w.Course()));
+            bool air = !w.Bike().IsGrounded();
+            if (air && airborneFrom < 0)
+                airborneFrom = frame;
+            if (air || airborneFrom < 0)
+                continue;
+            const int span = frame - airborneFrom;
+            if (span >= 30) { // 0.6 s or more in the air
+                ++jumps;
+                // The rider gets the last second of the flight (or its second half, when shorter)
+                // to see where the bike comes down.
+                Vec3 landing = w.Bike().Position() - Vec3(0, 0.6f, 0);
+                for (int f = frame - std::min(span / 2, 50); f < frame; ++f) {
+                    auto p = views[static_cast<size_t>(f)].WorldToScreen(game::ToView(landing), screen);
+                    bool inView = p && p->x >= 0 && p->x <= screen.x && p->y >= 0 && p->y <= screen.y;
+                    blind += !inView;
+                }
+            }
+            airborneFrom = -1;
+        }
+        EXPECT_GT(jumps, 0) << c.file << ": the autopilot took no jump";
+        EXPECT_EQ(blind, 0) << c.file << ": frames late in a jump with its landing off screen";
+    }
 }
