@@ -221,17 +221,25 @@ std::string GameItemPath(const std::string& name) {
     return "GameItem/" + name;
 }
 
-float PropFootprint(const std::string& name) {
-    // The widest reach of each look in x and z, any theme and any turn about y included.
+float PropReach(const std::string& name, const engine::Vec3& rotationDegrees) {
+    // How far each look reaches along x and z unturned, and how tall it is, whatever the theme (the
+    // windmill's sails sweep wide in x, a sign board is thin).
+    Vec3 size(0.0f);
     if (name == "Tree")
-        return 1.3f;
-    if (name == "Rock")
-        return 1.2f;
-    if (name == "Windmill")
-        return 1.2f;
-    if (name == "Sign")
-        return 0.85f;
-    return 0.0f;
+        size = {1.3f, 4.6f, 1.3f};
+    else if (name == "Rock")
+        size = {1.2f, 1.1f, 1.0f};
+    else if (name == "Windmill")
+        size = {3.1f, 9.3f, 1.15f};
+    else if (name == "Sign")
+        size = {0.85f, 2.0f, 0.1f};
+    const Vec3& r = rotationDegrees;
+    bool finite = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
+    if (!finite || std::abs(std::remainder(r.x, 360.0f)) > 1.0f ||
+        std::abs(std::remainder(r.z, 360.0f)) > 1.0f)
+        return std::max({size.x, size.y, size.z}); // tipped over: it may reach its full height toward us
+    float yaw = glm::radians(r.y);
+    return std::abs(size.x * std::sin(yaw)) + std::abs(size.z * std::cos(yaw));
 }
 
 engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 
 #include <string>
@@ -32,9 +33,10 @@ engine::MeshData LoopingRingMesh(float radius, float width, float thickness, flo
 constexpr float LoopingNearEdge = 0.45f;
 constexpr float LoopingTrackWidth = 2.0f;
 
-// Props that could stand over the riding plane, with the radius of their footprint (how far they
-// reach from their position in x and z); zero for every other item.
-float PropFootprint(const std::string& name);
+// For the props that could stand over the riding plane, how far they reach toward the camera (in
+// course z) from their position when turned by this rotation (Euler degrees); zero for every other
+// item.
+float PropReach(const std::string& name, const engine::Vec3& rotationDegrees);
 // Half the bike's width and a margin: nothing tall may come nearer the camera than this behind the
 // riding plane (course z).
 constexpr float RiderClearance = 0.45f;

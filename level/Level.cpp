@@ -185,7 +185,7 @@ void Level::CreateObjects() {
         // Course files may be hand-written: a prop that would stand over the riding plane is moved
         // back so it can never cover the rider.
         Vec3 at = o.Position;
-        if (float reach = PropFootprint(o.Name); reach > 0.0f && at.z < RiderClearance + reach) {
+        if (float reach = PropReach(o.Name, o.Rotation); reach > 0.0f && at.z < RiderClearance + reach) {
             engine::Log::Warning("[Level] " + o.Name + " at x " +
                                  std::to_string(static_cast<int>(std::lround(at.x))) +
                                  " stood over the riding plane; moved behind it");

@@ -80,7 +80,7 @@ TEST(RiderInView, TallPropsAndPlantsStandBehindTheRidingPlaneWhateverTheCourseAs
     int props = 0;
     for (size_t i = 0; i < objects->ChildCount(); ++i) {
         const engine::Object& o = *objects->Child(i);
-        if (float reach = game::PropFootprint(o.Name()); reach > 0.0f) {
+        if (float reach = game::PropReach(o.Name(), Vec3(0.0f)); reach > 0.0f) {
             ++props;
             EXPECT_GE(CourseZ(o) - reach, game::RiderClearance - 1e-3f) << o.Name();
         }
