@@ -264,22 +264,23 @@ void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, con
     const std::vector<float> below = SolidBelow(c.points, polygon);
     // The band with its bright lip on top: the line to ride.
     // The lip is a chamfer along the edge, turned up to the light: the brightest line on screen.
-    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.006f, 0.0f, 0.0f, 1.0f},
+    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, 0.0f, 1.0f},
              look);
     AddLayer(surface, c, below,
-             {lip, band, look.surfaceEdgeColour, Shade(look.surfaceEdgeColour, 0.85f), face - 0.006f, 0.0f,
+             {lip, band, look.surfaceEdgeColour, Shade(look.surfaceEdgeColour, 0.85f), face - 0.007f, 0.0f,
               look.bandTeeth},
              look);
-    // Under the band the topsoil starts in shadow and fades into the deep face; strata further down.
-    AddLayer(ground, c, below,
-             {band, band + look.topsoilDepth, glm::mix(shadow, look.topsoilColour, 0.35f), look.frontColour,
-              face - 0.004f, 0.2f},
-             look);
+    // Strata further down, in front of the topsoil, which starts in shadow under the band and fades
+    // into the deep face. Nearest first: the face behind them is then mostly spared by the depth test.
     for (float d : {0.8f, 1.8f, 3.2f}) {
         float depth = band + d;
         AddLayer(ground, c, below,
-                 {depth, depth + 0.14f, look.strataColour, look.strataColour, face - 0.003f, 0.1f}, look);
+                 {depth, depth + 0.14f, look.strataColour, look.strataColour, face - 0.005f, 0.1f}, look);
     }
+    AddLayer(ground, c, below,
+             {band, band + look.topsoilDepth, glm::mix(shadow, look.topsoilColour, 0.35f), look.frontColour,
+              face - 0.003f, 0.2f},
+             look);
 }
 
 } // namespace
@@ -299,12 +300,15 @@ const std::vector<MeshData>& MeshGenerator::GenerateFull(const Outline& outline)
             holes.push_back(Prepare(h, look));
             visual.holes.push_back(holes.back().points);
         }
-        AddFaces(ground, visual, look);
-        AddWalls(ground, surface, outer, look);
+        // The shading in front of the face goes first, so the face's pixels under it are never shaded.
         AddShading(ground, surface, outer, visual, look);
         for (const VisualContour& h : holes) {
-            AddWalls(ground, surface, h, look);
             AddShading(ground, surface, h, visual, look);
+        }
+        AddFaces(ground, visual, look);
+        AddWalls(ground, surface, outer, look);
+        for (const VisualContour& h : holes) {
+            AddWalls(ground, surface, h, look);
         }
     }
     std::vector<MeshData*> generated;
