@@ -344,7 +344,10 @@ void DressItems(engine::Object& objects, const packages::terrain::TerrainTheme& 
         if (!item || item->IsDestroyed())
             continue;
         const std::string& name = item->Name();
-        if (name == "Tree" && !theme.foliageSettings.empty()) {
+        if (name == "StartPoint") {
+            // The start banner in the theme's paint; the finish stays chequered everywhere.
+            SetLook(item->FindChild("Gate"), Gate(White, theme.props.paint, White, false));
+        } else if (name == "Tree" && !theme.foliageSettings.empty()) {
             // The theme's own tree: a palm on the beach, a lollipop in candy land.
             SetLook(item->FindChild("Tree"),
                     ToViewMesh(packages::terrain::BuildPlantMesh(theme.foliageSettings[0])));
