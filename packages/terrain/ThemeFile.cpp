@@ -100,6 +100,10 @@ Vec4 Colour(const json& v, const char* key, const std::string& path) {
     return Vec4(c[0], c[1], c[2], c[3]);
 }
 
+Vec4 Colour(const json& v, const char* key, const std::string& path, const Vec4& fallback) {
+    return Find(v, key, path, false) ? Colour(v, key, path) : fallback;
+}
+
 std::string Text(const json& v, const char* key, const std::string& path) {
     const json* f = Find(v, key, path, true);
     if (!f->is_string() || f->get<std::string>().empty() || f->get<std::string>().size() > 64) {
@@ -190,7 +194,8 @@ FloatCurve Curve(const json& v, const std::string& path) {
 
 TerrainTheme Theme(const json& v, const std::string& path) {
     Keys(v, path,
-         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart"});
+         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart",
+          "Props", "Hazard"});
     TerrainTheme t;
     t.ID = static_cast<int>(Number(v, "ID", path, 0.0f, 0.0f, 1000.0f));
     t.name = Text(v, "Name", path);
@@ -212,13 +217,26 @@ TerrainTheme Theme(const json& v, const std::string& path) {
 
     p = Join(path, "Ground");
     const json& ground = *Find(v, "Ground", path, true);
-    Keys(ground, p, {"Front", "Side", "Surface", "SurfaceEdge", "Depth", "SurfaceWidth", "Erosion"});
+    Keys(ground, p,
+         {"Front", "Side", "Surface", "SurfaceEdge", "Lip", "Topsoil", "Strata", "Path", "Depth",
+          "FrontDepth", "SurfaceWidth", "BandTeeth", "TopsoilDepth", "PathWidth", "Erosion"});
     t.ground.frontColour = Colour(ground, "Front", p);
     t.ground.sideColour = Colour(ground, "Side", p);
     t.ground.surfaceColour = Colour(ground, "Surface", p);
     t.ground.surfaceEdgeColour = Colour(ground, "SurfaceEdge", p);
+    // Left out, the shading colours come from the ones above.
+    t.ground.lipColour = Colour(ground, "Lip", p, glm::mix(t.ground.surfaceEdgeColour, Vec4(1.0f), 0.4f));
+    t.ground.topsoilColour = Colour(ground, "Topsoil", p, glm::mix(t.ground.frontColour, Vec4(1.0f), 0.15f));
+    t.ground.strataColour =
+        Colour(ground, "Strata", p, Vec4(Vec3(t.ground.frontColour) * 0.8f, t.ground.frontColour.w));
+    t.ground.pathColour =
+        Colour(ground, "Path", p, glm::mix(t.ground.surfaceColour, t.ground.frontColour, 0.3f));
     t.ground.depth = Number(ground, "Depth", p, t.ground.depth, 0.5f, 20.0f);
+    t.ground.frontDepth = Number(ground, "FrontDepth", p, t.ground.frontDepth, 0.0f, t.ground.depth);
     t.ground.surfaceWidth = Number(ground, "SurfaceWidth", p, t.ground.surfaceWidth, 0.0f, 3.0f);
+    t.ground.topsoilDepth = Number(ground, "TopsoilDepth", p, t.ground.topsoilDepth, 0.0f, 10.0f);
+    t.ground.bandTeeth = Number(ground, "BandTeeth", p, t.ground.bandTeeth, 0.0f, 1.0f);
+    t.ground.pathWidth = Number(ground, "PathWidth", p, t.ground.pathWidth, 0.0f, 3.0f);
     t.ground.erosion = Number(ground, "Erosion", p, t.ground.erosion, 0.0f, 1.0f);
 
     p = Join(path, "Material");
@@ -256,6 +274,33 @@ TerrainTheme Theme(const json& v, const std::string& path) {
     }
     t.bridgePart = Part(*Find(v, "BridgePart", path, true), Join(path, "BridgePart"));
     t.bridgeEdgePart = Part(*Find(v, "BridgeEdgePart", path, true), Join(path, "BridgeEdgePart"));
+    if (const json* props = Find(v, "Props", path, false)) {
+        p = Join(path, "Props");
+        Keys(*props, p, {"Wood", "Paint", "Wall", "Roof", "Rock", "RockTop"});
+        PropLook& l = t.props;
+        l.wood = Colour(*props, "Wood", p, l.wood);
+        l.paint = Colour(*props, "Paint", p, l.paint);
+        l.wall = Colour(*props, "Wall", p, l.wall);
+        l.roof = Colour(*props, "Roof", p, l.roof);
+        l.rock = Colour(*props, "Rock", p, l.rock);
+        l.rockTop = Colour(*props, "RockTop", p, l.rockTop);
+    }
+    if (const json* hazard = Find(v, "Hazard", path, false)) {
+        p = Join(path, "Hazard");
+        Keys(*hazard, p, {"Kind", "Colour", "Accent"});
+        const std::string kind = Text(*hazard, "Kind", p);
+        if (kind == "Water") {
+            t.hazard.kind = HazardKind::Water;
+        } else if (kind == "Spikes") {
+            t.hazard.kind = HazardKind::Spikes;
+        } else if (kind == "Pit") {
+            t.hazard.kind = HazardKind::Pit;
+        } else {
+            Fail(Join(p, "Kind"), "expected Water, Spikes or Pit");
+        }
+        t.hazard.colour = Colour(*hazard, "Colour", p, t.hazard.colour);
+        t.hazard.accent = Colour(*hazard, "Accent", p, t.hazard.accent);
+    }
     return t;
 }
 
