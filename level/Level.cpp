@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -382,8 +383,10 @@ void Level::BuildBackdrop(const TerrainTheme& t) {
         hills.Append(HillStrip(minX, maxX, base, top, r.z, r.height, r.seed,
                                glm::mix(t.ground.surfaceColour, haze, r.share)));
     engine::Object* far = GetWorld().CreateObject("Hills", backdrop);
+    far->SetLayer(BackdropLayer);
     AddMesh(*far, hills, UnlitMaterial());
     engine::Object* clouds = GetWorld().CreateObject("Clouds", backdrop);
+    clouds->SetLayer(BackdropLayer);
     AddMesh(*clouds,
             Clouds(minX, maxX, 200.0f, top + 60.0f, glm::mix(engine::Vec4(1.0f), haze, 0.15f)).FlatShaded(),
             UnlitMaterial());
@@ -401,6 +404,9 @@ void Level::ApplySky(const TerrainTheme& t) {
         return;
     if (!sky)
         sky = GetWorld().CreateObject("Sky", camera);
+    sky->SetLayer(BackdropLayer);
+    if (auto* view = camera->GetComponent<engine::Camera>())
+        view->backdropMask |= 1u << BackdropLayer;
     sky->SetLocalPosition({0, 0, 900.0f});
     if (auto* old = sky->GetComponent<engine::MeshRenderer>())
         engine::World::Destroy(old);

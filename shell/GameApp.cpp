@@ -125,6 +125,8 @@ int RunGame(const AppOptions& options) {
             uiDef.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
         auto* ui = world.AddSystem<UISystem>(uiDef);
         auto* render = world.AddSystem<RenderSystem>(*video);
+        // The screenshot is read after the last frame was shown.
+        render->SetKeepFrame(!options.screenshot.empty());
         ui->AttachTo(*render);
         PixelSize window = video->WindowSize();
         ui->SetScreenSize(Vec2(window.width, window.height),

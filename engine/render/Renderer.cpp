@@ -96,7 +96,50 @@ void main() {
 }
 )";
 
-bool SoftwareRasteriser() {
+// A picture stretched over the whole viewport: one big triangle, its corners from the vertex index.
+const char* PictureVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* PictureFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    outColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+}
+)";
+
+int ResolveMsaa(int samples) {
+    if (samples > 0) {
+        return std::clamp(samples, 1, 16);
+    }
+    static const bool software = Renderer::SoftwareRasteriser();
+    return software ? 1 : 4;
+}
+
+constexpr int BackdropSamples = 4;
+
+glm::vec3 SafeNormalize(const glm::vec3& v) {
+    float len = glm::length(v);
+    return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
+}
+
+bool SameMaterial(const Material& a, const Material& b) {
+    return a.color == b.color && a.texture == b.texture && a.uvScale == b.uvScale &&
+           a.uvOffset == b.uvOffset && a.vertexColor == b.vertexColor && a.lit == b.lit &&
+           a.blend == b.blend && a.specular == b.specular && a.shininess == b.shininess &&
+           a.emission == b.emission && a.doubleSided == b.doubleSided && a.sortOffset == b.sortOffset;
+}
+
+} // namespace
+
+bool Renderer::SoftwareRasteriser() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (name == nullptr) {
         return false;
@@ -109,21 +152,6 @@ bool SoftwareRasteriser() {
     }
     return false;
 }
-
-int ResolveMsaa(int samples) {
-    if (samples > 0) {
-        return std::clamp(samples, 1, 16);
-    }
-    static const bool software = SoftwareRasteriser();
-    return software ? 1 : 4;
-}
-
-glm::vec3 SafeNormalize(const glm::vec3& v) {
-    float len = glm::length(v);
-    return len > 0.0f ? v / len : glm::vec3(0, 1, 0);
-}
-
-} // namespace
 
 Renderer::Renderer(const RendererDef& d) : def(d) {
     def.msaaSamples = ResolveMsaa(def.msaaSamples);
@@ -154,25 +182,44 @@ Renderer::Renderer(const RendererDef& d) : def(d) {
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
     glVertexAttrib2f(2, 0.0f, 0.0f);
     glBindVertexArray(0);
+    glGenVertexArrays(1, &emptyVao);
+    pictureShader = std::make_unique<Shader>("picture", PictureVertex, PictureFragment);
+    valid = valid && pictureShader->Valid();
 }
 
 Renderer::~Renderer() {
     glDeleteBuffers(1, &lineVbo);
     glDeleteVertexArrays(1, &lineVao);
+    glDeleteVertexArrays(1, &emptyVao);
 }
 
-void Renderer::SetQuality(int msaaSamples, float renderScale) {
+void Renderer::SetQuality(int msaaSamples, float renderScale, float backdropScale) {
     def.msaaSamples = ResolveMsaa(msaaSamples);
     def.renderScale = std::clamp(renderScale, 0.25f, 2.0f);
+    def.backdropScale = std::clamp(backdropScale, 0.1f, 1.0f);
     sceneTarget.reset();
+    backdropTarget.reset();
+}
+
+void Renderer::SetKeepFrame(bool keep) {
+    if (keep != keepFrame) {
+        keepFrame = keep;
+        frameTarget.reset();
+    }
 }
 
 void Renderer::PrepareTargets(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (!frameTarget || frameTarget->Width() != width || frameTarget->Height() != height) {
-        frameTarget = std::make_unique<RenderTarget>(width, height, 1);
+    if (width != frameWidth || height != frameHeight) {
         sceneTarget.reset();
+    }
+    frameWidth = width;
+    frameHeight = height;
+    if (!keepFrame) {
+        frameTarget.reset();
+    } else if (!frameTarget || frameTarget->Width() != width || frameTarget->Height() != height) {
+        frameTarget = std::make_unique<RenderTarget>(width, height, 1);
     }
     const int sw = std::max(1, static_cast<int>(std::lround(width * def.renderScale)));
     const int sh = std::max(1, static_cast<int>(std::lround(height * def.renderScale)));
@@ -189,21 +236,24 @@ void Renderer::PrepareTargets(int width, int height) {
 void Renderer::BeginFrame(int width, int height) {
     // Beyond what any GL 3.3 driver must offer; a bad size from a window event must not take the frame down.
     PrepareTargets(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192));
-    frameWidth = frameTarget->Width();
-    frameHeight = frameTarget->Height();
     stats = {};
     sceneDirty = false;
     // Cleared when first needed: a camera filling the whole frame, or the scene composed into it,
     // covers every pixel anyway, and a full-screen clear is not free on a software rasteriser.
     frameCleared = false;
-    frameTarget->Bind();
+    BindFrame();
+}
+
+void Renderer::BindFrame() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget ? frameTarget->ResolvedFramebuffer() : 0);
+    glViewport(0, 0, frameWidth, frameHeight);
 }
 
 void Renderer::ClearFrame() {
-    if (frameCleared || !frameTarget) {
+    if (frameCleared || frameWidth <= 0) {
         return;
     }
-    frameTarget->Bind();
+    BindFrame();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -211,33 +261,43 @@ void Renderer::ClearFrame() {
 }
 
 void Renderer::Render(const CameraView& camera, const RenderList& list, const Lighting& lighting,
-                      RenderTarget* target) {
-    if (!valid) {
+                      RenderTarget* target, const RenderList* backdrop) {
+    if (!valid || (target == nullptr && frameWidth <= 0)) {
         return;
     }
-    RenderTarget* into = target != nullptr ? target : sceneTarget ? sceneTarget.get() : frameTarget.get();
-    if (into == nullptr || !into->Valid()) {
+    // Null: the frame itself (the window's back buffer, or the kept frame target).
+    RenderTarget* into = target != nullptr ? target : sceneTarget.get();
+    if (into != nullptr && !into->Valid()) {
         return;
     }
+    const int intoWidth = into != nullptr ? into->Width() : frameWidth;
+    const int intoHeight = into != nullptr ? into->Height() : frameHeight;
     const glm::vec4 vp = camera.viewport;
-    const int x = static_cast<int>(vp.x * into->Width());
-    const int y = static_cast<int>(vp.y * into->Height());
-    const int w = std::max(1, static_cast<int>(vp.z * into->Width()));
-    const int h = std::max(1, static_cast<int>(vp.w * into->Height()));
-    if (into == frameTarget.get()) {
-        const bool coversFrame = x <= 0 && y <= 0 && x + w >= into->Width() && y + h >= into->Height();
-        if (coversFrame && camera.clearColorBuffer && camera.clearDepth) {
+    const int x = static_cast<int>(vp.x * intoWidth);
+    const int y = static_cast<int>(vp.y * intoHeight);
+    const int w = std::max(1, static_cast<int>(vp.z * intoWidth));
+    const int h = std::max(1, static_cast<int>(vp.w * intoHeight));
+    const bool withBackdrop = backdrop != nullptr && !backdrop->items.empty();
+    if (withBackdrop) {
+        DrawBackdropPicture(camera, *backdrop, lighting, w, h);
+    }
+    if (into == nullptr) {
+        const bool coversFrame = x <= 0 && y <= 0 && x + w >= frameWidth && y + h >= frameHeight;
+        if (coversFrame && (camera.clearColorBuffer || withBackdrop) && camera.clearDepth) {
             frameCleared = true;
         } else {
             ClearFrame();
         }
+        BindFrame();
+    } else {
+        into->Bind();
     }
-    into->Bind();
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     GLbitfield clear = 0;
-    if (camera.clearColorBuffer) {
+    // The backdrop picture covers every pixel of the view: no colour to clear under it.
+    if (camera.clearColorBuffer && !withBackdrop) {
         glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
         clear |= GL_COLOR_BUFFER_BIT;
     }
@@ -249,12 +309,66 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
         glClear(clear);
     }
     glDisable(GL_SCISSOR_TEST);
+    if (withBackdrop) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        pictureShader->Use();
+        pictureShader->Set("uTexture", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, backdropTarget->ColorTexture()->Id());
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        currentShader = nullptr;
+        ++stats.drawCalls;
+    }
     DrawItems(camera, list, lighting, float(w) / float(h));
     if (target != nullptr) {
         target->Resolve();
     } else if (sceneTarget) {
         sceneDirty = true;
     }
+}
+
+void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& backdrop,
+                                   const Lighting& lighting, int width, int height) {
+    const int bw = std::max(1, static_cast<int>(std::lround(width * def.backdropScale)));
+    const int bh = std::max(1, static_cast<int>(std::lround(height * def.backdropScale)));
+    if (!backdropTarget || backdropTarget->Width() != bw || backdropTarget->Height() != bh) {
+        // Multisampled: stretched four times over, a hard stair of the small picture would show.
+        backdropTarget = std::make_unique<RenderTarget>(bw, bh, BackdropSamples);
+        backdropCache = {};
+    }
+    const float aspect = float(width) / float(height);
+    const glm::mat4 viewProjectionNow = camera.ViewProjection(aspect);
+    // Far things change little from frame to frame and not at all while the view stands still:
+    // the picture is only redrawn when the view or what is in it moved.
+    const auto same = [](const BackdropCache::Item& cached, const RenderList::Item& now) {
+        return cached.meshRevision == now.mesh->Revision() && cached.model == now.model &&
+               SameMaterial(cached.material, *now.material);
+    };
+    if (backdropCache.valid && backdropCache.viewProjection == viewProjectionNow &&
+        backdropCache.clearColor == camera.clearColor && backdropCache.lighting == lighting &&
+        std::equal(backdropCache.items.begin(), backdropCache.items.end(), backdrop.items.begin(),
+                   backdrop.items.end(), same)) {
+        return;
+    }
+    backdropTarget->Bind();
+    glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawItems(camera, backdrop, lighting, aspect);
+    backdropTarget->Resolve();
+    backdropCache.valid = true;
+    backdropCache.viewProjection = viewProjectionNow;
+    backdropCache.clearColor = camera.clearColor;
+    backdropCache.lighting = lighting;
+    backdropCache.items.clear();
+    for (const RenderList::Item& item : backdrop.items) {
+        backdropCache.items.push_back({item.mesh->Revision(), *item.material, item.model});
+    }
+    ++stats.backdropRedraws;
 }
 
 void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
@@ -422,15 +536,14 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
 }
 
 void Renderer::ComposeScene() {
-    if (!sceneDirty || !sceneTarget || !frameTarget) {
+    if (!sceneDirty || !sceneTarget) {
         return;
     }
     sceneTarget->Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->ResolvedFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
-    glBlitFramebuffer(0, 0, sceneTarget->Width(), sceneTarget->Height(), 0, 0, frameTarget->Width(),
-                      frameTarget->Height(), GL_COLOR_BUFFER_BIT,
-                      sceneTarget->Width() == frameTarget->Width() ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget ? frameTarget->ResolvedFramebuffer() : 0);
+    glBlitFramebuffer(0, 0, sceneTarget->Width(), sceneTarget->Height(), 0, 0, frameWidth, frameHeight,
+                      GL_COLOR_BUFFER_BIT, sceneTarget->Width() == frameWidth ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sceneDirty = false;
     // Every colour pixel was written; the UI after it uses no depth.
@@ -438,38 +551,51 @@ void Renderer::ComposeScene() {
 }
 
 void Renderer::RenderUi(Batch2D& batch) {
-    if (!frameTarget) {
+    if (frameWidth <= 0) {
         batch.Clear();
         return;
     }
     ComposeScene();
     ClearFrame();
-    frameTarget->Bind();
-    stats.uiDrawCalls += batch.Flush(frameTarget->Width(), frameTarget->Height());
+    BindFrame();
+    stats.uiDrawCalls += batch.Flush(frameWidth, frameHeight);
     stats.drawCalls += batch.LastDrawCalls();
 }
 
 void Renderer::EndFrame() {
-    if (!frameTarget) {
+    if (frameWidth <= 0) {
         return;
     }
     ComposeScene();
     ClearFrame();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (frameTarget) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frameWidth, frameHeight);
 }
 
 Image Renderer::CaptureFrame() {
-    if (!frameTarget) {
+    if (frameWidth <= 0) {
         return {};
     }
     ComposeScene();
     ClearFrame();
-    Image img = frameTarget->ReadPixels();
+    Image img;
+    if (frameTarget) {
+        img = frameTarget->ReadPixels();
+    } else {
+        // The window's back buffer, before it is shown.
+        img = Image(frameWidth, frameHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+        img.FlipVertically();
+    }
     // The window shows the frame opaque whatever alpha the UI left behind.
     for (size_t i = 3; i < img.pixels.size(); i += 4) {
         img.pixels[i] = 255;
