@@ -28,13 +28,29 @@ void SwapIcon::Show(bool on) {
 }
 
 const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLevels() {
+    // Low is made for a software rasteriser: no multisampling (it would cost more than the rest of
+    // the frame), full scale (a smaller scene costs an extra target and an upscale), light worked out
+    // per vertex, half the plants. Each level above costs more than the one below it.
     static const std::array<QualityLevel, maxQuality> levels = {{
-        {1, 0.75f, 0.5f},
-        {2, 0.85f, 0.75f},
-        {4, 1.0f, 1.0f},
-        {8, 1.0f, 1.0f},
+        {.msaaSamples = 1,
+         .renderScale = 1.0f,
+         .foliageDensity = 0.5f,
+         .backdropScale = 0.25f,
+         .vertexLighting = true},
+        {.msaaSamples = 2, .renderScale = 1.0f, .foliageDensity = 0.75f, .backdropScale = 0.25f},
+        {.msaaSamples = 4, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 0.5f},
+        {.msaaSamples = 8, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 0.5f},
     }};
     return levels;
+}
+
+engine::RendererDef GameSetting::RendererOf(const QualityLevel& q) {
+    engine::RendererDef def;
+    def.msaaSamples = q.msaaSamples;
+    def.renderScale = q.renderScale;
+    def.backdropScale = q.backdropScale;
+    def.vertexLighting = q.vertexLighting;
+    return def;
 }
 
 bool GameSetting::DebugTapsAllowed() {
@@ -50,7 +66,7 @@ void GameSetting::ApplyQuality(World& world, int index) {
     const QualityLevel& q = QualityLevels()[appliedIndex];
     if (auto* render = world.GetSystem<RenderSystem>())
         if (Renderer* renderer = render->GetRenderer())
-            renderer->SetQuality(q.msaaSamples, q.renderScale);
+            renderer->SetQuality(RendererOf(q));
     Log::Info("[GameSetting] Quality " + lstQuality[appliedIndex]);
     OnQualityApplied.Raise(q);
 }

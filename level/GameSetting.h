@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 
 #include <array>
 #include <string>
@@ -16,12 +17,15 @@ class World;
 
 namespace game {
 
-// What one graphics quality level turns on. The renderer takes the multisampling and the render
-// scale; the course builder reads the foliage share when it plants a course.
+// What one graphics quality level turns on. The renderer takes the multisampling, the render
+// scale, the backdrop picture's share of the view and per-vertex lighting; the course builder reads
+// the foliage share when it plants a course.
 struct QualityLevel {
     int msaaSamples = 4;
     float renderScale = 1.0f;
     float foliageDensity = 1.0f;
+    float backdropScale = 0.25f;
+    bool vertexLighting = false;
 };
 
 // An icon that swaps between two looks (sound on and off, buttons and steering...).
@@ -52,6 +56,7 @@ public:
     static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
                                                                           "High Quality", "Ultra Quality"};
     static const std::array<QualityLevel, maxQuality>& QualityLevels();
+    static engine::RendererDef RendererOf(const QualityLevel& q);
 
     // For whoever lays out by them (the HUD's button side, the course builder's foliage share).
     static inline engine::Event<DriveDirect> OnDriveDirectChanged;

@@ -14,7 +14,10 @@ namespace engine {
 
 namespace {
 
-const char* MeshVertex = R"(#version 330 core
+// Compiled with LIT 0 (unlit), LIT 1 (lit per pixel) or LIT 2 (lit per vertex: the light is worked
+// out at the corners and blended across the face, which the flat low-poly faces barely show, and
+// the pixel is left with a multiply-add; the cheap path for a software rasteriser).
+const char* MeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,6 +29,21 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#if LIT == 2
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out vec3 vLight;
+out vec3 vHighlight;
+out float vFog;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -33,6 +51,25 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+#if LIT == 2
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    // Back faces only reach here on double-sided materials: they are lit from the side seen.
+    if (dot(n, toEye) < 0.0) {
+        n = -n;
+    }
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float key = max(dot(n, uLightDir), 0.0);
+    float fill = max(dot(n, uFillDir), 0.0);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    vLight = ambient + uLightColor * key + uFillColor * fill + uSky * (edge * edge * edge * 0.25);
+    vHighlight = vec3(0.0);
+    if (uSpecular > 0.0) {
+        vec3 h = normalize(uLightDir + toEye);
+        vHighlight = uLightColor * (uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key));
+    }
+    vFog = uFog.y > uFog.x ? clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+#endif
 }
 )";
 
@@ -58,14 +95,27 @@ uniform vec3 uGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform int uTextured;
+#if LIT == 2
+in vec3 vLight;
+in vec3 vHighlight;
+in float vFog;
+#endif
 out vec4 outColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv * uUvScale + uUvOffset);
+    vec4 base = uColor;
+    if (uTextured != 0) {
+        base *= texture(uTexture, vUv * uUvScale + uUvOffset);
+    }
     if (uVertexColor != 0) {
         base *= vColor;
     }
     vec3 rgb = base.rgb;
-#if LIT
+#if LIT == 2
+    rgb = mix(rgb * vLight + vHighlight, base.rgb, uEmission);
+    outColor = vec4(mix(rgb, uFogColor, vFog), base.a);
+#else
+#if LIT == 1
     vec3 toEye = normalize(uCameraPos - vWorld);
     {
         vec3 n = normalize(vNormal);
@@ -93,6 +143,7 @@ void main() {
         rgb = mix(rgb, uFogColor, f);
     }
     outColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -102,7 +153,8 @@ out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: drawn after the opaque scene, the depth test spares every covered pixel.
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -115,6 +167,21 @@ void main() {
 }
 )";
 
+// Four filtered taps half a texel off the centre: a soft 3 x 3 tent over the small picture, so its
+// stairs do not show once it is stretched over the view (and the far land looks further away).
+const char* SoftenFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec2 uTexel;
+out vec4 outColor;
+void main() {
+    vec2 d = uTexel * 0.5;
+    vec3 c = texture(uTexture, vUv + vec2(-d.x, -d.y)).rgb + texture(uTexture, vUv + vec2(d.x, -d.y)).rgb +
+             texture(uTexture, vUv + vec2(-d.x, d.y)).rgb + texture(uTexture, vUv + vec2(d.x, d.y)).rgb;
+    outColor = vec4(c * 0.25, 1.0);
+}
+)";
+
 int ResolveMsaa(int samples) {
     if (samples > 0) {
         return std::clamp(samples, 1, 16);
@@ -122,8 +189,6 @@ int ResolveMsaa(int samples) {
     static const bool software = Renderer::SoftwareRasteriser();
     return software ? 1 : 4;
 }
-
-constexpr int BackdropSamples = 4;
 
 glm::vec3 SafeNormalize(const glm::vec3& v) {
     float len = glm::length(v);
@@ -156,13 +221,19 @@ bool Renderer::SoftwareRasteriser() {
 Renderer::Renderer(const RendererDef& d) : def(d) {
     def.msaaSamples = ResolveMsaa(def.msaaSamples);
     def.renderScale = std::clamp(def.renderScale, 0.25f, 2.0f);
+    def.backdropScale = std::clamp(def.backdropScale, 0.1f, 1.0f);
     // Lit and unlit variants: the software rasteriser pays for every branch on every pixel, so the
     // unlit floor, shadows and particles skip the lighting code entirely.
-    const std::string lit = std::string("#version 330 core\n#define LIT 1\n") + MeshFragment;
-    const std::string unlit = std::string("#version 330 core\n#define LIT 0\n") + MeshFragment;
-    meshShader = std::make_unique<Shader>("mesh", MeshVertex, lit.c_str());
-    unlitShader = std::make_unique<Shader>("mesh unlit", MeshVertex, unlit.c_str());
-    valid = meshShader->Valid() && unlitShader->Valid();
+    const auto variant = [](int lit, const char* source) {
+        return std::string("#version 330 core\n#define LIT ") + std::to_string(lit) + "\n" + source;
+    };
+    const std::string vertex[3] = {variant(0, MeshVertex), variant(1, MeshVertex), variant(2, MeshVertex)};
+    const std::string fragment[3] = {variant(0, MeshFragment), variant(1, MeshFragment),
+                                     variant(2, MeshFragment)};
+    unlitShader = std::make_unique<Shader>("mesh unlit", vertex[0].c_str(), fragment[0].c_str());
+    meshShader = std::make_unique<Shader>("mesh", vertex[1].c_str(), fragment[1].c_str());
+    vertexLitShader = std::make_unique<Shader>("mesh lit per vertex", vertex[2].c_str(), fragment[2].c_str());
+    valid = meshShader->Valid() && unlitShader->Valid() && vertexLitShader->Valid();
     whiteTexture =
         Texture::FromImage(Image(1, 1, {255, 255, 255, 255}), {TextureFilter::Nearest, TextureWrap::Repeat});
     dotTexture = Texture::FromImage(ProceduralTexture::RadialGradient(64, {1, 1, 1, 1}, {1, 1, 1, 0}, 1.2f),
@@ -184,7 +255,8 @@ Renderer::Renderer(const RendererDef& d) : def(d) {
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao);
     pictureShader = std::make_unique<Shader>("picture", PictureVertex, PictureFragment);
-    valid = valid && pictureShader->Valid();
+    softenShader = std::make_unique<Shader>("soften", PictureVertex, SoftenFragment);
+    valid = valid && pictureShader->Valid() && softenShader->Valid();
 }
 
 Renderer::~Renderer() {
@@ -193,12 +265,21 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &emptyVao);
 }
 
-void Renderer::SetQuality(int msaaSamples, float renderScale, float backdropScale) {
-    def.msaaSamples = ResolveMsaa(msaaSamples);
-    def.renderScale = std::clamp(renderScale, 0.25f, 2.0f);
-    def.backdropScale = std::clamp(backdropScale, 0.1f, 1.0f);
+void Renderer::SetQuality(int msaaSamples, float renderScale) {
+    RendererDef quality = def;
+    quality.msaaSamples = msaaSamples;
+    quality.renderScale = renderScale;
+    SetQuality(quality);
+}
+
+void Renderer::SetQuality(const RendererDef& quality) {
+    def = quality;
+    def.msaaSamples = ResolveMsaa(quality.msaaSamples);
+    def.renderScale = std::clamp(quality.renderScale, 0.25f, 2.0f);
+    def.backdropScale = std::clamp(quality.backdropScale, 0.1f, 1.0f);
     sceneTarget.reset();
     backdropTarget.reset();
+    backdropSoft.reset();
 }
 
 void Renderer::SetKeepFrame(bool keep) {
@@ -309,21 +390,7 @@ void Renderer::Render(const CameraView& camera, const RenderList& list, const Li
         glClear(clear);
     }
     glDisable(GL_SCISSOR_TEST);
-    if (withBackdrop) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        pictureShader->Use();
-        pictureShader->Set("uTexture", 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, backdropTarget->ColorTexture()->Id());
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        currentShader = nullptr;
-        ++stats.drawCalls;
-    }
-    DrawItems(camera, list, lighting, float(w) / float(h));
+    DrawItems(camera, list, lighting, float(w) / float(h), withBackdrop);
     if (target != nullptr) {
         target->Resolve();
     } else if (sceneTarget) {
@@ -336,8 +403,10 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
     const int bw = std::max(1, static_cast<int>(std::lround(width * def.backdropScale)));
     const int bh = std::max(1, static_cast<int>(std::lround(height * def.backdropScale)));
     if (!backdropTarget || backdropTarget->Width() != bw || backdropTarget->Height() != bh) {
-        // Multisampled: stretched four times over, a hard stair of the small picture would show.
-        backdropTarget = std::make_unique<RenderTarget>(bw, bh, BackdropSamples);
+        // Not multisampled: on a software rasteriser that costs more than the picture saves. The
+        // softening pass hides the stairs instead.
+        backdropTarget = std::make_unique<RenderTarget>(bw, bh, 1);
+        backdropSoft = std::make_unique<RenderTarget>(bw, bh, 1);
         backdropCache = {};
     }
     const float aspect = float(width) / float(height);
@@ -359,7 +428,19 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawItems(camera, backdrop, lighting, aspect);
-    backdropTarget->Resolve();
+    backdropSoft->Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    softenShader->Use();
+    softenShader->Set("uTexture", 0);
+    softenShader->Set("uTexel", glm::vec2(1.0f / float(bw), 1.0f / float(bh)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backdropTarget->ColorTexture()->Id());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    currentShader = nullptr;
     backdropCache.valid = true;
     backdropCache.viewProjection = viewProjectionNow;
     backdropCache.clearColor = camera.clearColor;
@@ -372,7 +453,7 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
 }
 
 void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
-    const Shader& s = m.lit ? *meshShader : *unlitShader;
+    const Shader& s = !m.lit ? *unlitShader : def.vertexLighting ? *vertexLitShader : *meshShader;
     if (&s != currentShader) {
         s.Use();
         currentShader = &s;
@@ -386,6 +467,7 @@ void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
     s.Set("uSpecular", m.specular);
     s.Set("uShininess", std::max(m.shininess, 1.0f));
     s.Set("uEmission", std::clamp(m.emission, 0.0f, 1.0f));
+    s.Set("uTextured", m.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture->Id() : whiteTexture->Id());
     if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -412,11 +494,28 @@ void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
     }
 }
 
+void Renderer::DrawBackdropQuad() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    pictureShader->Use();
+    pictureShader->Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backdropSoft->ColorTexture()->Id());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    currentShader = nullptr;
+    ++stats.drawCalls;
+}
+
 void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting,
-                         float aspect) {
+                         float aspect, bool backdropPicture) {
     viewProjection = camera.ViewProjection(aspect);
     cameraPosition = camera.Position();
-    for (const Shader* program : {meshShader.get(), unlitShader.get()}) {
+    for (const Shader* program : {meshShader.get(), unlitShader.get(), vertexLitShader.get()}) {
         const Shader& s = *program;
         s.Use();
         s.Set("uViewProjection", viewProjection);
@@ -431,7 +530,7 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
         s.Set("uFogColor", lighting.fogColor);
         s.Set("uFog", glm::vec2(lighting.fogStart, lighting.fogEnd));
     }
-    currentShader = unlitShader.get();
+    currentShader = vertexLitShader.get(); // the last one set up above
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -484,6 +583,9 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(list.lines.size()));
         glBindVertexArray(0);
         ++stats.drawCalls;
+    }
+    if (backdropPicture && backdropSoft) {
+        DrawBackdropQuad();
     }
     glDepthMask(GL_FALSE);
     for (auto& [depth, item] : transparent) {

@@ -75,8 +75,10 @@ struct RendererDef {
     int msaaSamples = AutoMsaa; // quality knob: 1 (off), 2, 4, 8
     float renderScale = 1.0f;   // quality knob: the 3D scene renders at this share of the window size
     // Quality knob: the backdrop (a camera's far layers) is drawn into a picture of this share of
-    // the view's size, which is stretched behind the scene; the softness reads as distance haze.
+    // the view's size, softened and stretched behind the scene; the softness reads as distance haze.
     float backdropScale = 0.25f;
+    // Quality knob: lit materials work their light out per vertex instead of per pixel.
+    bool vertexLighting = false;
 };
 
 struct FrameStats {
@@ -102,7 +104,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool Valid() const { return valid; }
-    void SetQuality(int msaaSamples, float renderScale, float backdropScale = RendererDef{}.backdropScale);
+    void SetQuality(const RendererDef& quality);
+    // Only these two knobs; the others stay.
+    void SetQuality(int msaaSamples, float renderScale);
+    const RendererDef& Quality() const { return def; }
     int MsaaSamples() const { return def.msaaSamples; }
     float RenderScale() const { return def.renderScale; }
     float BackdropScale() const { return def.backdropScale; }
@@ -130,7 +135,10 @@ public:
 
 private:
     void PrepareTargets(int width, int height);
-    void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect);
+    // With backdropPicture the backdrop picture goes behind the opaque items, before the transparent ones.
+    void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect,
+                   bool backdropPicture = false);
+    void DrawBackdropQuad();
     void ApplyMaterial(const Material& m, const glm::mat4& model);
     void ComposeScene();
     void ClearFrame();
@@ -142,11 +150,14 @@ private:
     bool valid = false;
     std::unique_ptr<Shader> meshShader;
     std::unique_ptr<Shader> unlitShader;
+    std::unique_ptr<Shader> vertexLitShader;
     std::unique_ptr<Shader> pictureShader;
+    std::unique_ptr<Shader> softenShader;
     const Shader* currentShader = nullptr;
     std::unique_ptr<RenderTarget> sceneTarget;
     std::unique_ptr<RenderTarget> frameTarget; // only while the frame is kept
     std::unique_ptr<RenderTarget> backdropTarget;
+    std::unique_ptr<RenderTarget> backdropSoft; // what is shown: the picture softened
     struct BackdropCache {
         bool valid = false;
         glm::mat4 viewProjection{1.0f};
