@@ -1,7 +1,9 @@
 // Crestline: the game executable.
 #include "app/AppOptions.h"
 #include "data/SaveDump.h"
+#include "level/GameSetting.h"
 #include "level/LevelApp.h"
+#include "level/LevelBenchmark.h"
 #include "level/LevelPlay.h"
 #include "shell/GameApp.h"
 #include "ui/level/LevelScreens.h"
@@ -42,7 +44,13 @@ int main(int argc, char** argv) {
         return game::CheckLevels({}, std::cout);
 
     game::LevelPlayDef play;
-    play.autopilot = options.autopilot;
+    play.autopilot = options.autopilot || options.benchmark;
+    play.benchmark = options.benchmark;
+    play.headless = options.headless;
+    if (options.quality > 0)
+        game::GameSetting::SetSessionQuality(options.quality - 1);
+    // The first start on a machine measures which quality holds 60 fps and stores it.
+    game::GameSetting::autoChooseQuality = true;
     if (!options.level.empty()) {
         std::string error;
         auto address = game::ParseLevelAddress(options.level, &error);
@@ -53,6 +61,7 @@ int main(int argc, char** argv) {
         play.directLevel = address;
     }
     game::InstallLevelPlay(play);
-    game::RegisterLevelScreens({options.autopilot});
-    return game::RunGame(options);
+    game::RegisterLevelScreens({play.autopilot});
+    const int code = game::RunGame(options);
+    return options.benchmark && game::BenchmarkRun::failed ? 1 : code;
 }

@@ -86,8 +86,9 @@ void RenderSystem::OnRender() {
         return;
     }
     // The overlay is drawn over the shown frame but never into a screenshot: while it is up the
-    // frame is kept apart from the window.
-    renderer->SetKeepFrame(keepFrame || overlay.Visible());
+    // frame is kept apart from the window. The offscreen backend always keeps it: it exists for
+    // screenshots, and its surface's driver takes more memory for every frame drawn straight in.
+    renderer->SetKeepFrame(keepFrame || overlay.Visible() || video.Backend() == VideoBackend::Offscreen);
     renderer->BeginFrame(size.width, size.height);
 
     std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();

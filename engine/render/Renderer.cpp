@@ -680,6 +680,10 @@ void Renderer::EndFrame() {
     glViewport(0, 0, frameWidth, frameHeight);
 }
 
+void Renderer::Finish() {
+    glFinish();
+}
+
 Image Renderer::CaptureFrame() {
     if (frameWidth <= 0) {
         return {};

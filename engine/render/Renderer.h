@@ -125,6 +125,8 @@ public:
     void RenderUi(Batch2D& batch);
     // Copies the frame to the window's framebuffer.
     void EndFrame();
+    // Waits until everything drawn so far is done (for timing).
+    void Finish();
 
     Image CaptureFrame();
     // Writes the current frame as PNG; returns an error text, empty on success.

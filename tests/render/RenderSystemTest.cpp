@@ -123,25 +123,27 @@ TEST_F(RenderSystemTest, UiIsDrawnOverTheSceneAndScreenshotsAreSaved) {
     std::filesystem::remove(path);
 }
 
-TEST_F(RenderSystemTest, StraightToTheWindowTheScreenshotIsStillTheFrame) {
-    render->SetKeepFrame(false);
-    auto sub = render->DrawUi.Subscribe([](Batch2D& ui) {
-        ui.FillRect({0, 0, 20, 20}, Fill(glm::vec4(0, 1, 0, 1)));
-    });
-    const std::string path = ::testing::TempDir() + "render-system-direct.png";
-    render->RequestScreenshot(path);
-    world.Step(Frame);
-    EXPECT_FALSE(render->GetRenderer()->KeepsFrame());
-    ImageResult shot = LoadPng(path);
-    ASSERT_TRUE(shot.Ok()) << shot.error;
-    EXPECT_EQ(shot.image.At(shot.image.width / 2, shot.image.height / 2), glm::u8vec4(255, 0, 0, 255));
-    EXPECT_EQ(shot.image.At(5, 5), glm::u8vec4(0, 255, 0, 255));
-    std::filesystem::remove(path);
-    // The debug overlay never reaches a screenshot: while it is up the frame is kept apart.
-    render->Overlay().SetVisible(true);
+TEST_F(RenderSystemTest, StraightToTheBackBufferTheCaptureIsStillTheFrame) {
+    // The render system keeps offscreen frames apart; a window's frames go straight to its back
+    // buffer, read here before they are shown.
     world.Step(Frame);
     EXPECT_TRUE(render->GetRenderer()->KeepsFrame());
-    render->Overlay().SetVisible(false);
+    Renderer direct(RendererDef{1, 1.0f});
+    direct.SetKeepFrame(false);
+    const PixelSize size = video->DrawableSize();
+    GlyphAtlas atlas(256);
+    Batch2D ui(atlas);
+    RenderList list;
+    list.Add(*box->GetMesh(), *box->GetMaterial(), box->GetObject().LocalToWorld());
+    direct.BeginFrame(size.width, size.height);
+    direct.Render(camera->CurrentView(), list, Lighting{});
+    ui.FillRect({0, 0, 20, 20}, Fill(glm::vec4(0, 1, 0, 1)));
+    direct.RenderUi(ui);
+    direct.EndFrame();
+    Image img = direct.CaptureFrame();
+    ASSERT_EQ(img.width, size.width);
+    EXPECT_EQ(img.At(img.width / 2, img.height / 2), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(img.At(5, 5), glm::u8vec4(0, 255, 0, 255));
 }
 
 // The far layer is drawn into a small picture behind the rest, redrawn only when something in
