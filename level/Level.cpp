@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 namespace game {
 
@@ -308,6 +309,9 @@ void Level::OnMeshes() {
         AddMesh(*part, ToViewMesh(m), material);
     }
     isReady = true;
+    // Building the course freed far more than it keeps (curves, outlines, mesh copies, the shaders'
+    // compile scratch): hand those pages back before the ride rather than carry them through it.
+    malloc_trim(0);
 }
 
 void Level::BuildFoliageVisuals() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <epoxy/gl.h>
+#include <limits>
 
 namespace engine {
 
@@ -189,6 +190,10 @@ int ResolveMsaa(int samples) {
     static const bool software = Renderer::SoftwareRasteriser();
     return software ? 1 : 4;
 }
+
+// Picture pixels the backdrop may drift before it is redrawn: stretched and softened, a third of
+// one is not seen.
+constexpr double BackdropTolerance = 0.3;
 
 glm::vec3 SafeNormalize(const glm::vec3& v) {
     float len = glm::length(v);
@@ -411,14 +416,37 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
     }
     const float aspect = float(width) / float(height);
     const glm::mat4 viewProjectionNow = camera.ViewProjection(aspect);
-    // Far things change little from frame to frame and not at all while the view stands still:
-    // the picture is only redrawn when the view or what is in it moved.
-    const auto same = [](const BackdropCache::Item& cached, const RenderList::Item& now) {
-        return cached.meshRevision == now.mesh->Revision() && cached.model == now.model &&
-               SameMaterial(cached.material, *now.material);
+    // Far things barely move on screen from one frame to the next, and not at all while the view
+    // stands still: the picture is redrawn only when something in it changed, or moved by more
+    // than a fraction of one of its pixels.
+    const auto same = [&](const BackdropCache::Item& cached, const RenderList::Item& now) {
+        if (cached.meshRevision != now.mesh->Revision() || !SameMaterial(cached.material, *now.material)) {
+            return false;
+        }
+        const glm::mat4 mvp = viewProjectionNow * now.model;
+        if (!std::isfinite(cached.probeDepth)) {
+            return mvp == cached.modelViewProjection;
+        }
+        // Where points of the picture at the item's depth (centre and corners) land now. In double:
+        // unprojecting a far depth in float loses the distance.
+        const glm::dmat4 back = glm::inverse(glm::dmat4(cached.modelViewProjection));
+        const glm::dmat4 current = glm::dmat4(mvp);
+        for (const glm::dvec2 at :
+             {glm::dvec2(0, 0), glm::dvec2(-1, -1), glm::dvec2(1, -1), glm::dvec2(-1, 1), glm::dvec2(1, 1)}) {
+            const glm::dvec4 local = back * glm::dvec4(at, cached.probeDepth, 1.0);
+            const glm::dvec4 clip = current * (local / local.w);
+            if (clip.w <= 0.0) {
+                return false;
+            }
+            const glm::dvec2 moved = (glm::dvec2(clip) / clip.w - at) * glm::dvec2(bw, bh) * 0.5;
+            if (std::abs(moved.x) > BackdropTolerance || std::abs(moved.y) > BackdropTolerance) {
+                return false;
+            }
+        }
+        return true;
     };
-    if (backdropCache.valid && backdropCache.viewProjection == viewProjectionNow &&
-        backdropCache.clearColor == camera.clearColor && backdropCache.lighting == lighting &&
+    if (backdropCache.valid && backdropCache.clearColor == camera.clearColor &&
+        backdropCache.lighting == lighting &&
         std::equal(backdropCache.items.begin(), backdropCache.items.end(), backdrop.items.begin(),
                    backdrop.items.end(), same)) {
         return;
@@ -442,12 +470,19 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
     glDepthMask(GL_TRUE);
     currentShader = nullptr;
     backdropCache.valid = true;
-    backdropCache.viewProjection = viewProjectionNow;
     backdropCache.clearColor = camera.clearColor;
     backdropCache.lighting = lighting;
     backdropCache.items.clear();
     for (const RenderList::Item& item : backdrop.items) {
-        backdropCache.items.push_back({item.mesh->Revision(), *item.material, item.model});
+        const glm::mat4 mvp = viewProjectionNow * item.model;
+        const glm::vec4 centre =
+            mvp * glm::vec4((item.mesh->BoundsMin() + item.mesh->BoundsMax()) * 0.5f, 1.0f);
+        // Behind the eye or outside the depth range: no depth to probe at, any change redraws.
+        double depth = std::numeric_limits<double>::quiet_NaN();
+        if (centre.w > 0.0f && std::abs(centre.z / centre.w) < 0.99999f) {
+            depth = double(centre.z) / double(centre.w);
+        }
+        backdropCache.items.push_back({item.mesh->Revision(), *item.material, mvp, depth});
     }
     ++stats.backdropRedraws;
 }

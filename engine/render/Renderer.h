@@ -162,13 +162,13 @@ private:
     std::unique_ptr<RenderTarget> backdropSoft; // what is shown: the picture softened
     struct BackdropCache {
         bool valid = false;
-        glm::mat4 viewProjection{1.0f};
         glm::vec4 clearColor{0.0f};
         Lighting lighting;
         struct Item {
             std::uint64_t meshRevision;
             Material material; // by value: materials change in place
-            glm::mat4 model;
+            glm::mat4 modelViewProjection;
+            double probeDepth; // the item's centre in the picture's depth range; NaN for none
         };
         std::vector<Item> items;
     } backdropCache;

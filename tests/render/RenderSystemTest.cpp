@@ -170,34 +170,20 @@ TEST_F(RenderSystemTest, BackdropLayerFillsTheViewBehindAndIsRedrawnOnlyWhenItCh
         std::function<void()> change;
         int redraws;
     };
+    Object& eye = camera->GetObject();
+    Object& far = wall->GetObject();
+    // clang-format off
     const Case cases[] = {
         {"nothing changed", [] {}, 0},
-        {"the camera moved",
-         [&] {
-             camera->GetObject().SetPosition({0.5f, 0, -5});
-         },
-         1},
-        {"the far object moved",
-         [&] {
-             wall->GetObject().SetPosition({1, 0, 100});
-         },
-         1},
-        {"its material changed in place",
-         [&] {
-             wall->GetMaterial()->color = {0, 0, 1, 1};
-         },
-         1},
-        {"its mesh was uploaded anew",
-         [&] {
-             wall->GetMesh()->Upload(MeshBuilder::Box({300, 300, 1}));
-         },
-         1},
-        {"the near scene changed only",
-         [&] {
-             box->GetObject().SetPosition({0.2f, 0, 0});
-         },
-         0},
+        {"the camera moved by a hair", [&] { eye.SetPosition({0.05f, 0, -5}); }, 0},
+        {"the camera moved", [&] { eye.SetPosition({10, 0, -5}); }, 1},
+        {"the camera turned", [&] { eye.SetEulerAngles({0, 3, 0}); }, 1},
+        {"the far object moved", [&] { far.SetPosition({20, 0, 100}); }, 1},
+        {"its material changed in place", [&] { wall->GetMaterial()->color = {0, 0, 1, 1}; }, 1},
+        {"its mesh was uploaded anew", [&] { wall->GetMesh()->Upload(MeshBuilder::Box({300, 300, 1})); }, 1},
+        {"the near scene changed only", [&] { box->GetObject().SetPosition({0.2f, 0, 0}); }, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         c.change();
         world.Step(Frame);
