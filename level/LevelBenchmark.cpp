@@ -37,6 +37,27 @@ BenchmarkSummary SummariseFrameTimes(std::vector<double> times) {
     return s;
 }
 
+void ResetPeakResident() {
+    // Linux: 5 resets the peak resident size of the process to its current size.
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double PeakResidentSinceResetMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return PeakResidentMb();
+    char line[256];
+    double kib = -1.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib >= 0.0 ? kib / 1024.0 : PeakResidentMb();
+}
+
 double PeakResidentMb() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0)
@@ -58,6 +79,10 @@ void BenchmarkRun::Update() {
     if (!started) {
         waitedSeconds += GetWorld().Time().UnscaledDeltaTime();
         if (playing) {
+            // The level's own peak: from here on, past the garage and the loading (the reset also
+            // clears the process's own peak figure, so it is kept first).
+            peakBeforeLevel = PeakResidentMb();
+            ResetPeakResident();
             started = true;
             last = now;
             stepsThisFrame = 0;
@@ -93,22 +118,24 @@ void BenchmarkRun::Update() {
 
 void BenchmarkRun::Finish() {
     done = true;
-    const BenchmarkSummary s = SummariseFrameTimes(times);
+    BenchmarkSummary s = SummariseFrameTimes(times);
+    s.peakRssMb = PeakResidentSinceResetMb();
+    const double processPeak = std::max(peakBeforeLevel, s.peakRssMb);
     if (headless) {
         std::fprintf(
             out,
             "benchmark level=%s headless steps=%d seconds=%.3f step_us=%.1f median_us=%.1f p90_us=%.1f "
-            "p99_us=%.1f peak_rss_mb=%.1f\n",
+            "p99_us=%.1f peak_rss_mb=%.1f process_peak_rss_mb=%.1f\n",
             levelName.c_str(), s.frames, s.seconds, s.frames > 0 ? s.seconds * 1e6 / s.frames : 0.0,
-            s.medianMs * 1000.0, s.p90Ms * 1000.0, s.p99Ms * 1000.0, s.peakRssMb);
+            s.medianMs * 1000.0, s.p90Ms * 1000.0, s.p99Ms * 1000.0, s.peakRssMb, processPeak);
     } else {
         const std::string quality = GameSetting::lstQuality[static_cast<size_t>(GameSetting::AppliedIndex())];
         std::fprintf(
             out,
             "benchmark level=%s quality=%s frames=%d seconds=%.3f fps=%.2f median_ms=%.2f p90_ms=%.2f "
-            "p99_ms=%.2f peak_rss_mb=%.1f\n",
+            "p99_ms=%.2f peak_rss_mb=%.1f process_peak_rss_mb=%.1f\n",
             levelName.c_str(), quality.substr(0, quality.find(' ')).c_str(), s.frames, s.seconds, s.fps,
-            s.medianMs, s.p90Ms, s.p99Ms, s.peakRssMb);
+            s.medianMs, s.p90Ms, s.p99Ms, s.peakRssMb, processPeak);
     }
     std::fflush(out);
     GetWorld().RequestQuit();

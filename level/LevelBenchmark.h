@@ -24,11 +24,17 @@ struct BenchmarkSummary {
 BenchmarkSummary SummariseFrameTimes(std::vector<double> times);
 // Peak resident memory of this process so far, in MB.
 double PeakResidentMb();
+// Starts a new peak at the current resident size (Linux), and reads the peak since then.
+void ResetPeakResident();
+double PeakResidentSinceResetMb();
 
 // Rides the level in play with the autopilot while it runs and times every frame from the first
 // frame in play to the end of the run (finish or crash, or maxSeconds of game time), then prints
 //   benchmark level=0:5 quality=Low frames=N seconds=S fps=F median_ms=A p90_ms=B p99_ms=C peak_rss_mb=M
-// and asks the world to quit. Headless (nothing drawn) it times the physics and game logic instead:
+//     process_peak_rss_mb=P
+// and asks the world to quit. peak_rss_mb is the peak while the level is played, P the whole
+// process's (the garage and the loading before the level included). Headless (nothing drawn) it times the
+// physics and game logic instead:
 //   benchmark level=0:5 headless steps=N seconds=S step_us=T median_us=A p90_us=B p99_us=C peak_rss_mb=M
 // A level that never starts prints "benchmark error: ..." and quits with failed() true.
 class BenchmarkRun : public engine::Behaviour {
@@ -57,6 +63,7 @@ private:
     int stepsThisFrame = 0;
     int steps = 0;
     double carried = 0.0;
+    double peakBeforeLevel = 0.0;
     std::vector<double> times; // per frame, or per step when headless
 };
 
