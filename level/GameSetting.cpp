@@ -35,7 +35,9 @@ void SwapIcon::Show(bool on) {
 const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLevels() {
     // Low is made for a software rasteriser: no multisampling (it would cost more than the rest of
     // the frame), full scale (a smaller scene costs an extra target and an upscale), light worked out
-    // per vertex, half the plants. Each level above costs more than the one below it.
+    // per vertex, half the plants. Each level above costs more than the one below it, also where the
+    // driver caps multisampling below 8 (a software rasteriser stops at 4): Ultra's backdrop picture
+    // is full size.
     static const std::array<QualityLevel, maxQuality> levels = {{
         {.msaaSamples = 1,
          .renderScale = 1.0f,
@@ -44,7 +46,7 @@ const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLev
          .vertexLighting = true},
         {.msaaSamples = 2, .renderScale = 1.0f, .foliageDensity = 0.75f, .backdropScale = 0.25f},
         {.msaaSamples = 4, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 0.5f},
-        {.msaaSamples = 8, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 0.5f},
+        {.msaaSamples = 8, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 1.0f},
     }};
     return levels;
 }
