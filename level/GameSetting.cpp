@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <malloc.h>
 #include <vector>
 
 namespace game {
@@ -138,6 +139,8 @@ int GameSetting::MeasureQuality(World& world, double frameBudget) {
     }
     renderer->SetKeepFrame(kept);
     renderer->SetQuality(before);
+    // The probe's scene, text and shaders are gone again: their pages go back too.
+    malloc_trim(0);
     return chosen;
 }
 
