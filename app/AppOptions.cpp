@@ -37,6 +37,12 @@ std::string AppUsage() {
            "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
            "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
            "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
+           "  --benchmark [MODE:ID]\n"
+           "                      ride a fixed autopilot run of a level (default 0:5, classic level 5)\n"
+           "                      drawing every frame unthrottled at 1280x720, then print one line:\n"
+           "                      frames, seconds, fps, median/p90/p99 frame time, peak memory;\n"
+           "                      with --headless the physics-and-logic time per step instead\n"
+           "  --quality N         graphics quality for this run: 1 Low, 2 Medium, 3 High, 4 Ultra\n"
            "  --help              show this help\n";
 }
 
@@ -72,6 +78,26 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.dumpSave = *v;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+            // The level is optional: a following word that is not an option.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                const std::string& v = args[++i];
+                if (v.find(':') == std::string::npos || v.size() > 32) {
+                    result.error = "--benchmark takes MODE:ID, for example 0:5, got \"" + v + "\"";
+                    return result;
+                }
+                o.level = v;
+            }
+        } else if (a == "--quality") {
+            auto v = value("--quality");
+            if (!v)
+                return result;
+            if (*v != "1" && *v != "2" && *v != "3" && *v != "4") {
+                result.error = "--quality needs 1 (Low) to 4 (Ultra), got \"" + *v + "\"";
+                return result;
+            }
+            o.quality = std::stoi(*v);
         } else if (a == "--check-levels") {
             o.checkLevels = true;
         } else if (a == "--bike") {
@@ -132,7 +158,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.checkLevels && !o.level.empty())
+    if (o.benchmark && o.level.empty())
+        o.level = BenchmarkLevel;
+    if (o.benchmark && (o.checkLevels || !o.dumpSave.empty()))
+        result.error = "--benchmark rides one level: leave out --check-levels and --dump-save";
+    else if (o.checkLevels && !o.level.empty())
         result.error = "--check-levels rides every level: leave out --level";
     else if (o.checkLevels && (o.offscreen || !o.screenshot.empty()))
         result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";

@@ -30,7 +30,14 @@ struct AppOptions {
     std::string theme;
     // Print this save file as JSON and exit.
     std::string dumpSave;
+    // Time an autopilot run of a level ("MODE:ID", BenchmarkLevel when none is given), print one line.
+    bool benchmark = false;
+    // 1 Low .. 4 Ultra for this run only; 0: the stored quality.
+    int quality = 0;
 };
+
+// The course --benchmark rides when given no MODE:ID.
+inline constexpr const char* BenchmarkLevel = "0:5";
 
 struct ParsedOptions {
     AppOptions options;

@@ -2,7 +2,9 @@
 #include "app/AppOptions.h"
 #include "data/Catalogues.h"
 #include "data/SaveDump.h"
+#include "level/GameSetting.h"
 #include "level/LevelApp.h"
+#include "level/LevelBenchmark.h"
 #include "level/LevelPlay.h"
 #include "shell/GameApp.h"
 #include "ui/level/LevelScreens.h"
@@ -60,7 +62,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     game::LevelPlayDef play;
-    play.autopilot = options.autopilot;
+    play.autopilot = options.autopilot || options.benchmark;
+    play.benchmark = options.benchmark;
+    play.headless = options.headless;
+    if (options.quality > 0)
+        game::GameSetting::SetSessionQuality(options.quality - 1);
+    // The first start on a machine measures which quality holds 60 fps and stores it.
+    game::GameSetting::autoChooseQuality = true;
     if (!options.level.empty()) {
         auto address = CheckedLevel(options.level);
         if (!address)
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
     }
 
     game::InstallLevelPlay(play);
-    game::RegisterLevelScreens({options.autopilot});
-    return game::RunGame(options);
+    game::RegisterLevelScreens({play.autopilot});
+    const int code = game::RunGame(options);
+    return options.benchmark && game::BenchmarkRun::failed ? 1 : code;
 }

@@ -4,7 +4,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -16,12 +18,15 @@ class World;
 
 namespace game {
 
-// What one graphics quality level turns on. The renderer takes the multisampling and the render
-// scale; the course builder reads the foliage share when it plants a course.
+// What one graphics quality level turns on. The renderer takes the multisampling, the render
+// scale, the backdrop picture's share of the view and per-vertex lighting; the course builder reads
+// the foliage share when it plants a course.
 struct QualityLevel {
     int msaaSamples = 4;
     float renderScale = 1.0f;
     float foliageDensity = 1.0f;
+    float backdropScale = 0.25f;
+    bool vertexLighting = false;
 };
 
 // An icon that swaps between two looks (sound on and off, buttons and steering...).
@@ -52,6 +57,7 @@ public:
     static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
                                                                           "High Quality", "Ultra Quality"};
     static const std::array<QualityLevel, maxQuality>& QualityLevels();
+    static engine::RendererDef RendererOf(const QualityLevel& q);
 
     // For whoever lays out by them (the HUD's button side, the course builder's foliage share).
     static inline engine::Event<DriveDirect> OnDriveDirectChanged;
@@ -88,14 +94,26 @@ public:
     static int StoredOfIndex(int index) { return IndexOfStored(index + 1) + 1; }
     // Puts a level 0..3 on the world's renderer and remembers it for the course builder.
     static void ApplyQuality(engine::World& world, int index);
-    // The profile's stored level, as at start-up.
+    // The profile's stored level, as at start-up (or the one set for this session). With
+    // autoChooseQuality, the first start on a machine (no measured level in the stored settings)
+    // first measures the levels, stores the highest that holds 60 fps in the profile and remembers
+    // that it did.
     static void ApplyStoredQuality(engine::World& world);
+    // This run only (the command line's --quality): nothing is stored.
+    static void SetSessionQuality(int index) { sessionQuality = std::clamp(index, 0, maxQuality - 1); }
+    static void ClearSessionQuality() { sessionQuality = -1; }
+    static inline bool autoChooseQuality = false;
+    static constexpr const char* MeasuredQualityKey = "graphics.quality.measured";
+    // The highest level whose probe frame (the engine's showcase: lit scene, particles, a HUD) at
+    // the window's size takes at most frameBudget seconds; Low when none does. Needs a renderer.
+    static int MeasureQuality(engine::World& world, double frameBudget = 1.0 / 60.0);
     static int AppliedIndex() { return appliedIndex; }
     static const QualityLevel& Applied() { return QualityLevels()[appliedIndex]; }
 
 private:
     PlayerModel* _player = nullptr;
     inline static int appliedIndex = 2;
+    inline static int sessionQuality = -1;
 };
 
 } // namespace game

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 namespace game {
 
@@ -328,6 +329,9 @@ void Level::OnMeshes() {
         AddMesh(*part, ToViewMesh(m), material);
     }
     isReady = true;
+    // Building the course freed far more than it keeps (curves, outlines, mesh copies, the shaders'
+    // compile scratch): hand those pages back before the ride rather than carry them through it.
+    malloc_trim(0);
 }
 
 void Level::BuildFoliageVisuals() {
@@ -403,8 +407,10 @@ void Level::BuildBackdrop(const TerrainTheme& t) {
         hills.Append(HillStrip(minX, maxX, base, top, r.z, r.height, r.seed,
                                glm::mix(t.ground.surfaceColour, haze, r.share)));
     engine::Object* far = GetWorld().CreateObject("Hills", backdrop);
+    far->SetLayer(BackdropLayer);
     AddMesh(*far, hills, UnlitMaterial());
     engine::Object* clouds = GetWorld().CreateObject("Clouds", backdrop);
+    clouds->SetLayer(BackdropLayer);
     AddMesh(*clouds,
             Clouds(minX, maxX, 200.0f, top + 60.0f, glm::mix(engine::Vec4(1.0f), haze, 0.15f)).FlatShaded(),
             UnlitMaterial());
@@ -422,6 +428,9 @@ void Level::ApplySky(const TerrainTheme& t) {
         return;
     if (!sky)
         sky = GetWorld().CreateObject("Sky", camera);
+    sky->SetLayer(BackdropLayer);
+    if (auto* view = camera->GetComponent<engine::Camera>())
+        view->backdropMask |= 1u << BackdropLayer;
     sky->SetLocalPosition({0, 0, 900.0f});
     if (auto* old = sky->GetComponent<engine::MeshRenderer>())
         engine::World::Destroy(old);

@@ -36,6 +36,8 @@ public:
     static constexpr float ZoomTime = 1.0f;
     static constexpr float ZoomDelay = 0.1f;
     static inline const char* FoliageNames[3] = {"Trees", "Bushes", "Grass"};
+    // The sky, the far hills and the clouds: the course camera draws this layer as its backdrop.
+    static constexpr int BackdropLayer = 20;
 
     // The themes the course may wear; the first is the fallback. Bridges always wear AUTUMN.
     std::vector<packages::terrain::TerrainTheme> themes;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "level/GameItems.h"
+#include "level/LevelBenchmark.h"
 #include "level/LevelController.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
@@ -78,6 +79,12 @@ void InstallLevelPlay(const LevelPlayDef& def) {
         };
         if (def.directLevel)
             o->AddComponent<DirectLevelStart>(*def.directLevel);
+        if (def.benchmark && def.directLevel) {
+            auto* run = o->AddComponent<BenchmarkRun>();
+            run->levelName =
+                std::to_string(def.directLevel->mode) + ":" + std::to_string(def.directLevel->id);
+            run->headless = def.headless;
+        }
     });
     AddSceneContent(ShellRaceScene, "level", [](engine::Scene& scene) { BuildRaceScene(scene, false); });
     Seams().startLevel = [] { return StartSelectedLevel(); };

@@ -100,8 +100,9 @@ int RunGame(const AppOptions& options) {
     } else {
         VideoDef def;
         def.backend = options.offscreen ? VideoBackend::Offscreen : VideoBackend::Window;
-        def.vsync = !options.offscreen;
-        if (!options.offscreen) {
+        // A benchmark draws every frame as fast as it goes, in the same window size everywhere.
+        def.vsync = !options.offscreen && !options.benchmark;
+        if (!options.offscreen && !options.benchmark) {
             Settings& settings = Settings::Shared();
             def.width = std::clamp(settings.GetInt(WindowWidthKey, def.width), 640, 7680);
             def.height = std::clamp(settings.GetInt(WindowHeightKey, def.height), 360, 4320);
@@ -134,6 +135,8 @@ int RunGame(const AppOptions& options) {
             uiDef.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
         auto* ui = world.AddSystem<UISystem>(uiDef);
         auto* render = world.AddSystem<RenderSystem>(*video);
+        // The screenshot is read after the last frame was shown.
+        render->SetKeepFrame(!options.screenshot.empty());
         ui->AttachTo(*render);
         PixelSize window = video->WindowSize();
         ui->SetScreenSize(Vec2(window.width, window.height),
@@ -148,7 +151,8 @@ int RunGame(const AppOptions& options) {
         RegisterShellScenes(world, def);
         BuildSplashScene(world);
 
-        const bool fixedFrames = options.headless || options.offscreen;
+        // Fixed frames also keep a benchmark's ride the same on every machine, with no limiter.
+        const bool fixedFrames = options.headless || options.offscreen || options.benchmark;
         double played = 0.0;
         auto last = std::chrono::steady_clock::now();
         while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {

@@ -85,4 +85,69 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The garage frame drawn offscreen at 1280x720 (the turntable, the bike, the garage screen), run
+// with LP_NUM_THREADS=1 for the one-thread software budget.
+static void BM_GarageFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    AppInfo::SetVersion("1.0.0");
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("crestline-garage-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    game::ResetSeams();
+    MainThreadDispatcher::Clear();
+    Settings settings(folder / "settings.json");
+    VideoDef videoDef;
+    videoDef.backend = VideoBackend::Offscreen;
+    videoDef.vsync = false;
+    VideoResult video = CreateVideo(videoDef);
+    if (!video.video) {
+        state.SkipWithError(video.error.c_str());
+        return;
+    }
+    auto catalogues = game::LoadCatalogues(std::string(CRESTLINE_CONTENT_DIR) + "/catalogues");
+    game::Catalogues content = catalogues.value.value_or(game::Catalogues{});
+    {
+        World world("Splash");
+        world.AddSystem<InputSystem>();
+        world.AddSystem<PhysicsSystem>();
+        world.AddSystem<TweenSystem>();
+        AudioDeviceDef audio;
+        audio.kind = AudioDeviceDef::Kind::Silent;
+        world.AddSystem<AudioSystem>(audio);
+        auto* render = world.AddSystem<RenderSystem>(*video.video);
+        UISystemDef uiDef;
+        uiDef.root = std::string(CRESTLINE_CONTENT_DIR) + "/..";
+        auto* ui = world.AddSystem<UISystem>(uiDef);
+        ui->AttachTo(*render);
+        game::ShellDef def;
+        def.data.catalogues = &content;
+        def.data.saveFolder = folder;
+        def.data.settings = &settings;
+        game::RegisterShellScenes(world, def);
+        game::BuildSplashScene(world);
+        world.Time().SetTimeScale(60.0f);
+        for (int n = 0; n < 100000; ++n) {
+            world.Step(1.0 / 60);
+            auto* garage = game::UIManager::GetUI<game::UIGarage>();
+            if (garage && garage->IsShow())
+                break;
+        }
+        world.Time().SetTimeScale(1.0f);
+        for (int i = 0; i < 60; ++i)
+            world.Step(1.0 / 60);
+        render->GetRenderer()->Finish();
+        for (auto _ : state) {
+            world.Step(1.0 / 60);
+            render->GetRenderer()->Finish();
+        }
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    std::filesystem::remove_all(folder);
+    Reachability::SetOverride(std::nullopt);
+}
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+
 BENCHMARK_MAIN();

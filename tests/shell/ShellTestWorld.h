@@ -67,6 +67,7 @@ public:
         ui->SetScreenSize({1920.0f, 1080.0f});
         if (def.video) {
             render = world->AddSystem<engine::RenderSystem>(*def.video);
+            render->SetKeepFrame(true); // screenshot tests read the frame after it was shown
             ui->AttachTo(*render);
             engine::PixelSize size = def.video->WindowSize();
             ui->SetScreenSize(engine::Vec2(size.width, size.height));

@@ -63,6 +63,7 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
         World world;
         world.AddSystem<TweenSystem>();
         auto* render = world.AddSystem<RenderSystem>(video);
+        render->SetKeepFrame(true);
         ASSERT_NE(render->GetRenderer(), nullptr);
         UISystemDef udef;
         udef.root = engine::testing::SourceRoot();
