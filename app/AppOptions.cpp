@@ -32,7 +32,17 @@ std::string AppUsage() {
            "  --autopilot         the autopilot rides instead of the player\n"
            "  --check-levels      headless: ride every course with the autopilot, one line each, then\n"
            "                      \"N passed, M failed\"; exits non-zero when any failed\n"
+           "  --bike N            with --check-levels: ride bike N of the catalogue (default 1)\n"
+           "  --course FILE       ride a course file of your own (format in docs/courses.md); with\n"
+           "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
+           "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
            "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
+           "  --benchmark [MODE:ID]\n"
+           "                      ride a fixed autopilot run of a level (default 0:5, classic level 5)\n"
+           "                      drawing every frame unthrottled at 1280x720, then print one line:\n"
+           "                      frames, seconds, fps, median/p90/p99 frame time, peak memory;\n"
+           "                      with --headless the physics-and-logic time per step instead\n"
+           "  --quality N         graphics quality for this run: 1 Low, 2 Medium, 3 High, 4 Ultra\n"
            "  --help              show this help\n";
 }
 
@@ -68,8 +78,48 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.dumpSave = *v;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+            // The level is optional: a following word that is not an option.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                const std::string& v = args[++i];
+                if (v.find(':') == std::string::npos || v.size() > 32) {
+                    result.error = "--benchmark takes MODE:ID, for example 0:5, got \"" + v + "\"";
+                    return result;
+                }
+                o.level = v;
+            }
+        } else if (a == "--quality") {
+            auto v = value("--quality");
+            if (!v)
+                return result;
+            if (*v != "1" && *v != "2" && *v != "3" && *v != "4") {
+                result.error = "--quality needs 1 (Low) to 4 (Ultra), got \"" + *v + "\"";
+                return result;
+            }
+            o.quality = std::stoi(*v);
         } else if (a == "--check-levels") {
             o.checkLevels = true;
+        } else if (a == "--bike") {
+            auto v = value("--bike");
+            if (!v)
+                return result;
+            if (v->empty() || v->size() > 3 || v->find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(*v) < 1) {
+                result.error = "--bike needs a bike number, got \"" + *v + "\"";
+                return result;
+            }
+            o.bike = std::stoi(*v);
+        } else if (a == "--course") {
+            auto v = value("--course");
+            if (!v)
+                return result;
+            o.course = *v;
+        } else if (a == "--theme") {
+            auto v = value("--theme");
+            if (!v)
+                return result;
+            o.theme = *v;
         } else if (a == "--level") {
             auto v = value("--level");
             if (!v)
@@ -108,10 +158,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.checkLevels && !o.level.empty())
+    if (o.benchmark && o.level.empty())
+        o.level = BenchmarkLevel;
+    if (o.benchmark && (o.checkLevels || !o.dumpSave.empty()))
+        result.error = "--benchmark rides one level: leave out --check-levels and --dump-save";
+    else if (o.checkLevels && !o.level.empty())
         result.error = "--check-levels rides every level: leave out --level";
     else if (o.checkLevels && (o.offscreen || !o.screenshot.empty()))
         result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";
+    else if (!o.course.empty() && (o.checkLevels || !o.level.empty()))
+        result.error = "--course rides one course file: leave out --level and --check-levels";
+    else if (!o.theme.empty() && o.course.empty())
+        result.error = "--theme dresses a --course run";
+    else if (o.bike && !o.checkLevels && o.course.empty())
+        result.error = "--bike goes with --check-levels or --course";
     else if (o.headless && o.offscreen)
         result.error = "--headless and --offscreen exclude each other";
     else if (o.headless && !o.screenshot.empty())

@@ -22,9 +22,22 @@ struct AppOptions {
     std::string level;
     // Headless: ride every shipped course with the autopilot and report.
     bool checkLevels = false;
+    // The bike (catalogue ID) --check-levels rides; 0: the first.
+    int bike = 0;
+    // Ride this course file on its own, outside the career.
+    std::string course;
+    // The theme a --course run is dressed in (checked when the course starts); empty: AUTUMN.
+    std::string theme;
     // Print this save file as JSON and exit.
     std::string dumpSave;
+    // Time an autopilot run of a level ("MODE:ID", BenchmarkLevel when none is given), print one line.
+    bool benchmark = false;
+    // 1 Low .. 4 Ultra for this run only; 0: the stored quality.
+    int quality = 0;
 };
+
+// The course --benchmark rides when given no MODE:ID.
+inline constexpr const char* BenchmarkLevel = "0:5";
 
 struct ParsedOptions {
     AppOptions options;

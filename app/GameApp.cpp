@@ -3,6 +3,7 @@
 #include "app/GameWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -13,6 +14,8 @@
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "level/LevelBenchmark.h"
+#include "shell/StartupContent.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -82,14 +85,25 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     if (options.offscreen)
         setenv("ALSOFT_DRIVERS", "null", 0);
 
+    // Before a window opens: content that fails to load must never reach the player's save.
+    StartupContent content = LoadStartupContent(Resources::ContentRoot());
+    if (!content.Ok()) {
+        Log::Error("[GameApp] Cannot start: the game's content is damaged; reinstall the game or restore "
+                   "these files:");
+        for (const std::string& error : content.errors)
+            Log::Error("[GameApp] " + error);
+        return 1;
+    }
+
     std::unique_ptr<Video> video;
     if (options.headless) {
         video = CreateNullVideo(1280, 720);
     } else {
         VideoDef def;
         def.backend = options.offscreen ? VideoBackend::Offscreen : VideoBackend::Window;
-        def.vsync = !options.offscreen;
-        if (!options.offscreen) {
+        // A benchmark draws every frame as fast as it goes, in the same window size everywhere.
+        def.vsync = !options.offscreen && !options.benchmark;
+        if (!options.offscreen && !options.benchmark) {
             Settings& settings = Settings::Shared();
             def.width = std::clamp(settings.GetInt(WindowWidthKey, def.width), 640, 7680);
             def.height = std::clamp(settings.GetInt(WindowHeightKey, def.height), 360, 4320);
@@ -107,9 +121,16 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     GameWorldDef worldDef;
     worldDef.video = video.get();
     worldDef.audio.kind = options.headless ? AudioDeviceDef::Kind::Silent : AudioDeviceDef::Kind::Output;
+    worldDef.shellDef.data.catalogues = &content.catalogues;
+    ApplyConfig(content.config, worldDef.shellDef.data);
+    worldDef.shellDef.data.backgroundSaves = true;
     worldDef.shellDef.logDebug = options.verbose;
     worldDef.play = play;
-    worldDef.screens.autopilot = options.autopilot;
+    worldDef.screens.autopilot = play.autopilot;
+    if (options.quality > 0)
+        worldDef.sessionQuality = options.quality - 1;
+    // The first start on a machine measures which quality holds 60 fps and stores it.
+    worldDef.autoChooseQuality = true;
 
     int exitCode = 0;
     {
@@ -118,8 +139,11 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
         auto* input = world.GetSystem<InputSystem>();
         auto* ui = world.GetSystem<UISystem>();
         auto* render = world.GetSystem<RenderSystem>();
+        // The screenshot is read after the last frame was shown.
+        render->SetKeepFrame(!options.screenshot.empty());
 
-        const bool fixedFrames = options.headless || options.offscreen;
+        // Fixed frames also keep a benchmark's ride the same on every machine, with no limiter.
+        const bool fixedFrames = options.headless || options.offscreen || options.benchmark;
         double played = 0.0;
         auto last = std::chrono::steady_clock::now();
         while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {
@@ -174,6 +198,10 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
                 Log::Info("[GameApp] Screenshot written to " + options.screenshot);
             }
         }
+        // A benchmark whose level never started fails the run.
+        if (options.benchmark)
+            if (auto* run = world.FindObjectOfType<BenchmarkRun>(true); run && run->Failed())
+                exitCode = 1;
     }
     return exitCode;
 }

@@ -13,6 +13,7 @@
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
 #include "level/RaceScene.h"
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
@@ -88,8 +89,13 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     // The bike's layer table on the physics.
     AddLevelSystems(*world, {.physics = def.physics, .tweens = false, .input = false, .audio = false});
 
+    auto chooseQuality = [&def](engine::World& w) {
+        GameSetting::SetSessionQuality(w, def.sessionQuality);
+        GameSetting::SetAutoChooseQuality(w, def.autoChooseQuality);
+    };
     if (!def.shell) {
         RegisterLevelContent(*world);
+        chooseQuality(*world);
         return world;
     }
 
@@ -107,8 +113,9 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     RegisterGarageScreens(*world);
     RegisterStartupScreens(*world);
     RegisterToast(*world);
+    RegisterLevelContent(*world);
+    chooseQuality(*world);
     if (def.levelPlay) {
-        RegisterLevelContent(*world);
         InstallLevelPlay(*world, def.play);
     }
     if (def.levelScreens)

@@ -58,6 +58,11 @@ struct GameWorldDef {
     bool levelScreens = true;
     LevelScreensDef screens;
 
+    // The graphics quality of this run only (0..3, the command line's --quality; -1: the stored one),
+    // and whether the first start on a machine measures which level holds 60 fps.
+    int sessionQuality = -1;
+    bool autoChooseQuality = false;
+
     // Knobs for tests and tools, put back when the world goes: the network the game sees and the
     // app version it reports.
     std::optional<engine::NetworkReachability> network;

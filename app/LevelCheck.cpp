@@ -3,6 +3,7 @@
 #include "app/GameWorld.h"
 #include "data/Catalogues.h"
 #include "data/Model.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -29,10 +30,23 @@ const char* ModeName(int mode) {
 
 } // namespace
 
-CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options) {
+namespace {
+
+// Throttle held from start to finish, no lean and no brake.
+class ThrottleOnly : public packages::bike::IBikeInput {
+public:
+    bool SpeedUpPressed() override { return true; }
+    bool BrakePressed() override { return false; }
+    bool RotateClockwisePressed() override { return false; }
+    bool RotateCounterClockwisePressed() override { return false; }
+};
+
+} // namespace
+
+CheckResult RideCourse(const LevelSelection& selection, const RideOptions& options) {
     CheckResult result;
-    result.mode = mode;
-    result.id = record.ID;
+    result.mode = selection.Mode;
+    result.id = selection.ID;
     GameWorldDef worldDef = LevelWorldDef();
     worldDef.input = false;
     worldDef.web = false;
@@ -42,17 +56,32 @@ CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOpti
     engine::World& world = *built;
     engine::Object* main = world.CreateObject("LevelController");
     auto* controller = main->AddComponent<LevelController>();
-    controller->autopilot = true;
+    ThrottleOnly throttle;
+    if (options.style == RideStyle::ThrottleOnly) {
+        controller->inputOverride = &throttle;
+    } else {
+        controller->autopilot = true;
+        controller->autopilotSettings = options.autopilot;
+    }
     std::string ended;
     controller->screens.backToGarage = [&ended](const std::string& message) { ended = message; };
-    controller->SetLevel(SelectionFor(record, options.carId));
+    LevelSelection s = selection;
+    s.CarID = options.carId;
+    controller->SetLevel(s);
     world.LoadSceneAsync(scenes::Race);
 
-    const float limit = options.writeBaseTimes ? 600.0f : static_cast<float>(record.BaseTime) + options.slack;
+    const float limit = options.limit;
     // Loading takes well under a second of game time; the clock runs only while riding.
     const int maxFrames = static_cast<int>((limit + 10.0f) / 0.02f);
+    auto where = [controller] {
+        auto* bike = controller->bikeAndCharacter;
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(1) << (bike ? bike->Position().x : 0.0f);
+        return s.str();
+    };
     for (int i = 0; i < maxFrames; ++i) {
         world.Step(0.02);
+        result.coins = controller->CoinCollected;
         if (!controller->AbortReason().empty()) {
             result.problem = controller->AbortReason();
             return result;
@@ -62,17 +91,14 @@ CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOpti
             result.time = controller->timeLevel;
             return result;
         }
-        auto* bike = controller->bikeAndCharacter;
-        if (controller->failType == FailType::CRASH || controller->isFail) {
-            std::ostringstream s;
-            s << "crashed at x " << std::fixed << std::setprecision(1) << (bike ? bike->Position().x : 0.0f);
-            result.problem = s.str();
+        if (controller->isFail) {
+            result.problem =
+                (controller->failType == FailType::CRASH ? "crashed at x " : "failed at x ") + where();
             return result;
         }
         if (controller->isStart && controller->timeLevel > limit) {
             std::ostringstream s;
-            s << "not finished within " << limit << " s (stuck at x " << std::fixed << std::setprecision(1)
-              << (bike ? bike->Position().x : 0.0f) << ")";
+            s << "not finished within " << limit << " s (stuck at x " << where() << ")";
             result.problem = s.str();
             return result;
         }
@@ -85,16 +111,26 @@ CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOpti
     return result;
 }
 
+CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options) {
+    RideOptions ride;
+    ride.carId = options.carId;
+    ride.limit = options.writeBaseTimes ? 600.0f : static_cast<float>(record.BaseTime) + options.slack;
+    CheckResult result = RideCourse(SelectionFor(record, options.carId), ride);
+    result.mode = mode;
+    return result;
+}
+
 namespace {
 
 bool WriteBaseTimes(const std::vector<CheckResult>& results, std::ostream& out) {
     auto path = engine::Resources::Resolve("catalogues/levels.json");
-    std::ifstream in(path ? *path : std::filesystem::path());
-    if (!path || !in) {
+    const auto text =
+        engine::ReadFileText(path ? *path : std::filesystem::path(), engine::ReadCap::Catalogue);
+    if (!path || !text.Ok()) {
         out << "cannot read catalogues/levels.json\n";
         return false;
     }
-    nlohmann::ordered_json root = nlohmann::ordered_json::parse(in, nullptr, false);
+    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text.value, nullptr, false);
     if (root.is_discarded() || !root.contains("Modes")) {
         out << "catalogues/levels.json is not a level catalogue\n";
         return false;
@@ -128,6 +164,7 @@ int CheckLevels(const CheckLevelsOptions& options, std::ostream& out) {
         out << error << "\n0 passed, 1 failed\n";
         return 1;
     }
+    out << "riding with bike " << options.carId << std::endl;
     int passed = 0, failed = 0;
     std::vector<CheckResult> results;
     for (const LevelMode& mode : catalogue->Modes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packages/bike/Autopilot.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -7,6 +9,29 @@
 namespace game {
 
 struct LevelModel;
+struct LevelSelection;
+
+// How a test ride is driven: the autopilot (with its settings), or throttle held and nothing
+// else, the way a player who never leans rides.
+enum class RideStyle { Autopilot, ThrottleOnly };
+
+struct RideOptions {
+    int carId = 1;
+    RideStyle style = RideStyle::Autopilot;
+    packages::bike::AutopilotSettings autopilot;
+    float limit = 600.0f; // seconds of run clock before the ride counts as stuck
+};
+
+struct CheckResult {
+    int mode = 0;
+    int id = 0;
+    bool finished = false;
+    float time = 0.0f;
+    int coins = 0;
+    std::string problem;
+};
+// Rides one course, headless, until it finishes, fails or runs out of time.
+CheckResult RideCourse(const LevelSelection& selection, const RideOptions& options);
 
 struct CheckLevelsOptions {
     int carId = 1;
@@ -17,14 +42,7 @@ struct CheckLevelsOptions {
     // Writes the measured times (rounded up to whole seconds) into the catalogue as BaseTime.
     bool writeBaseTimes = false;
 };
-struct CheckResult {
-    int mode = 0;
-    int id = 0;
-    bool finished = false;
-    float time = 0.0f;
-    std::string problem;
-};
-// Drives one course with the autopilot, headless, until it finishes, fails or runs out of time.
+// Drives one catalogue course with the autopilot, headless, until it finishes, fails or runs out of time.
 CheckResult CheckLevel(const LevelModel& record, int mode, const CheckLevelsOptions& options);
 // Every shipped course: a line each, then "N passed, M failed". Returns 0 when all passed.
 int CheckLevels(const CheckLevelsOptions& options, std::ostream& out);

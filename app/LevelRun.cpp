@@ -18,16 +18,36 @@
 namespace game {
 
 int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<LevelData> catalogue = LoadLevelCatalogue(&error);
-    if (!catalogue) {
-        err << error << "\n";
-        return 1;
-    }
-    LevelModel* record = catalogue->GetLevel(options.level.id, options.level.mode);
-    if (!record) {
-        err << "no level " << options.level.mode << ":" << options.level.id << " in the catalogue\n";
-        return 2;
+    LevelSelection selection;
+    if (!options.courseFile.empty()) {
+        packages::terrain::CourseReadResult read = LoadPlayableCourse(options.courseFile);
+        if (!read.Ok()) {
+            err << read.error << "\n";
+            return 2;
+        }
+        THEME_NAME theme;
+        if (!Parse(options.theme, theme)) {
+            err << "unknown theme \"" << options.theme
+                << "\" (AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP)\n";
+            return 2;
+        }
+        selection.ID = 0;
+        selection.Theme = ToString(theme);
+        selection.data = std::move(read.data);
+        selection.CarID = options.carId;
+    } else {
+        std::string error;
+        std::optional<LevelData> catalogue = LoadLevelCatalogue(&error);
+        if (!catalogue) {
+            err << error << "\n";
+            return 1;
+        }
+        LevelModel* record = catalogue->GetLevel(options.level.id, options.level.mode);
+        if (!record) {
+            err << "no level " << options.level.mode << ":" << options.level.id << " in the catalogue\n";
+            return 2;
+        }
+        selection = SelectionFor(*record, options.carId);
     }
     if (options.offscreen)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -52,7 +72,7 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
     engine::Object* main = world.CreateObject("LevelController");
     auto* controller = main->AddComponent<LevelController>();
     controller->autopilot = options.autopilot;
-    controller->SetLevel(SelectionFor(*record, options.carId));
+    controller->SetLevel(selection);
     controller->screens.backToGarage = [&world, controller, &out](const std::string& message) {
         out << "run over (" << message << "); riding again\n";
         controller->ClearBike();

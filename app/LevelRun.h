@@ -16,6 +16,9 @@ struct RunLevelOptions {
     int width = 1280;
     int height = 720;
     int carId = 1;
+    // Rides this course file instead of a catalogue level (see LoadPlayableCourse).
+    std::string courseFile;
+    std::string theme = "AUTUMN";
 };
 // Plays one level in its own world, drawn offscreen or in a window; returns an exit code.
 int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& err);

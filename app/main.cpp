@@ -2,6 +2,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/LevelCheck.h"
+#include "app/LevelRun.h"
 #include "data/Catalogues.h"
 #include "data/SaveDump.h"
 #include "level/LevelAddress.h"
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     game::LevelPlayDef play;
-    play.autopilot = options.autopilot;
+    play.autopilot = options.autopilot || options.benchmark;
+    play.benchmark = options.benchmark;
+    play.headless = options.headless;
     if (!options.level.empty()) {
         auto address = CheckedLevel(options.level);
         if (!address)
@@ -73,8 +76,23 @@ int main(int argc, char** argv) {
     }
     if (!options.dumpSave.empty())
         return DumpSave(options.dumpSave);
-    if (options.checkLevels)
-        return game::CheckLevels({}, std::cout);
+    if (options.checkLevels) {
+        game::CheckLevelsOptions check;
+        check.carId = options.bike ? options.bike : 1;
+        return game::CheckLevels(check, std::cout);
+    }
+    if (!options.course.empty()) {
+        game::RunLevelOptions run;
+        run.courseFile = options.course;
+        run.autopilot = options.autopilot;
+        run.offscreen = options.offscreen || options.headless;
+        run.seconds = options.seconds;
+        run.screenshot = options.screenshot;
+        run.carId = options.bike ? options.bike : 1;
+        if (!options.theme.empty())
+            run.theme = options.theme;
+        return game::RunLevel(run, std::cout, std::cerr);
+    }
 
     return game::RunGame(options, play);
 }

@@ -1,6 +1,8 @@
 #include "data/Catalogues.h"
 
-#include "engine/platform/Files.h"
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+#include "engine/platform/WebClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +267,7 @@ public:
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-                Error(path + "/" + it.key(), "unknown key");
+                Error(path + "/" + engine::EscapeForLog(it.key(), 64), "unknown key");
         }
         return true;
     }
@@ -576,8 +578,9 @@ ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileNa
         r.Text(root, "bundle_android", config.bundle_android, "");
         r.Text(root, "countryServiceUrl", config.countryServiceUrl, "");
         const std::string& url = config.countryServiceUrl;
-        if (!url.empty() && url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
-            r.Error("/countryServiceUrl", "must be an http:// or https:// address, or empty");
+        if (!url.empty() && !engine::IsServiceUrlAllowed(url))
+            r.Error("/countryServiceUrl",
+                    "must be an https:// address (http:// only to this machine), or empty");
         if (root.contains("countryTimeoutSeconds")) {
             const Json& t = root.at("countryTimeoutSeconds");
             if (!t.is_number() || t.get<double>() <= 0 || t.get<double>() > 30)
@@ -593,7 +596,7 @@ ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
     ContentResult<Catalogues> result;
     Catalogues c;
     auto read = [&](const char* name, auto&& parse, auto& out) {
-        const auto file = engine::Files::ReadText(folder / name, 4u * 1024u * 1024u);
+        const auto file = engine::ReadFileText(folder / name, engine::ReadCap::Catalogue);
         if (!file.Ok()) {
             result.errors.push_back(std::string(name) + ": cannot be read: " + file.result.message);
             return;

@@ -33,14 +33,32 @@ DataManager::DataManager(DataManagerDef definition) : def(std::move(definition))
     appID_ios = def.appIdIos;
     bundle_android = def.bundleAndroid;
     percent = std::uniform_int_distribution<int>(1, 99)(random);
+    if (def.backgroundSaves)
+        writer = std::make_unique<engine::BackgroundWriter>();
+}
+
+DataManager::~DataManager() {
+    FlushSaves();
 }
 
 void DataManager::Awake() {
     ClaimInstance();
 }
 
+void DataManager::Update() {
+    if (writer)
+        writer->Deliver();
+}
+
 void DataManager::OnDestroy() {
+    // The last save of a session is on disk before the game goes.
+    FlushSaves();
     ReleaseInstance();
+}
+
+void DataManager::FlushSaves() {
+    if (writer)
+        writer->Flush();
 }
 
 DateTime DataManager::Now() const {
@@ -165,6 +183,7 @@ void DataManager::EnsureUsableSelections() {
 }
 
 void DataManager::LoadData() {
+    FlushSaves();
     MakeWorkingCopies();
     ProfileLoad load = FileDataHelper::Load(SavePath(), Now());
     if (load.profile) {
@@ -173,6 +192,8 @@ void DataManager::LoadData() {
     } else {
         CreateProfile();
         Save();
+        if (load.outcome == ProfileLoadOutcome::Unreadable)
+            ProfileUnreadableAction.Raise();
     }
     MergeSavedProgress();
     EnsureUsableSelections();
@@ -185,27 +206,69 @@ engine::Routine DataManager::DoLoadData() {
     dataLoaded = true;
 }
 
+namespace {
+
+// A save list rebuilt from the working copy must never lose a record the profile holds: a record
+// whose item the catalogue lacks (content that failed to load, or an item a content update removed)
+// is kept as it was, so the progress comes back with the content.
+template <class Record, class Key>
+void Rebuild(std::vector<Record>& list, std::vector<Record> fresh, Key key, const char* what) {
+    std::size_t kept = 0;
+    for (const Record& old : list) {
+        const auto same = [&](const Record& r) { return key(r) == key(old); };
+        if (std::none_of(fresh.begin(), fresh.end(), same)) {
+            fresh.push_back(old);
+            ++kept;
+        }
+    }
+    if (kept > 0)
+        engine::Log::Warning("[FileData] kept " + std::to_string(kept) + " saved " + what +
+                             " record(s) the catalogue does not have");
+    list = std::move(fresh);
+}
+
+} // namespace
+
 void DataManager::Save() {
     if (def.catalogues) {
-        _player.listCar = cars.SaveDataList();
-        _player.levelData = levels.SaveDataList();
-        _player.listChar = chars.SaveDataList();
-        _player.listColor = colors.SaveDataList();
-        _player.listWheel = wheels.SaveDataList();
-        _player.listDecal = decals.SaveDataList();
-        _player.listVolant = volants.SaveDataList();
-        _player.listHelmet = helmets.SaveDataList();
+        const auto id = [](const auto& r) { return r.ID; };
+        const auto level = [](const LevelModelSave& r) { return std::pair(r.ID, r.Mode); };
+        Rebuild(_player.listCar, cars.SaveDataList(), id, "bike");
+        Rebuild(_player.levelData, levels.SaveDataList(), level, "level");
+        Rebuild(_player.listChar, chars.SaveDataList(), id, "character");
+        Rebuild(_player.listColor, colors.SaveDataList(), id, "colour");
+        Rebuild(_player.listWheel, wheels.SaveDataList(), id, "wheel");
+        Rebuild(_player.listDecal, decals.SaveDataList(), id, "decal");
+        Rebuild(_player.listVolant, volants.SaveDataList(), id, "handlebar");
+        Rebuild(_player.listHelmet, helmets.SaveDataList(), id, "helmet");
     }
     Save(_player, [this](const engine::FileResult& failure) {
         isDiskFull = IsDiskFull(failure);
         engine::Log::Error("SAVE GAME ERROR: " + failure.message);
-        if (isDiskFull)
+        if (isDiskFull) {
             DiskFullAction.Raise();
+        } else if (!saveFailureTold) {
+            // A read-only folder or missing rights fail every save alike: the player hears it once.
+            saveFailureTold = true;
+            SaveFailedAction.Raise();
+        }
     });
 }
 
 engine::FileResult DataManager::Save(const PlayerModel& saveData,
                                      const std::function<void(const engine::FileResult&)>& error) {
+    if (writer) {
+        // The frame pays for a copy of the profile; encoding, fsync and renames run on the writer.
+        auto copy = std::make_shared<const PlayerModel>(saveData);
+        const std::filesystem::path file = SavePath();
+        writer->Queue(
+            file.string(), [file, copy] { return FileDataHelper::Save(file, *copy); },
+            [error](const engine::FileResult& result) {
+                if (!result.Ok() && error)
+                    error(result);
+            });
+        return engine::FileResult::Success();
+    }
     engine::FileResult result = FileDataHelper::Save(SavePath(), saveData);
     if (!result.Ok() && error)
         error(result);
@@ -213,6 +276,8 @@ engine::FileResult DataManager::Save(const PlayerModel& saveData,
 }
 
 void DataManager::ResetData() {
+    // A save still on its way would bring the deleted file back.
+    FlushSaves();
     engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
     settings.DeleteAll();
     const engine::FileResult saved = settings.Save();
@@ -229,9 +294,15 @@ void DataManager::CheckDailyLogin() {
     Save();
 }
 
+std::string DataManager::CountryServiceUrl() const {
+    const engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
+    const std::string chosen = settings.GetString(CountryServiceSetting);
+    return chosen.empty() ? def.countryServiceUrl : chosen;
+}
+
 engine::WebRequestDef DataManager::CountryRequest() const {
     engine::WebRequestDef request;
-    request.url = def.countryServiceUrl;
+    request.url = CountryServiceUrl();
     if (!request.url.empty() && request.url.back() != '/')
         request.url += '/';
     request.connectTimeoutSeconds = def.countryTimeoutSeconds;
@@ -252,8 +323,15 @@ void DataManager::ApplyCountryResponse(const engine::WebResponse& response) {
 }
 
 engine::Routine DataManager::DetectCountry() {
-    if (def.countryServiceUrl.empty()) {
+    // Off unless a service is chosen: nothing is sent at start-up that the player did not agree to.
+    const std::string url = CountryServiceUrl();
+    if (url.empty()) {
         engine::Log::Warning("Get country error: no country service configured");
+        co_return;
+    }
+    if (!engine::IsServiceUrlAllowed(url)) {
+        engine::Log::Warning("Get country error: the service address is refused (https only, or http to this "
+                             "machine)");
         co_return;
     }
     engine::WebSystem* web = GetWorld().GetSystem<engine::WebSystem>();

@@ -5,11 +5,13 @@
 #include "data/Model.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
+#include "engine/platform/BackgroundWriter.h"
 #include "engine/platform/WebClient.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -42,6 +44,8 @@ struct DataManagerDef {
     // Geo-IP service answering GET / with {"ip": ..., "country": ...}; empty: the lookup fails at once.
     std::string countryServiceUrl;
     double countryTimeoutSeconds = 5.0;
+    // Write saves on a thread of their own (the game); off, each save is on disk when Save returns.
+    bool backgroundSaves = false;
 };
 
 // Copies the authored switches into a definition.
@@ -55,8 +59,12 @@ public:
     static inline std::string SAVEFILE = "game";
 
     explicit DataManager(DataManagerDef def);
+    // Flushes saves still on their way.
+    ~DataManager() override;
 
     void Awake() override;
+    // Hands failures of background saves to the save error handler.
+    void Update() override;
     void OnDestroy() override;
 
     // ---- Load and save.
@@ -67,9 +75,13 @@ public:
     engine::Routine DoLoadData();
     // Rebuilds the eight save lists from the working copies and writes the profile.
     void Save();
+    // With background saves the write is queued (a later one replaces it while it waits) and the
+    // result is Success; a failure reaches error on a later frame or at FlushSaves.
     engine::FileResult Save(const PlayerModel& saveData,
                             const std::function<void(const engine::FileResult&)>& error);
     static bool IsDiskFull(const engine::FileResult& failure) { return failure.IsDiskFull(); }
+    // Waits until every save asked for is on disk and reports what failed (also done at exit).
+    void FlushSaves();
     // Wipes the stored settings and deletes the save; the profile in memory is kept.
     void ResetData();
     std::filesystem::path SavePath() const;
@@ -78,6 +90,10 @@ public:
 
     void CheckDailyLogin();
     engine::Routine DetectCountry();
+    // The player setting that names the geo-IP service; it wins over data-manager.json's.
+    static constexpr const char* CountryServiceSetting = "countryServiceUrl";
+    // The chosen service: the setting when set, else the authored one; empty: no lookup.
+    std::string CountryServiceUrl() const;
     engine::WebRequestDef CountryRequest() const;
     // Stores a well-formed country from the answer (without saving) or logs "Get country error: ".
     void ApplyCountryResponse(const engine::WebResponse& response);
@@ -180,6 +196,11 @@ public:
     std::int32_t modeToUnlock = 0;
 
     engine::Event<> DiskFullAction;
+    // The first failed save of the session that is not for lack of space (a read-only folder,
+    // missing rights).
+    engine::Event<> SaveFailedAction;
+    // The save and its backup could not be read: both were kept aside and a new profile began.
+    engine::Event<> ProfileUnreadableAction;
     engine::Event<int> OnUnlockMode;
 
 private:
@@ -191,9 +212,11 @@ private:
     template <class Item> Item* RandomLocked(std::vector<Item>& items);
 
     DataManagerDef def;
+    std::unique_ptr<engine::BackgroundWriter> writer;
     std::mt19937 random;
     int percent = 1;
     bool isDiskFull = false;
+    bool saveFailureTold = false;
 };
 
 } // namespace game

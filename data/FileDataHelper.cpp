@@ -54,21 +54,25 @@ std::filesystem::path FileDataHelper::BackupPath(const std::filesystem::path& fi
     return engine::AtomicFile::BackupPath(file);
 }
 
-std::filesystem::path FileDataHelper::CorruptPath(const std::filesystem::path& file, DateTime now) {
+std::string FileDataHelper::CorruptSuffix(DateTime now) {
     std::string stamp = now.ToString(); // "2026-12-23 06:40:00"
     for (char& c : stamp)
         if (c == ' ')
             c = 'T';
         else if (c == ':')
             c = '-';
-    std::filesystem::path aside = file;
-    aside += ".corrupt-" + stamp + "Z";
-    // Two failures in one second must not overwrite the first file moved aside.
-    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n) {
-        aside = file;
-        aside += ".corrupt-" + stamp + "Z-" + std::to_string(n);
+    return ".corrupt-" + stamp + "Z";
+}
+
+std::filesystem::path FileDataHelper::MoveAside(const std::filesystem::path& file, DateTime now) {
+    // Two failures in one second get their own names: nothing moved aside is ever overwritten.
+    auto moved = engine::Files::MoveAside(file, CorruptSuffix(now));
+    if (!moved.Ok()) {
+        engine::Log::Error("[LoadData] Cannot move " + file.string() + " aside: " + moved.result.message);
+        return {};
     }
-    return aside;
+    engine::Log::Warning("[LoadData] Unreadable file kept as " + moved.value.string());
+    return moved.value;
 }
 
 engine::FileResult FileDataHelper::Save(const std::filesystem::path& file, const PlayerModel& data) {
@@ -112,15 +116,7 @@ ProfileLoad FileDataHelper::Load(const std::filesystem::path& file, DateTime now
         load.outcome = ProfileLoadOutcome::Unreadable;
         engine::Log::Error("[LoadData] Error " + SaveName(file) + ": " + main.error);
         // Move it aside now: the next save would otherwise turn it into the backup.
-        load.movedAside = CorruptPath(file, now);
-        std::error_code ec;
-        std::filesystem::rename(file, load.movedAside, ec);
-        if (ec) {
-            engine::Log::Error("[LoadData] Cannot move " + file.string() + " aside: " + ec.message());
-            load.movedAside.clear();
-        } else {
-            engine::Log::Warning("[LoadData] Unreadable save kept as " + load.movedAside.string());
-        }
+        load.movedAside = MoveAside(file, now);
     }
     if (engine::Files::Exists(backup)) {
         Attempt old = TryRead(backup);
@@ -133,6 +129,8 @@ ProfileLoad FileDataHelper::Load(const std::filesystem::path& file, DateTime now
         engine::Log::Error("[LoadData] Backup of " + SaveName(file) + " unreadable too: " + old.error);
         if (load.outcome == ProfileLoadOutcome::Missing)
             load.outcome = ProfileLoadOutcome::Unreadable;
+        // The next save would replace the backup and its bytes with them.
+        load.backupMovedAside = MoveAside(backup, now);
     }
     return load;
 }

@@ -103,6 +103,17 @@ struct CustomModelSave {
     friend bool operator==(const CustomModelSave&, const CustomModelSave&) = default;
 };
 
+// A member of the profile or of its remote settings that this version does not know (a newer
+// version wrote it): kept as read and written back, so playing an older build loses nothing. Plain
+// values and texts only; anything else is dropped with a note.
+struct UnknownSaveMember {
+    std::string name;
+    std::uint8_t primitive = 0; // the save format's primitive type code; 0 for a text
+    std::uint64_t bits = 0;
+    std::string text;
+    friend bool operator==(const UnknownSaveMember&, const UnknownSaveMember&) = default;
+};
+
 // ---- Remote settings, kept in the profile between launches.
 
 struct RemoteConfig {
@@ -131,6 +142,7 @@ struct RemoteConfig {
     float TimeLoadOpenAds = 5;
     float TimeAutoCloseAge = 10;
     float TimeShowCloseAge = 0.5f;
+    std::vector<UnknownSaveMember> unknownMembers;
     friend bool operator==(const RemoteConfig&, const RemoteConfig&) = default;
 };
 
@@ -215,6 +227,7 @@ struct PlayerModel : PlayerModelBase {
     std::int32_t version = 0;
     std::int32_t CoinFlip = 0;
     std::int32_t freeCoin = 0;
+    std::vector<UnknownSaveMember> unknownMembers;
 
     // A profile as a first start makes it: maxDaily, then ResetData, then the counters.
     static PlayerModel Create(DateTime now, std::mt19937& random);

@@ -1,5 +1,6 @@
 #include "data/SaveFormat.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
 #include <algorithm>
@@ -471,10 +472,11 @@ private:
             auto meta = std::make_unique<ClassMeta>();
             meta->name = in.String();
             if (!AllowedClass(meta->name))
-                Fail("class '" + meta->name + "' is not part of a profile");
+                Fail("class \"" + engine::EscapeForLog(meta->name) + "\" is not part of a profile");
             const std::int32_t count = in.I32();
             if (count < 0 || count > MaxMemberCount)
-                Fail("class '" + meta->name + "' has " + std::to_string(count) + " members");
+                Fail("class \"" + engine::EscapeForLog(meta->name) + "\" has " + std::to_string(count) +
+                     " members");
             meta->members.reserve(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i)
                 meta->members.push_back(in.String());
@@ -486,7 +488,8 @@ private:
             if (type == ClassWithMembersAndTypes) {
                 const std::int32_t library = in.I32();
                 if (!libraries.contains(library))
-                    Fail("class '" + meta->name + "' names undeclared library " + std::to_string(library));
+                    Fail("class \"" + engine::EscapeForLog(meta->name) + "\" names undeclared library " +
+                         std::to_string(library));
             }
             if (metas.contains(id))
                 Fail("object id " + std::to_string(id) + " defined twice");
@@ -755,8 +758,11 @@ public:
         const Layout& layout = LayoutOf<T>(*obj.meta);
         for (std::size_t m = 0; m < layout.fieldOfMember.size(); ++m) {
             const int f = layout.fieldOfMember[m];
-            if (f < 0)
-                continue; // unknown member, skipped
+            if (f < 0) {
+                if constexpr (requires { out.unknownMembers; })
+                    KeepUnknown(obj, m, fields, out.unknownMembers);
+                continue; // unknown member of a list record, skipped
+            }
             const std::size_t mark = path.size();
             path += '.';
             path += fields[static_cast<std::size_t>(f)].name;
@@ -796,6 +802,36 @@ private:
                     break;
                 }
         return l;
+    }
+
+    static constexpr std::size_t MaxUnknownMembers = 64;
+
+    template <class Fields>
+    void KeepUnknown(const Obj& obj, std::size_t m, const Fields& fields,
+                     std::vector<UnknownSaveMember>& kept) {
+        const std::string& name = obj.meta->members[m];
+        const std::string shown = std::string(obj.meta->shortName) + "." + engine::EscapeForLog(name);
+        const Value& v = graph.At(obj, m);
+        const bool known = std::any_of(fields.begin(), fields.end(),
+                                       [&](const auto& f) { return f.name == obj.meta->memberNames[m]; });
+        UnknownSaveMember member;
+        member.name = name;
+        if (v.kind == Value::Prim && PrimitiveSize(v.primitive) > 0) {
+            member.primitive = v.primitive;
+            member.bits = v.bits;
+        } else if (const Obj* text = v.kind == Value::Ref ? graph.Find(v.ref) : nullptr;
+                   text && text->kind == Obj::String) {
+            member.text = text->text;
+        } else {
+            Note("unknown member " + shown + " dropped: not a plain value or text");
+            return;
+        }
+        if (known || kept.size() >= MaxUnknownMembers) {
+            Note("unknown member " + shown + " dropped");
+            return;
+        }
+        Note("unknown member " + shown + " kept as it was");
+        kept.push_back(std::move(member));
     }
 
     const Graph& graph;
@@ -1042,17 +1078,41 @@ private:
             U8(ClassWithMembersAndTypes);
             I32(id);
             String(FullName(shortName));
-            I32(static_cast<std::int32_t>(fields.size()));
+            I32(static_cast<std::int32_t>(fields.size() + Unknown(value).size()));
             for (auto& f : fields)
                 String(f.name);
+            for (const UnknownSaveMember& u : Unknown(value))
+                String(u.name);
             for (auto& f : fields)
                 TypeCode(f);
+            for (const UnknownSaveMember& u : Unknown(value))
+                U8(u.primitive ? BtPrimitive : BtString);
             for (auto& f : fields)
                 TypeInfo(f);
+            for (const UnknownSaveMember& u : Unknown(value))
+                if (u.primitive)
+                    U8(u.primitive);
             I32(LibraryId);
         }
         for (auto& f : fields)
             WriteValue(f, value);
+        for (const UnknownSaveMember& u : Unknown(value)) {
+            if (u.primitive) {
+                Bits(u.bits, PrimitiveSize(u.primitive));
+            } else {
+                U8(BinaryObjectString);
+                I32(nextId++);
+                String(u.text);
+            }
+        }
+    }
+
+    // Members kept from a newer version's file; list records have none (their class record is shared).
+    template <class T> static std::span<const UnknownSaveMember> Unknown(const T& value) {
+        if constexpr (requires { value.unknownMembers; })
+            return value.unknownMembers;
+        else
+            return {};
     }
 
     template <class E> void WriteEnum(E value) {

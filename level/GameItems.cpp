@@ -6,9 +6,11 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "level/LevelObjects.h"
 #include "level/LevelView.h"
 #include "packages/bike/BikeLayers.h"
+#include "packages/terrain/ThemeFile.h"
 
 #include <cmath>
 
@@ -26,7 +28,15 @@ const Vec4 White{0.96f, 0.96f, 0.94f, 1.0f};
 const Vec4 Dark{0.12f, 0.12f, 0.14f, 1.0f};
 const Vec4 Wood{0.55f, 0.36f, 0.2f, 1.0f};
 const Vec4 Gold{1.0f, 0.78f, 0.15f, 1.0f};
-const Vec4 Red{0.9f, 0.2f, 0.18f, 1.0f};
+using packages::terrain::HazardKind;
+using packages::terrain::HazardLook;
+using packages::terrain::PropLook;
+
+Vec4 Shade(const Vec4& c, float k) {
+    return Vec4(Vec3(c) * k, c.w);
+}
+// How far behind the riding plane the start and finish gates stand.
+constexpr float GateDepth = 1.1f;
 
 engine::Mat4 At(Vec3 p, engine::Quat q = glm::identity<engine::Quat>()) {
     return glm::translate(engine::Mat4(1.0f), p) * glm::mat4_cast(q);
@@ -51,24 +61,30 @@ void Visual(engine::Object& root, const std::string& name, const engine::MeshDat
     AddMesh(*o, mesh.FlatShaded(), LitMaterial(specular));
 }
 
-// Two posts either side of the track and a banner across, chequered for start and finish.
+// Two posts and a banner across, chequered for the finish, standing behind the riding plane so the
+// rider always passes in front of it. Built in the template's own (view) axes: course z +1.1 is
+// local z -1.1.
 engine::MeshData Gate(const Vec4& post, const Vec4& a, const Vec4& b, bool chequered) {
     engine::MeshData m;
-    const float half = 1.7f, height = 3.6f;
-    for (float z : {-half, half}) {
-        m.Append(MB::Cylinder(0.12f, height, 8, post), At({0, height * 0.5f, z}));
-        m.Append(MB::Sphere(0.2f, 4, 8, a), At({0, height + 0.1f, z}));
+    const float half = 2.1f, height = 3.8f, z = -GateDepth;
+    for (float x : {-half, half}) {
+        m.Append(MB::Cylinder(0.13f, height, 8, post), At({x, height * 0.5f, z}));
+        m.Append(MB::Cylinder(0.3f, 0.12f, 10, Dark), At({x, 0.06f, z}));
+        m.Append(MB::Sphere(0.22f, 4, 8, a), At({x, height + 0.12f, z}));
     }
-    const int cells = chequered ? 12 : 1;
+    const int cells = chequered ? 14 : 1;
     const float cell = 2.0f * half / cells;
     for (int row = 0; row < (chequered ? 2 : 1); ++row) {
         for (int i = 0; i < cells; ++i) {
             Vec4 c = ((i + row) % 2 == 0) ? a : b;
-            float h = chequered ? 0.3f : 0.6f;
-            m.Append(MB::Box({0.08f, h, cell}, c),
-                     At({0, height - 0.35f - row * h, -half + cell * (i + 0.5f)}));
+            float h = chequered ? 0.4f : 0.8f;
+            m.Append(MB::Box({cell, h, 0.08f}, c),
+                     At({-half + cell * (i + 0.5f), height - 0.2f - h * (row + 0.5f), z}));
         }
     }
+    // A dark rail above and below the banner frames it against a pale sky.
+    for (float y : {height - 0.17f, height - 1.03f})
+        m.Append(MB::Box({2.0f * half, 0.07f, 0.1f}, Dark), At({0, y, z}));
     return m;
 }
 
@@ -101,50 +117,136 @@ engine::MeshData TreeMesh() {
     return m;
 }
 
-engine::MeshData RockMesh() {
-    engine::MeshData m = MB::Sphere(0.8f, 4, 6, Vec4(0.52f, 0.5f, 0.48f, 1.0f));
+engine::MeshData RockMesh(const PropLook& look) {
+    engine::MeshData m = MB::Sphere(0.8f, 4, 6, look.rock);
     for (engine::Vertex& v : m.vertices) {
         float n = std::sin(v.position.x * 7.1f) * std::cos(v.position.z * 5.3f) * 0.15f;
         v.position *= Vec3(1.3f, 0.8f, 1.0f) * (1.0f + n);
         v.position.y = std::max(v.position.y, -0.1f) + 0.3f;
+        // The crown wears the theme's moss, snow or sugar.
+        if (v.position.y > 0.78f)
+            v.color = look.rockTop;
     }
     return m;
 }
 
-engine::MeshData SignBoard() {
+engine::MeshData SignBoard(const PropLook& look) {
     engine::MeshData m;
-    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({-0.6f, 0.8f, 0}));
-    m.Append(MB::Cylinder(0.07f, 1.6f, 6, Wood), At({0.6f, 0.8f, 0}));
-    m.Append(MB::Box({1.6f, 0.8f, 0.08f}, Vec4(0.95f, 0.8f, 0.3f, 1.0f)), At({0, 1.55f, 0}));
-    m.Append(MB::Box({1.3f, 0.12f, 0.1f}, Dark), At({0, 1.6f, 0}));
-    m.Append(MB::TaperedBox({0.5f, 0.1f}, {0.0f, 0.1f}, 0.35f, {0.25f, 0}, Dark),
-             At({0.55f, 1.6f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, look.wood), At({-0.6f, 0.8f, 0}));
+    m.Append(MB::Cylinder(0.07f, 1.6f, 6, look.wood), At({0.6f, 0.8f, 0}));
+    m.Append(MB::Box({1.7f, 0.9f, 0.08f}, Dark), At({0, 1.55f, -0.01f}));
+    m.Append(MB::Box({1.6f, 0.8f, 0.1f}, look.paint), At({0, 1.55f, 0}));
+    m.Append(MB::Box({1.0f, 0.12f, 0.12f}, Dark), At({-0.1f, 1.55f, 0}));
+    m.Append(MB::TaperedBox({0.5f, 0.12f}, {0.0f, 0.12f}, 0.35f, {0.25f, 0}, Dark),
+             At({0.5f, 1.55f, 0}, glm::angleAxis(-glm::half_pi<float>(), Vec3(0, 0, 1))));
     return m;
 }
 
-engine::MeshData WindmillTower() {
+engine::MeshData WindmillTower(const PropLook& look) {
     engine::MeshData m;
-    m.Append(MB::Cylinder(1.1f, 6.0f, 8, Vec4(0.92f, 0.88f, 0.8f, 1.0f), 0.7f), At({0, 3.0f, 0}));
-    m.Append(MB::Cylinder(0.95f, 1.2f, 8, Red, 0.0f), At({0, 6.6f, 0}));
-    m.Append(MB::Box({0.6f, 1.0f, 0.1f}, Wood), At({0, 0.5f, 1.0f}));
+    m.Append(MB::Cylinder(1.1f, 6.0f, 8, look.wall, 0.7f), At({0, 3.0f, 0}));
+    m.Append(MB::Cylinder(0.95f, 1.2f, 8, look.roof, 0.0f), At({0, 6.6f, 0}));
+    m.Append(MB::Box({0.6f, 1.0f, 0.1f}, look.wood), At({0, 0.5f, 1.0f}));
+    m.Append(MB::Box({0.45f, 0.45f, 0.1f}, Dark), At({0, 3.6f, 0.85f}));
     return m;
 }
 
-engine::MeshData WindmillBlades() {
+engine::MeshData WindmillBlades(const PropLook& look) {
     engine::MeshData m;
     m.Append(MB::Sphere(0.25f, 4, 8, Dark), At({0, 0, 0}));
     for (int i = 0; i < 4; ++i) {
         auto q = glm::angleAxis(glm::half_pi<float>() * i, Vec3(0, 0, 1));
-        m.Append(MB::Box({0.5f, 2.6f, 0.05f}, White), At(q * Vec3(0, 1.6f, 0), q));
-        m.Append(MB::Box({0.08f, 2.8f, 0.08f}, Wood), At(q * Vec3(0, 1.5f, 0), q));
+        m.Append(MB::Box({0.5f, 2.6f, 0.05f}, glm::mix(look.wall, White, 0.5f)), At(q * Vec3(0, 1.6f, 0), q));
+        m.Append(MB::Box({0.08f, 2.8f, 0.08f}, look.wood), At(q * Vec3(0, 1.5f, 0), q));
     }
     return m;
+}
+
+// A hazard filling its box (half size in course metres, centred on the object) and the ground's
+// depth, in view axes: a pool with a foam line, a bed of spikes, or a dark pit with a rim.
+engine::MeshData HazardMesh(const HazardLook& look, Vec2 half) {
+    engine::MeshData m;
+    // Course z: up to just behind the ground's front face, so the ground around a pit hides the rest.
+    const float front = 0.85f, back = 2.8f;
+    const float depth = front + back, zMid = -(back - front) * 0.5f;
+    const Vec2 size = half * 2.0f;
+    switch (look.kind) {
+    case HazardKind::Water:
+        m.Append(MB::Box({size.x, size.y, depth}, look.colour), At({0, 0, zMid}));
+        m.Append(MB::Box({size.x, 0.06f, depth}, glm::mix(look.colour, look.accent, 0.45f)),
+                 At({0, half.y - 0.03f, zMid}));
+        // Foam along the near edge and a few floating flecks.
+        m.Append(MB::Box({size.x, 0.08f, 0.12f}, look.accent), At({0, half.y, front - 0.06f}));
+        for (float x = -half.x + 0.7f; x < half.x - 0.3f; x += std::max(1.3f, size.x / 40.0f))
+            m.Append(MB::Box({0.5f, 0.03f, 0.25f}, look.accent),
+                     At({x, half.y + 0.01f, zMid + std::sin(x) * 0.8f}));
+        break;
+    case HazardKind::Spikes: {
+        m.Append(MB::Box({size.x, size.y * 0.4f, depth}, Shade(look.colour, 0.55f)),
+                 At({0, -half.y * 0.6f, zMid}));
+        // However wide the hazard, a few hundred spikes at most: one cone and one tip, copied.
+        const float step = std::max(0.55f, size.x / 60.0f);
+        const float h = size.y * 0.85f + 0.35f;
+        const engine::MeshData spike = MB::Cylinder(0.2f, h * 0.7f, 6, look.colour, 0.1f);
+        const engine::MeshData tip = MB::Cylinder(0.1f, h * 0.3f, 6, look.accent, 0.0f);
+        int row = 0;
+        for (float z = front - 0.3f; z > -back + 0.2f; z -= 0.7f, ++row) {
+            for (float x = -half.x + step * (0.5f + 0.5f * (row % 2)); x < half.x; x += step) {
+                m.Append(spike, At({x, -half.y + h * 0.35f, z}));
+                m.Append(tip, At({x, -half.y + h * 0.85f, z}));
+            }
+        }
+        break;
+    }
+    case HazardKind::Pit:
+        m.Append(MB::Box({size.x, size.y, depth}, look.colour), At({0, 0, zMid}));
+        for (float x : {-half.x, half.x})
+            m.Append(MB::Box({0.25f, size.y + 0.1f, depth}, look.accent), At({x, 0.05f, zMid}));
+        for (float x = -half.x + 0.5f; x < half.x; x += std::max(0.9f, size.x / 60.0f))
+            m.Append(MB::Cylinder(0.05f, 0.5f, 4, look.accent, 0.0f), At({x, half.y + 0.2f, front - 0.2f}));
+        break;
+    }
+    return m;
+}
+
+void SetLook(engine::Object* o, const engine::MeshData& mesh) {
+    auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (r)
+        r->SetMesh(MakeMesh(o->GetWorld(), mesh.FlatShaded()));
 }
 
 } // namespace
 
 std::string GameItemPath(const std::string& name) {
     return "GameItem/" + name;
+}
+
+const std::vector<std::string>& GameItemNames() {
+    static const std::vector<std::string> names = {"StartPoint", "FinishPoint", "CheckPoint", "Coin",
+                                                   "Looping",    "DeadZone",    "Tree",       "Rock",
+                                                   "Windmill",   "Sign"};
+    return names;
+}
+
+float PropReach(const std::string& name, const engine::Vec3& rotationDegrees) {
+    // How far each look reaches along x and z unturned, and how tall it is, whatever the theme (the
+    // windmill's sails sweep wide in x, a sign board is thin).
+    Vec3 size(0.0f);
+    if (name == "Tree")
+        size = {1.3f, 4.6f, 1.3f};
+    else if (name == "Rock")
+        size = {1.2f, 1.1f, 1.0f};
+    else if (name == "Windmill")
+        size = {3.1f, 9.3f, 1.15f};
+    else if (name == "Sign")
+        size = {0.85f, 2.0f, 0.1f};
+    const Vec3& r = rotationDegrees;
+    bool finite = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
+    if (!finite || std::abs(std::remainder(r.x, 360.0f)) > 1.0f ||
+        std::abs(std::remainder(r.z, 360.0f)) > 1.0f)
+        return std::max({size.x, size.y, size.z}); // tipped over: it may reach its full height toward us
+    float yaw = glm::radians(r.y);
+    return std::abs(size.x * std::sin(yaw)) + std::abs(size.z * std::cos(yaw));
 }
 
 engine::MeshData LoopingRingMesh(float radius, float width, float thickness, float zCentre) {
@@ -210,30 +312,77 @@ void RegisterGameItems(engine::Resources& resources) {
         auto* loop = root.AddComponent<Looping2D>();
         engine::Object* mesh = root.GetWorld().CreateObject("LoopingMesh", &root);
         engine::MaterialPtr material = LitMaterial(0.15f);
-        // Mostly behind the riding plane, so the track never hides the rider inside it.
-        AddMesh(*mesh, LoopingRingMesh(Looping2D::Radius, 2.3f, 0.35f, -0.65f), material);
+        // The near side is cut away: the track starts behind the bike's width, so the rider is in
+        // front of the ring all the way round, entering and leaving included.
+        AddMesh(*mesh,
+                LoopingRingMesh(Looping2D::Radius, LoopingTrackWidth, 0.35f,
+                                -(LoopingNearEdge + LoopingTrackWidth * 0.5f)),
+                material);
         loop->loopingMesh = mesh;
     });
     resources.RegisterTemplate(GameItemPath("DeadZone"), [](engine::Object& root) {
         root.AddComponent<engine::Rigidbody>(
             engine::BodyDef{.layer = BikeLayers::Obstacle, .interpolates = false});
-        root.AddComponent<ColliderShapes>()->shapes.push_back(ColliderShapes::Box({200.0f, 1.0f}));
+        root.AddComponent<ColliderShapes>()->shapes.push_back(
+            ColliderShapes::Box({DeadZoneHalfWidth, DeadZoneHalfHeight}));
+        // A sensor a little larger than the solid box: a wheel touching the hazard ends the run too.
+        engine::Object* touch = root.GetWorld().CreateObject("Touch", &root);
+        AddSensor(*touch, ColliderShapes::Box({DeadZoneHalfWidth + 0.05f, DeadZoneHalfHeight + 0.1f}));
+        touch->AddComponent<DeadZone>();
     });
     resources.RegisterTemplate(GameItemPath("Tree"),
                                [](engine::Object& root) { Visual(root, "Tree", TreeMesh()); });
     resources.RegisterTemplate(GameItemPath("Rock"),
-                               [](engine::Object& root) { Visual(root, "Rock", RockMesh()); });
+                               [](engine::Object& root) { Visual(root, "Rock", RockMesh({})); });
     resources.RegisterTemplate(GameItemPath("Sign"),
-                               [](engine::Object& root) { Visual(root, "Board", SignBoard()); });
+                               [](engine::Object& root) { Visual(root, "Board", SignBoard({})); });
     resources.RegisterTemplate(GameItemPath("Windmill"), [](engine::Object& root) {
-        Visual(root, "Tower", WindmillTower());
+        Visual(root, "Tower", WindmillTower({}));
         engine::Object* blades = root.GetWorld().CreateObject("Blades", &root);
         blades->SetLocalPosition({0, 5.6f, 0.95f});
-        AddMesh(*blades, WindmillBlades().FlatShaded(), LitMaterial(0.05f));
+        AddMesh(*blades, WindmillBlades({}).FlatShaded(), LitMaterial(0.05f));
         auto* spin = blades->AddComponent<Rotate>();
         spin->axis = Vec3(0, 0, 1);
         spin->degreesPerSecond = 60.0f;
     });
+}
+
+void DressItems(engine::Object& objects, const packages::terrain::TerrainTheme& theme) {
+    engine::World& world = objects.GetWorld();
+    if (!CanDraw(world))
+        return; // headless: nothing is drawn, so nothing to dress
+    for (size_t i = 0; i < objects.ChildCount(); ++i) {
+        engine::Object* item = objects.Child(i);
+        if (!item || item->IsDestroyed())
+            continue;
+        const std::string& name = item->Name();
+        if (name == "StartPoint") {
+            // The start banner in the theme's paint; the finish stays chequered everywhere.
+            SetLook(item->FindChild("Gate"), Gate(White, theme.props.paint, White, false));
+        } else if (name == "Tree" && !theme.foliageSettings.empty()) {
+            // The theme's own tree: a palm on the beach, a lollipop in candy land.
+            SetLook(item->FindChild("Tree"),
+                    ToViewMesh(packages::terrain::BuildPlantMesh(theme.foliageSettings[0])));
+        } else if (name == "Rock") {
+            SetLook(item->FindChild("Rock"), RockMesh(theme.props));
+        } else if (name == "Sign") {
+            SetLook(item->FindChild("Board"), SignBoard(theme.props));
+        } else if (name == "Windmill") {
+            SetLook(item->FindChild("Tower"), WindmillTower(theme.props));
+            SetLook(item->FindChild("Blades"), WindmillBlades(theme.props));
+        } else if (name == "DeadZone") {
+            Vec2 half(2.5f, 0.5f);
+            if (auto* shapes = item->GetComponent<ColliderShapes>(); shapes && !shapes->shapes.empty())
+                half = shapes->shapes.front().halfSize;
+            engine::Object* look = item->FindChild("Look");
+            if (!look) {
+                look = world.CreateObject("Look", item);
+                AddMesh(*look, HazardMesh(theme.hazard, half).FlatShaded(), LitMaterial(0.3f));
+            } else {
+                SetLook(look, HazardMesh(theme.hazard, half));
+            }
+        }
+    }
 }
 
 } // namespace game

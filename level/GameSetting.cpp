@@ -2,8 +2,11 @@
 
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Showcase.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "shell/AudioController.h"
@@ -11,7 +14,10 @@
 #include "shell/UIToast.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <malloc.h>
+#include <vector>
 
 namespace game {
 
@@ -28,13 +34,31 @@ void SwapIcon::Show(bool on) {
 }
 
 const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLevels() {
+    // Low is made for a software rasteriser: no multisampling (it would cost more than the rest of
+    // the frame), full scale (a smaller scene costs an extra target and an upscale), light worked out
+    // per vertex, half the plants. Each level above costs more than the one below it, also where the
+    // driver caps multisampling below 8 (a software rasteriser stops at 4): Ultra's backdrop picture
+    // is full size.
     static const std::array<QualityLevel, maxQuality> levels = {{
-        {1, 0.75f, 0.5f},
-        {2, 0.85f, 0.75f},
-        {4, 1.0f, 1.0f},
-        {8, 1.0f, 1.0f},
+        {.msaaSamples = 1,
+         .renderScale = 1.0f,
+         .foliageDensity = 0.5f,
+         .backdropScale = 0.25f,
+         .vertexLighting = true},
+        {.msaaSamples = 2, .renderScale = 1.0f, .foliageDensity = 0.75f, .backdropScale = 0.25f},
+        {.msaaSamples = 4, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 0.5f},
+        {.msaaSamples = 8, .renderScale = 1.0f, .foliageDensity = 1.0f, .backdropScale = 1.0f},
     }};
     return levels;
+}
+
+engine::RendererDef GameSetting::RendererOf(const QualityLevel& q) {
+    engine::RendererDef def;
+    def.msaaSamples = q.msaaSamples;
+    def.renderScale = q.renderScale;
+    def.backdropScale = q.backdropScale;
+    def.vertexLighting = q.vertexLighting;
+    return def;
 }
 
 bool GameSetting::DebugTapsAllowed() {
@@ -57,14 +81,85 @@ void GameSetting::ApplyQuality(World& world, int index) {
     const QualityLevel& q = QualityLevels()[appliedIndex];
     if (auto* render = world.GetSystem<RenderSystem>())
         if (Renderer* renderer = render->GetRenderer())
-            renderer->SetQuality(q.msaaSamples, q.renderScale);
+            renderer->SetQuality(RendererOf(q));
     Log::Info("[GameSetting] Quality " + lstQuality[appliedIndex]);
     OnQualityApplied.Raise(q);
 }
 
+void GameSetting::SetSessionQuality(World& world, int index) {
+    if (auto* applied = world.GetSystem<AppliedQuality>())
+        applied->session = index < 0 ? -1 : std::clamp(index, 0, maxQuality - 1);
+}
+
+void GameSetting::SetAutoChooseQuality(World& world, bool on) {
+    if (auto* applied = world.GetSystem<AppliedQuality>())
+        applied->autoChoose = on;
+}
+
 void GameSetting::ApplyStoredQuality(World& world) {
+    const AppliedQuality* applied = world.GetSystem<AppliedQuality>();
+    if (applied && applied->session >= 0) {
+        ApplyQuality(world, applied->session);
+        return;
+    }
     DataManager* dm = DataManager::Instance();
+    auto* render = world.GetSystem<RenderSystem>();
+    if (applied && applied->autoChoose && dm && render && render->GetRenderer()) {
+        Settings& settings = Settings::Shared();
+        if (!settings.HasKey(MeasuredQualityKey)) {
+            const int chosen = MeasureQuality(world);
+            Log::Info("[GameSetting] Measured the quality levels: " +
+                      lstQuality[static_cast<size_t>(chosen)]);
+            dm->_player.quality = StoredOfIndex(chosen);
+            dm->Save();
+            settings.SetInt(MeasuredQualityKey, chosen);
+            if (FileResult saved = settings.Save(); !saved.Ok())
+                Log::Warning("[GameSetting] Measured quality not remembered: " + saved.message);
+        }
+    }
     ApplyQuality(world, IndexOfStored(dm ? dm->_player.quality : 3));
+}
+
+int GameSetting::MeasureQuality(World& world, double frameBudget) {
+    auto* render = world.GetSystem<RenderSystem>();
+    Renderer* renderer = render ? render->GetRenderer() : nullptr;
+    if (!renderer)
+        return 0;
+    const PixelSize size = render->GetVideo().DrawableSize();
+    Showcase probe((Resources::ContentRoot() / "fonts").string());
+    if (!probe.Ok()) {
+        Log::Warning("[GameSetting] No quality probe (" + probe.Error() + "): Low");
+        return 0;
+    }
+    const RendererDef before = renderer->Quality();
+    const bool kept = renderer->KeepsFrame();
+    renderer->SetKeepFrame(true); // drawn aside, never shown
+    int chosen = 0;
+    for (int i = 0; i < maxQuality; ++i) {
+        renderer->SetQuality(RendererOf(QualityLevels()[static_cast<size_t>(i)]));
+        std::vector<double> times;
+        for (int frame = 0; frame < 10; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            probe.Step(1.0f / 60.0f);
+            probe.Draw(*renderer, size.width, size.height);
+            renderer->Finish();
+            if (frame >= 2) // the first frames compile shaders and fill caches
+                times.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        Log::Info("[GameSetting] " + lstQuality[static_cast<size_t>(i)] + " probe " +
+                  std::to_string(static_cast<int>(median * 1000.0 + 0.5)) + " ms");
+        if (median > frameBudget)
+            break;
+        chosen = i;
+    }
+    renderer->SetKeepFrame(kept);
+    renderer->SetQuality(before);
+    // The probe's scene, text and shaders are gone again: their pages go back too.
+    malloc_trim(0);
+    return chosen;
 }
 
 void GameSetting::OnEnable() {

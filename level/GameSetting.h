@@ -5,7 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -17,19 +19,26 @@ class World;
 
 namespace game {
 
-// What one graphics quality level turns on. The renderer takes the multisampling and the render
-// scale; the course builder reads the foliage share when it plants a course.
+// What one graphics quality level turns on. The renderer takes the multisampling, the render
+// scale, the backdrop picture's share of the view and per-vertex lighting; the course builder reads
+// the foliage share when it plants a course.
 struct QualityLevel {
     int msaaSamples = 4;
     float renderScale = 1.0f;
     float foliageDensity = 1.0f;
+    float backdropScale = 0.25f;
+    bool vertexLighting = false;
 };
 
-// The quality level a world has put on its renderer, for the course builder (0..3). The level
-// content registration adds it to the world.
+// The quality level a world has put on its renderer, for the course builder (0..3), and how the
+// world chooses it. The level content registration adds it to the world.
 class AppliedQuality : public engine::System {
 public:
     int index = 2;
+    // This run only (the command line's --quality, 0..3): nothing is stored. -1: none.
+    int session = -1;
+    // The first start on a machine measures the levels (see GameSetting::ApplyStoredQuality).
+    bool autoChoose = false;
 };
 
 // An icon that swaps between two looks (sound on and off, buttons and steering...).
@@ -60,6 +69,7 @@ public:
     static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
                                                                           "High Quality", "Ultra Quality"};
     static const std::array<QualityLevel, maxQuality>& QualityLevels();
+    static engine::RendererDef RendererOf(const QualityLevel& q);
 
     // For whoever lays out by them (the HUD's button side, the course builder's foliage share).
     static inline engine::Event<DriveDirect> OnDriveDirectChanged;
@@ -96,8 +106,20 @@ public:
     static int StoredOfIndex(int index) { return IndexOfStored(index + 1) + 1; }
     // Puts a level 0..3 on the world's renderer and remembers it for the course builder.
     static void ApplyQuality(engine::World& world, int index);
-    // The profile's stored level, as at start-up.
+    // The profile's stored level, as at start-up (or the one set for this session). With
+    // the world's automatic choice (AppliedQuality::autoChoose), the first start on a machine (no measured
+    // level in the stored settings) first measures the levels, stores the highest that holds 60 fps in the
+    // profile and remembers that it did.
     static void ApplyStoredQuality(engine::World& world);
+    // This run only (the command line's --quality): nothing is stored. The world's choice, held
+    // by its AppliedQuality (GameWorldDef::sessionQuality and autoChooseQuality set them).
+    static void SetSessionQuality(engine::World& world, int index);
+    static void ClearSessionQuality(engine::World& world) { SetSessionQuality(world, -1); }
+    static void SetAutoChooseQuality(engine::World& world, bool on);
+    static constexpr const char* MeasuredQualityKey = "graphics.quality.measured";
+    // The highest level whose probe frame (the engine's showcase: lit scene, particles, a HUD) at
+    // the window's size takes at most frameBudget seconds; Low when none does. Needs a renderer.
+    static int MeasureQuality(engine::World& world, double frameBudget = 1.0 / 60.0);
     // What the world has applied (level 2 in a world that has applied none).
     static int AppliedIndex(const engine::World& world);
     static const QualityLevel& Applied(const engine::World& world) {

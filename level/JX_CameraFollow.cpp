@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "level/LevelRules.h"
 #include "level/LevelView.h"
 
@@ -25,12 +26,26 @@ void JX_CameraFollow::AddSample(engine::Vec2 velocity) {
     count = std::min(count + 1, Samples);
 }
 
-float JX_CameraFollow::MeanSpeed() const {
+engine::Vec2 JX_CameraFollow::MeanVelocity() const {
     // An unfilled ring counts its empty slots as standing still, so a start eases in too.
     engine::Vec2 sum(0.0f);
     for (const engine::Vec2& v : samples)
         sum += v;
-    return glm::length(sum / static_cast<float>(Samples));
+    return sum / static_cast<float>(Samples);
+}
+
+float JX_CameraFollow::MeanSpeed() const {
+    return glm::length(MeanVelocity());
+}
+
+engine::Vec2 JX_CameraFollow::LookAhead() const {
+    // Ahead along the whole mean; up and down along the latest half of it, so a drop's landing comes
+    // into view while the bike is still high above it.
+    engine::Vec2 recent(0.0f);
+    for (int i = 1; i <= Samples / 2; ++i)
+        recent += samples[static_cast<size_t>((next - i + Samples) % Samples)];
+    recent /= static_cast<float>(Samples / 2);
+    return CameraLookAhead({MeanVelocity().x, recent.y});
 }
 
 engine::Vec3 JX_CameraFollow::Offset() const {
@@ -45,6 +60,8 @@ void JX_CameraFollow::Step() {
     // step's position then), so the camera never freezes.
     engine::Vec3 torso(target->RenderPosition(), 0.0f);
     camera->SetPosition(ToView(torso + Offset()));
+    if (auto* lens = camera->GetComponent<engine::Camera>())
+        lens->view.lensShift = LookAhead();
 }
 
 } // namespace game

@@ -13,7 +13,7 @@ namespace game {
 
 // Keeps the course camera beside the rider's torso: a little above it and pulled back further
 // the faster the rider has been going lately (the mean of the last 30 velocity samples). The
-// camera's rotation is never touched.
+// camera's rotation is never touched; its lens leads the picture toward where the bike is going.
 class JX_CameraFollow {
 public:
     static constexpr int Samples = 30;
@@ -27,8 +27,11 @@ public:
     // A sample of the torso's velocity; Step() takes one from the body itself.
     void AddSample(engine::Vec2 velocity);
     float MeanSpeed() const;
+    engine::Vec2 MeanVelocity() const;
     // The offset from the torso in course space for the current samples.
     engine::Vec3 Offset() const;
+    // The lens shift for the current samples (see CameraLookAhead).
+    engine::Vec2 LookAhead() const;
     void Reset();
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -14,6 +15,7 @@
 #include "level/GameSetting.h"
 #include "level/LevelController.h"
 #include "level/LevelObjects.h"
+#include "level/LevelRules.h"
 #include "level/LevelView.h"
 #include "packages/bike/BikeLayers.h"
 #include "packages/bridge/Bridge25D.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 namespace game {
 
@@ -93,12 +96,12 @@ private:
 void Level::Awake() {
     if (themes.empty()) {
         auto path = engine::Resources::Resolve("themes/themes.json");
-        if (path) {
-            ThemeReadResult read = LoadThemeFile(path->string());
-            if (read.Ok())
-                themes = std::move(read.themes);
-            else
-                engine::Log::Warning("[Level] " + read.error);
+        ThemeReadResult read = LoadThemeFile(path ? path->string() : std::string("themes/themes.json"));
+        if (read.Ok()) {
+            themes = std::move(read.themes);
+        } else {
+            engine::Log::Error("[Level] " + read.error + "; the course wears the built-in theme");
+            themes = {BuiltInTheme()};
         }
     }
     if (!camera)
@@ -180,8 +183,16 @@ void Level::CreateObjects() {
             skipped.push_back(o.Name);
             continue;
         }
-        engine::Object* item =
-            resources.Instantiate(path, nullptr, ToView(o.Position), ViewRotation(o.Rotation));
+        // Course files may be hand-written: a prop that would stand over the riding plane is moved
+        // back so it can never cover the rider.
+        Vec3 at = o.Position;
+        if (float reach = PropReach(o.Name, o.Rotation); reach > 0.0f && at.z < RiderClearance + reach) {
+            engine::Log::Warning("[Level] " + o.Name + " at x " +
+                                 std::to_string(static_cast<int>(std::lround(at.x))) +
+                                 " stood over the riding plane; moved behind it");
+            at.z = RiderClearance + reach;
+        }
+        engine::Object* item = resources.Instantiate(path, nullptr, ToView(at), ViewRotation(o.Rotation));
         if (!item) {
             skipped.push_back(o.Name);
             continue;
@@ -250,6 +261,8 @@ void Level::GenMesh(const std::string& themeName, bool replace) {
         if (auto* r = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr)
             r->SetMaterial(loopMaterial);
     }
+    if (objects)
+        DressItems(*objects, *t);
     if (!meshes || !plants)
         return;
     meshes->material = t->material.name;
@@ -280,7 +293,16 @@ void Level::PlantFoliage(float share, bool replace) {
     const Outline& outline = generator->CombinedOutline();
     if (!outline.Empty())
         plants->SetCourseRange(outline.Min().x, outline.Max().x);
+    // Courses may be hand-written: trees and bushes never stand over the riding plane, only low grass
+    // in front of it, on the ground.
+    plants->clearance.enabled = true;
+    plants->clearance.behind = RiderClearance;
+    plants->clearance.front = std::max(t->ground.frontDepth - 0.1f, 0.0f);
     plants->GenerateAll(replace);
+    for (size_t i = 0; i < plants->Moved().size() && i < plants->sets.size(); ++i)
+        if (int n = plants->Moved()[i]; n > 0)
+            engine::Log::Warning("[Level] " + std::to_string(n) + " " + plants->sets[i].name +
+                                 " stood over the riding plane; moved behind it");
     planted = true;
     BuildFoliageVisuals();
 }
@@ -307,6 +329,9 @@ void Level::OnMeshes() {
         AddMesh(*part, ToViewMesh(m), material);
     }
     isReady = true;
+    // Building the course freed far more than it keeps (curves, outlines, mesh copies, the shaders'
+    // compile scratch): hand those pages back before the ride rather than carry them through it.
+    malloc_trim(0);
 }
 
 void Level::BuildFoliageVisuals() {
@@ -382,8 +407,10 @@ void Level::BuildBackdrop(const TerrainTheme& t) {
         hills.Append(HillStrip(minX, maxX, base, top, r.z, r.height, r.seed,
                                glm::mix(t.ground.surfaceColour, haze, r.share)));
     engine::Object* far = GetWorld().CreateObject("Hills", backdrop);
+    far->SetLayer(BackdropLayer);
     AddMesh(*far, hills, UnlitMaterial());
     engine::Object* clouds = GetWorld().CreateObject("Clouds", backdrop);
+    clouds->SetLayer(BackdropLayer);
     AddMesh(*clouds,
             Clouds(minX, maxX, 200.0f, top + 60.0f, glm::mix(engine::Vec4(1.0f), haze, 0.15f)).FlatShaded(),
             UnlitMaterial());
@@ -401,10 +428,14 @@ void Level::ApplySky(const TerrainTheme& t) {
         return;
     if (!sky)
         sky = GetWorld().CreateObject("Sky", camera);
+    sky->SetLayer(BackdropLayer);
+    if (auto* view = camera->GetComponent<engine::Camera>())
+        view->backdropMask |= 1u << BackdropLayer;
     sky->SetLocalPosition({0, 0, 900.0f});
     if (auto* old = sky->GetComponent<engine::MeshRenderer>())
         engine::World::Destroy(old);
-    AddMesh(*sky, SkyBackdrop(t.sky, 2400.0f, 1100.0f), UnlitMaterial());
+    // Wide enough for the follow view's wide lens with its lead.
+    AddMesh(*sky, SkyBackdrop(t.sky, 6400.0f, 2800.0f), UnlitMaterial());
 }
 
 void Level::SetupCamera(engine::Rigidbody* torso) {
@@ -417,6 +448,54 @@ void Level::SetupCamera(engine::Rigidbody* torso) {
 void Level::LateUpdate() {
     if (!isZoom && following)
         follow.Step();
+    UpdateOverviewView();
+}
+
+namespace {
+
+// A pin pointing down at the bike, big and bright enough to find from the overview.
+engine::MeshData MarkerPin() {
+    namespace MB = engine::MeshBuilder;
+    const engine::Vec4 fill{1.0f, 0.78f, 0.1f, 1.0f}, rim{0.1f, 0.08f, 0.12f, 1.0f};
+    engine::MeshData m;
+    auto down = glm::angleAxis(glm::pi<float>(), Vec3(1, 0, 0));
+    auto at = [](Vec3 p, engine::Quat q) {
+        return glm::translate(engine::Mat4(1.0f), p) * glm::mat4_cast(q);
+    };
+    // The dark copy sits behind and larger: an outline against any sky.
+    m.Append(MB::Cylinder(0.62f, 1.5f, 12, rim, 0.0f), at({0, 0.7f, -0.8f}, down));
+    m.Append(MB::Sphere(0.7f, 6, 12, rim), at({0, 1.65f, -0.8f}, glm::identity<engine::Quat>()));
+    m.Append(MB::Cylinder(0.5f, 1.3f, 12, fill, 0.0f), at({0, 0.75f, 0.0f}, down));
+    m.Append(MB::Sphere(0.56f, 6, 12, fill), at({0, 1.65f, 0.0f}, glm::identity<engine::Quat>()));
+    m.Append(MB::Sphere(0.22f, 4, 8, rim), at({0, 1.7f, 0.5f}, glm::identity<engine::Quat>()));
+    return m;
+}
+
+} // namespace
+
+void Level::UpdateOverviewView() {
+    auto* lens = camera ? camera->GetComponent<engine::Camera>() : nullptr;
+    if (lens && (isZoom || overviewBlend > 0.0f)) {
+        lens->view.fieldOfView = glm::mix(CameraFieldOfView, OverviewFieldOfView, overviewBlend);
+        lens->view.lensShift = savedLens * (1.0f - overviewBlend);
+    }
+    const bool show = overviewBlend > 0.0f && following && follow.target;
+    if (!show) {
+        if (marker)
+            marker->SetActive(false);
+        return;
+    }
+    if (!marker) {
+        marker = GetWorld().CreateObject("OverviewMarker", &GetObject());
+        AddMesh(*marker, MarkerPin().FlatShaded(), UnlitMaterial());
+    }
+    marker->SetActive(true);
+    Vec3 torso(follow.target->RenderPosition(), 0.0f);
+    // Sized by the distance to the camera, so it reads the same from any overview point.
+    float distance = glm::length(ToView(torso) - camera->Position());
+    float size = std::max(distance * 0.03f, 0.5f) * overviewBlend;
+    marker->SetPosition(ToView(torso + Vec3(0.0f, 1.2f + size * 0.2f, 0.0f)));
+    marker->SetLocalScale(Vec3(size));
 }
 
 void Level::ZoomeMap() {
@@ -436,29 +515,52 @@ void Level::ZoomeMap() {
             .SetTarget(cam)
             .SetDelay(delay);
     };
+    // The lens goes with the move: the overview's narrower field and no lead.
+    auto blend = [this, tweens, cam](float to, float delay) {
+        tweens
+            ->To<float>([this] { return overviewBlend; }, [this](float b) { overviewBlend = b; }, to,
+                        ZoomTime)
+            .SetTarget(cam)
+            .SetDelay(delay)
+            .SetEase(engine::Ease::InOutSine);
+    };
     if (!isZoom) {
         isZoom = true;
         savedPosition = camera->LocalPosition();
         savedRotation = camera->LocalRotation();
+        if (overviewBlend <= 0.0f)
+            if (auto* lens = camera->GetComponent<engine::Camera>())
+                savedLens = lens->view.lensShift;
         Vec3 overview = ToView(data.CameraZoom);
         if (!tweens) {
             camera->SetLocalPosition(overview);
             camera->SetLocalRotation(LevelViewRotation());
+            overviewBlend = 1.0f;
+            UpdateOverviewView();
             return;
         }
         engine::DOLocalMove(*camera, overview, ZoomTime).SetDelay(ZoomDelay).SetEase(engine::Ease::InOutSine);
         rotate(LevelViewRotation(), ZoomDelay);
+        blend(1.0f, ZoomDelay);
     } else {
         if (!tweens) {
             camera->SetLocalPosition(savedPosition);
             camera->SetLocalRotation(savedRotation);
             isZoom = false;
+            overviewBlend = 0.0f;
+            UpdateOverviewView();
             return;
         }
         engine::DOLocalMove(*camera, savedPosition, ZoomTime)
             .SetEase(engine::Ease::InOutSine)
-            .OnComplete([this] { isZoom = false; });
+            .OnComplete([this] {
+                isZoom = false;
+                overviewBlend = 0.0f;
+                if (auto* lens = camera ? camera->GetComponent<engine::Camera>() : nullptr)
+                    lens->view.fieldOfView = CameraFieldOfView;
+            });
         rotate(savedRotation, 0.0f);
+        blend(0.0f, 0.0f);
     }
 }
 

@@ -36,6 +36,8 @@ public:
     static constexpr float ZoomTime = 1.0f;
     static constexpr float ZoomDelay = 0.1f;
     static inline const char* FoliageNames[3] = {"Trees", "Bushes", "Grass"};
+    // The sky, the far hills and the clouds: the course camera draws this layer as its backdrop.
+    static constexpr int BackdropLayer = 20;
 
     // The themes the course may wear; the first is the fallback. Bridges always wear AUTUMN.
     std::vector<packages::terrain::TerrainTheme> themes;
@@ -66,6 +68,10 @@ public:
     // Glides to the whole-course overview, or back when it is open.
     void ZoomeMap();
     bool IsZoom() const { return isZoom; }
+    // How far the view has gone toward the overview: 0 in the follow view, 1 in the overview.
+    float OverviewBlend() const { return overviewBlend; }
+    // The pin over the bike that shows in the overview (null until the first overview).
+    engine::Object* OverviewMarker() const { return marker; }
 
     const packages::terrain::TerrainLevelData& Data() const { return data; }
     const std::vector<engine::Object*>& Loopings() const { return loopings; }
@@ -89,6 +95,7 @@ private:
     void BuildFoliageVisuals();
     void ApplySky(const packages::terrain::TerrainTheme& t);
     void BuildBackdrop(const packages::terrain::TerrainTheme& t);
+    void UpdateOverviewView();
 
     packages::terrain::TerrainLevelData data;
     engine::Object* terrain = nullptr;
@@ -119,6 +126,9 @@ private:
     JX_CameraFollow follow;
     engine::Vec3 savedPosition{0.0f};
     engine::Quat savedRotation{1, 0, 0, 0};
+    engine::Vec2 savedLens{0.0f};
+    float overviewBlend = 0.0f;
+    engine::Object* marker = nullptr;
 };
 
 } // namespace game

@@ -3,7 +3,10 @@
 #include "data/Catalogues.h"
 #include "data/Model.h"
 #include "engine/core/Resources.h"
+#include "level/GameItems.h"
 #include "level/LevelController.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -62,6 +65,36 @@ std::optional<LevelData> LoadLevelCatalogue(std::string* error) {
         return std::nullopt;
     }
     return read.value;
+}
+
+packages::terrain::CourseReadResult LoadPlayableCourse(const std::string& path) {
+    packages::terrain::CourseReadResult read = packages::terrain::LoadCourseFile(path);
+    if (!read.Ok())
+        return read;
+    auto fail = [&](const std::string& member, const std::string& problem) {
+        packages::terrain::CourseReadResult r;
+        r.error = path + ": " + member + ": " + problem;
+        return r;
+    };
+    if (read.data->Shapes.empty() || read.data->Shapes[0].CombinationType != 0)
+        return fail("Shapes", "the first shape must add ground (CombinationType 0)");
+    bool start = false, finish = false;
+    const std::vector<std::string>& names = GameItemNames();
+    for (size_t i = 0; i < read.data->Objects.size(); ++i) {
+        const std::string& name = read.data->Objects[i].Name;
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            std::string known;
+            for (const std::string& n : names)
+                known += (known.empty() ? "" : ", ") + n;
+            return fail("Objects[" + std::to_string(i) + "].Name",
+                        "\"" + name + "\" is no course template (" + known + ")");
+        }
+        start = start || name == "StartPoint";
+        finish = finish || name == "FinishPoint";
+    }
+    if (!start || !finish)
+        return fail("Objects", start ? "no FinishPoint" : "no StartPoint");
+    return read;
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packages/terrain/CourseFile.h"
+
 #include <optional>
 #include <string>
 
@@ -21,5 +23,10 @@ std::optional<LevelAddress> ParseLevelAddress(const std::string& text, std::stri
 
 // Loads content/catalogues/levels.json; nothing (and the errors in *error) when it cannot.
 std::optional<LevelData> LoadLevelCatalogue(std::string* error = nullptr);
+
+// A course file as a rider brings it: read with the shipped courses' bounds, then every object
+// must name a course template and there must be a start and a finish. Errors name the file and
+// the member ("<file>: Objects[3].Name: ...").
+packages::terrain::CourseReadResult LoadPlayableCourse(const std::string& path);
 
 } // namespace game

@@ -285,7 +285,7 @@ void LevelController::RespawnBike() {
     packages::bike::IBikeInput* source =
         inputOverride ? inputOverride : static_cast<packages::bike::IBikeInput*>(hud);
     if (autopilot) {
-        pilot = std::make_unique<packages::bike::Autopilot>(b);
+        pilot = std::make_unique<packages::bike::Autopilot>(b, autopilotSettings);
         source = pilot.get();
     }
     b.SetInputSource(source);

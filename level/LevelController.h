@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "level/LevelRules.h"
+#include "packages/bike/Autopilot.h"
 #include "packages/bike/BikeConfig.h"
 #include "packages/terrain/TerrainLevelData.h"
 
@@ -111,6 +112,7 @@ public:
     packages::bike::IBikeInput* inputOverride = nullptr;
     // The autopilot rides each spawned bike instead of the player.
     bool autopilot = false;
+    packages::bike::AutopilotSettings autopilotSettings;
     packages::bike::Autopilot* Pilot() const { return pilot.get(); }
 
     LevelController();

@@ -108,6 +108,15 @@ void CharacterCollider::OnEnter(const engine::TriggerEvent&) {
         StartRoutine(controller->CrashCar());
 }
 
+void DeadZone::OnEnter(const engine::TriggerEvent& other) {
+    auto* controller = LevelController::instance();
+    packages::bike::BikeAndCharacter* bike = controller ? controller->bikeAndCharacter : nullptr;
+    if (!bike)
+        return;
+    if (auto* rider = bike->GetObject().GetComponentInChildren<CharacterCollider>(true))
+        rider->OnEnter(other);
+}
+
 void Rotate::Start() {
     angles = GetObject().EulerAngles();
     started = true;

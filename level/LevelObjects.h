@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Body.h"
+#include "level/CourseConstants.h"
 #include "packages/bike/TriggerFilter.h"
 
 #include <vector>
@@ -78,6 +79,13 @@ public:
     void Reset() { bikeDisconnect = false; }
 };
 
+// A hazard (water, spikes, a pit floor): the bike or the rider touching it ends the run as a
+// crash, the same way the rider's own crash check does.
+class DeadZone : public engine::Behaviour, public packages::bike::ITriggerReceiver {
+public:
+    void OnEnter(const engine::TriggerEvent& other) override;
+};
+
 // Spins its object about the world y axis on the game clock.
 class Rotate : public engine::Behaviour {
 public:
@@ -107,7 +115,7 @@ private:
 // once it has come over the top and back down, is let out along the ground.
 class Looping2D : public engine::Behaviour {
 public:
-    static constexpr float Radius = 7.0f;
+    static constexpr float Radius = LoopingRadius;
     engine::Object* loopingMesh = nullptr;
     engine::Collider* ring = nullptr;
 

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "level/GameItems.h"
+#include "level/LevelBenchmark.h"
 #include "level/LevelController.h"
 #include "level/RaceScene.h"
 #include "shell/RouteController.h"
@@ -80,6 +81,12 @@ void InstallLevelPlay(engine::World& world, const LevelPlayDef& def) {
         };
         if (def.directLevel)
             o->AddComponent<DirectLevelStart>(*def.directLevel);
+        if (def.benchmark && def.directLevel) {
+            auto* run = o->AddComponent<BenchmarkRun>();
+            run->levelName =
+                std::to_string(def.directLevel->mode) + ":" + std::to_string(def.directLevel->id);
+            run->headless = def.headless;
+        }
     });
     seams.AddSceneContent(scenes::Race, "level", [](engine::Scene& scene) { BuildRaceScene(scene, false); });
     seams.startLevel = [] { return StartSelectedLevel(); };

@@ -15,6 +15,9 @@ struct LevelPlayDef {
     bool autopilot = false;
     // Go straight from the garage into this level once, at start-up.
     std::optional<LevelAddress> directLevel;
+    // Times the direct level's run and prints one line (see BenchmarkRun), then quits.
+    bool benchmark = false;
+    bool headless = false;
 };
 
 // Plugs level play into the game's shell: the level controller in "0_MainScene", the course

@@ -101,9 +101,19 @@ bool IsUpsideDown(float angleDegrees) {
 }
 
 engine::Vec3 CameraOffset(float meanSpeed) {
-    // The pull-back grows with speed; capped so a long fall does not drag the camera away.
-    float f = std::min(std::abs(meanSpeed) / 13.0f, 2.0f);
+    // The speed factor is 0 at rest and 1 at 13 m/s; above that the camera keeps pulling back.
+    float f = std::isfinite(meanSpeed) ? std::abs(meanSpeed) / 13.0f : 0.0f;
     return {0.0f, 1.0f + 1.0f * f, -3.5f - 2.0f * f};
+}
+
+engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity) {
+    if (!std::isfinite(meanVelocity.x) || !std::isfinite(meanVelocity.y))
+        return engine::Vec2(0.0f);
+    float ahead = std::clamp(meanVelocity.x / 13.0f, -1.0f, 1.0f) * CameraLeadX;
+    float below = meanVelocity.y < 0.0f ? std::max(meanVelocity.y / 7.0f, -1.0f) * CameraLeadDown
+                                        : std::min(meanVelocity.y / 13.0f, 1.0f) * CameraLeadUp;
+    // Travelling right puts the bike left of the middle; falling puts it above the middle.
+    return {ahead, below};
 }
 
 float EngineTargetPitch(float speed, float maxSpeed) {

@@ -67,8 +67,24 @@ private:
 // |angle mod 360 - 180| < 30
 bool IsUpsideDown(float angleDegrees);
 
-// Camera offset from the rider's torso for a mean torso speed in units per second.
+// Camera offset from the rider's torso for a mean torso speed in units per second: (0, 1, -3.5) at
+// rest, 1 m higher and 2 m further back per 13 m/s, without a cap.
 engine::Vec3 CameraOffset(float meanSpeed);
+
+// The course camera's lens. At rest, 3.5 m from the riding plane, a vertical field of 100 degrees
+// frames the 2.1 m bike at about 14 % of a 16:9 screen, with room to see the ground ahead.
+constexpr float CameraFieldOfView = 100.0f;
+// The overview keeps a narrower lens: courses place their overview point for it.
+constexpr float OverviewFieldOfView = 60.0f;
+// How far the picture leads the bike, in halves of the screen: ahead along the travel at a mean
+// speed of 13 m/s, below while falling at 7 m/s (a drop's landing is far below), above while
+// climbing at 13 m/s; capped at those speeds.
+constexpr float CameraLeadX = 0.4f;
+constexpr float CameraLeadDown = 0.85f;
+constexpr float CameraLeadUp = 0.2f;
+// The lens shift for the torso's mean velocity: the bike sits behind the middle of the screen so
+// the ground it is heading for (a jump's landing) is in view.
+engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity);
 // Engine loop pitch the sound eases toward: 0.75 at rest up to 2 at top speed.
 float EngineTargetPitch(float speed, float maxSpeed);
 // One step of the pitch easing.

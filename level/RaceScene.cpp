@@ -14,6 +14,7 @@
 #include "level/GameSetting.h"
 #include "level/Level.h"
 #include "level/LevelController.h"
+#include "level/LevelRules.h"
 #include "level/LevelView.h"
 #include "level/UIIngame.h"
 #include "packages/bike/BikeLayers.h"
@@ -54,7 +55,7 @@ void BuildRaceScene(engine::Scene& scene, bool startRun) {
         cameraObject->AddComponent<engine::Camera>();
     }
     auto* camera = cameraObject->GetComponent<engine::Camera>();
-    camera->view.fieldOfView = 60.0f;
+    camera->view.fieldOfView = CameraFieldOfView;
     camera->view.nearPlane = 0.3f;
     camera->view.farPlane = 1500.0f;
     camera->view.clearColor = {0.55f, 0.75f, 0.95f, 1.0f};

@@ -13,16 +13,22 @@ void UIInit::Awake() {
     ClaimInstance(SingletonRule::LastWins);
     // At creation rather than on the first frame: the very first save (during the data load) may
     // already find the disk full.
-    if (DataManager* dm = DataManager::Instance()) {
-        Listen(dm->DiskFullAction, [this] { OnDiskFull(); });
-        diskFullHooked = true;
-    }
+    HookSaveEvents();
+}
+
+void UIInit::HookSaveEvents() {
+    DataManager* dm = DataManager::Instance();
+    if (!dm || diskFullHooked)
+        return;
+    Listen(dm->DiskFullAction, [this] { OnDiskFull(); });
+    Listen(dm->SaveFailedAction, [this] { OnSaveFailed(); });
+    Listen(dm->ProfileUnreadableAction, [this] { OnProfileUnreadable(); });
+    diskFullHooked = true;
 }
 
 void UIInit::Start() {
+    HookSaveEvents();
     if (DataManager* dm = DataManager::Instance()) {
-        if (!diskFullHooked)
-            Listen(dm->DiskFullAction, [this] { OnDiskFull(); });
         Listen(dm->OnUnlockMode, [this](int mode) { OnUnlockMode(mode); });
     }
     UIManager::ShowPopup<UILoading>(true);
@@ -48,6 +54,14 @@ void UIInit::OnUnlockMode(int mode) {
 
 void UIInit::OnDiskFull() {
     UIToast::Toast(DiskFullText);
+}
+
+void UIInit::OnSaveFailed() {
+    UIToast::Toast(SaveFailedText);
+}
+
+void UIInit::OnProfileUnreadable() {
+    UIToast::Toast(ProfileUnreadableText);
 }
 
 void UIInit::LoadingAds(bool show) {

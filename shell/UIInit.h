@@ -14,6 +14,10 @@ public:
     static constexpr const char* RewardNotReadyText = "Video not available. Please try again later";
     static constexpr const char* DiskFullText =
         "Disk full. Clean your device storage or game data will be lost";
+    static constexpr const char* SaveFailedText =
+        "Progress cannot be saved: the game's data folder cannot be written";
+    static constexpr const char* ProfileUnreadableText =
+        "Your saved progress could not be read. It was kept aside and a new profile started";
 
     void Awake() override;
     void Start() override;
@@ -22,6 +26,8 @@ public:
     void OnRewardNotReady();
     void OnUnlockMode(int mode);
     void OnDiskFull();
+    void OnSaveFailed();
+    void OnProfileUnreadable();
     // The app-open wait veil: over whatever is up, or away again.
     void LoadingAds(bool show);
     void OnClaimRewardLuckyBox(std::int32_t gold, std::int32_t blueprints);
@@ -31,6 +37,7 @@ public:
     static std::string UnlockModeText(const std::string& modeName);
 
 private:
+    void HookSaveEvents();
     bool diskFullHooked = false;
 };
 

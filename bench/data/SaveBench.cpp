@@ -1,8 +1,11 @@
 // Save and load of a full profile: every shipped catalogue item and all 70 levels.
 #include "data/Catalogues.h"
+#include "data/DataManager.h"
 #include "data/FileDataHelper.h"
 #include "data/SaveFormat.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Settings.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -11,9 +14,12 @@
 
 namespace {
 
+std::filesystem::path ContentFolder() {
+    return engine::Resources::ContentRoot() / "catalogues";
+}
+
 game::PlayerModel FullProfile() {
-    const auto folder = engine::Resources::ContentRoot() / "catalogues";
-    const auto catalogues = game::LoadCatalogues(folder);
+    const auto catalogues = game::LoadCatalogues(ContentFolder());
     if (!catalogues.Ok())
         std::abort();
     const game::Catalogues& c = *catalogues.value;
@@ -68,6 +74,36 @@ void LoadProfileFile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(LoadProfileFile)->Unit(benchmark::kMicrosecond);
+
+// What a save costs the frame thread in the game: the data manager rebuilds the eight lists from
+// its working copies and hands a copy of the profile to the background writer, which encodes,
+// fsyncs and renames on its own thread. The target is at most 100 us per save.
+void FrameThreadSave(benchmark::State& state) {
+    const bool background = state.range(0) != 0;
+    engine::Log::SetConsole(false);
+    static const auto catalogues = game::LoadCatalogues(ContentFolder());
+    char pattern[] = "/tmp/crestline-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    engine::Settings settings(folder / "settings.json");
+    game::DataManagerDef def;
+    def.catalogues = &*catalogues.value;
+    def.saveFolder = folder;
+    def.saveName = "game";
+    def.settings = &settings;
+    def.backgroundSaves = background;
+    {
+        game::DataManager dm(def);
+        dm.LoadData();
+        dm.FlushSaves();
+        for (auto _ : state) {
+            dm._player.currentGold++;
+            dm.Save();
+        }
+        dm.FlushSaves(); // after the timed loop
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(FrameThreadSave)->ArgName("background")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

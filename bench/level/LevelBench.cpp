@@ -8,6 +8,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
 #include "engine/ui/UISystem.h"
+#include "level/GameSetting.h"
 #include "level/Level.h"
 #include "level/LevelAddress.h"
 #include "level/LevelController.h"
@@ -17,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
 
@@ -52,6 +55,12 @@ const packages::terrain::TerrainLevelData& LargestCourse() {
         return best;
     }();
     return largest;
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct Session {
@@ -130,28 +139,38 @@ void BM_BuildLargestCourse(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLargestCourse)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
-// Arguments: multisampling and render scale in percent (the quality levels of the settings).
+// A drawn level frame at 1280x720, HUD included, at each quality level of the settings
+// (argument: 0 Low .. 3 Ultra). Low must hold 60 fps on one llvmpipe thread.
 void BM_RenderedLevelFrame(benchmark::State& state) {
     Session s(Level(0, 5), true);
     if (!s.render || !s.render->GetRenderer()) {
         state.SkipWithError("no offscreen GL");
         return;
     }
-    s.render->GetRenderer()->SetQuality(static_cast<int>(state.range(0)),
-                                        static_cast<float>(state.range(1)) / 100.0f);
+    const int quality = static_cast<int>(state.range(0));
+    GameSetting::ApplyQuality(*s.world, quality);
+    state.SetLabel(GameSetting::lstQuality[static_cast<size_t>(quality)]);
     for (int i = 0; i < 120; ++i)
         s.world->Step(1.0 / 60.0);
-    for (auto _ : state)
+    glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
         s.world->Step(1.0 / 60.0);
+        // A whole frame each, not just its submission.
+        glFinish();
+    }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = s.render->GetRenderer()->Stats().drawCalls;
+    state.counters["triangles"] = s.render->GetRenderer()->Stats().triangles;
+    // Every thread's time, the rasteriser's included: steadier than the wall clock on a busy machine.
+    state.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RenderedLevelFrame)
-    ->Args({4, 100})
-    ->Args({1, 100})
-    ->Args({1, 50})
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(120)
+    ->Iterations(240)
     ->UseRealTime();
 
 } // namespace

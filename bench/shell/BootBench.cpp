@@ -76,4 +76,57 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The garage frame drawn offscreen at 1280x720 (the turntable, the bike, the garage screen), run
+// with LP_NUM_THREADS=1 for the one-thread software budget.
+static void BM_GarageFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("crestline-garage-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    Settings settings(folder / "settings.json");
+    VideoDef videoDef;
+    videoDef.backend = VideoBackend::Offscreen;
+    videoDef.vsync = false;
+    VideoResult video = CreateVideo(videoDef);
+    if (!video.video) {
+        state.SkipWithError(video.error.c_str());
+        return;
+    }
+    {
+        // The shell alone, as the boot benchmark builds it.
+        game::GameWorldDef def;
+        def.video = video.video.get();
+        def.web = false;
+        def.levelPlay = false;
+        def.levelScreens = false;
+        def.network = NetworkReachability::NotReachable;
+        def.appVersion = "1.0.0";
+        def.shellDef.data.saveFolder = folder;
+        def.shellDef.data.settings = &settings;
+        std::unique_ptr<World> built = game::BuildGameWorld(def);
+        World& world = *built;
+        auto* render = world.GetSystem<RenderSystem>();
+        world.Time().SetTimeScale(60.0f);
+        for (int n = 0; n < 100000; ++n) {
+            world.Step(1.0 / 60);
+            auto* garage = game::UIManager::GetUI<game::UIGarage>();
+            if (garage && garage->IsShow())
+                break;
+        }
+        world.Time().SetTimeScale(1.0f);
+        for (int i = 0; i < 60; ++i)
+            world.Step(1.0 / 60);
+        render->GetRenderer()->Finish();
+        for (auto _ : state) {
+            world.Step(1.0 / 60);
+            render->GetRenderer()->Finish();
+        }
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+
 BENCHMARK_MAIN();

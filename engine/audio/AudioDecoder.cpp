@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDecoder.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -237,17 +239,12 @@ PcmResult DecodeAudio(std::span<const uint8_t> bytes) {
 }
 
 PcmResult DecodeAudioFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail(path.string() + ": cannot read (" + ec.message() + ")");
-    if (size > MaxAudioFileBytes)
+    const auto bytes = ReadFileBytes(path, MaxAudioFileBytes);
+    if (bytes.result.error == FileError::TooLarge)
         return Fail(path.string() + ": file is too large");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return Fail(path.string() + ": cannot read");
-    PcmResult r = DecodeAudio(bytes);
+    if (!bytes.Ok())
+        return Fail(path.string() + ": cannot read (" + bytes.result.message + ")");
+    PcmResult r = DecodeAudio(bytes.value);
     if (!r.Ok())
         r.error = path.string() + ": " + r.error;
     return r;

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,33 @@
 #include <vector>
 
 namespace engine {
+
+std::string EscapeForLog(std::string_view text, std::size_t maxBytes) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    // Malformed bytes come back from the decoder as U+FFFD and are written as such.
+    for (char32_t c : DecodeUtf8(text.substr(0, maxBytes))) {
+        if (c == U'"' || c == U'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == U'\n') {
+            out += "\\n";
+        } else if (c == U'\r') {
+            out += "\\r";
+        } else if (c == U'\t') {
+            out += "\\t";
+        } else if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+            out += "\\x";
+            out += Hex[(c >> 4) & 15];
+            out += Hex[c & 15];
+        } else {
+            out += EncodeUtf8(std::u32string_view(&c, 1));
+        }
+    }
+    if (text.size() > maxBytes)
+        out += "...";
+    return out;
+}
 
 namespace {
 struct LogState {

@@ -34,6 +34,11 @@ public:
     static void RemoveSink(int id);
 };
 
+// Text taken from a file or a peer, made safe for one log line: quotes, backslashes, control
+// characters and bytes that are not UTF-8 are escaped (\", \\, \n, \x1b), and anything past
+// maxBytes of the input is cut off with "..." so a hostile file cannot flood or forge the log.
+std::string EscapeForLog(std::string_view text, std::size_t maxBytes = 80);
+
 // Collects lines while alive; for tests that assert on what the game logged.
 class LogCapture {
 public:

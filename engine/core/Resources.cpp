@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -100,18 +101,10 @@ std::optional<std::vector<unsigned char>> Resources::LoadBytes(std::string_view 
         Log::Warning("[Resources] Invalid resource path \"" + std::string(path) + "\"");
         return std::nullopt;
     }
-    std::error_code ec;
-    auto size = std::filesystem::file_size(*full, ec);
-    if (ec || size > MaxAssetBytes)
+    auto bytes = ReadFileBytes(*full, MaxAssetBytes);
+    if (!bytes.Ok())
         return std::nullopt;
-    std::ifstream in(*full, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in)
-        return std::nullopt;
-    return bytes;
+    return std::move(bytes.value);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

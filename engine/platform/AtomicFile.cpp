@@ -1,5 +1,8 @@
 #include "engine/platform/AtomicFile.h"
 
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -83,6 +86,26 @@ bool CopyFileContents(const std::string& from, const std::string& to, int& error
     return ok;
 }
 
+// A temp or backup name taken by something that is not a regular file (left by a crash, another
+// program or a hand) would block every save. A link, FIFO or device node is only a name and goes; a
+// folder may hold someone's files and is moved aside instead.
+FileResult ClearTheWay(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return FileResult::Success();
+    if (S_ISDIR(st.st_mode)) {
+        auto moved = Files::MoveAside(name, ".in-the-way");
+        if (!moved.Ok())
+            return moved.result;
+        Log::Warning("[AtomicFile] A folder stood at " + name + "; moved to " + moved.value.string());
+        return FileResult::Success();
+    }
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+        return FileResult::FromErrno(FileStage::Open, errno, name);
+    Log::Warning("[AtomicFile] Removed " + name + ", which was not a regular file");
+    return FileResult::Success();
+}
+
 // Makes "<name>.bak" hold the current target. A hard link costs nothing; filesystems without links get a
 // copy.
 FileResult MakeBackup(const std::string& target, const std::string& backup) {
@@ -94,6 +117,8 @@ FileResult MakeBackup(const std::string& target, const std::string& backup) {
     }
     if (!S_ISREG(st.st_mode))
         return FileResult::Success();
+    if (FileResult clear = ClearTheWay(backup); !clear.Ok())
+        return clear;
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
         return FileResult::FromErrno(FileStage::Backup, errno, backup);
     if (::link(target.c_str(), backup.c_str()) == 0)
@@ -156,6 +181,8 @@ FileResult AtomicFile::Write(const std::filesystem::path& path, std::span<const 
     const std::string target = path.string();
     const std::string temp = TempPath(path).string();
 
+    if (FileResult clear = ClearTheWay(temp); !clear.Ok())
+        return clear;
     int fd = OpenRetry(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return FileResult::FromErrno(FileStage::Open, errno, temp);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
 
 #include <filesystem>
 

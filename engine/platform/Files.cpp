@@ -3,85 +3,13 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
-
-namespace {
-
-template <typename Buffer>
-FileValue<Buffer> ReadCapped(const std::filesystem::path& path, std::size_t maxBytes) {
-    FileValue<Buffer> out;
-    const std::string name = path.string();
-    int fd;
-    do {
-        // Non-blocking so a FIFO planted in place of a file cannot stall the game; cleared below.
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        out.result = FileResult::FromErrno(FileStage::Open, errno, name);
-        return out;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        out.result = FileResult::FromErrno(FileStage::Read, errno, name);
-        ::close(fd);
-        return out;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        out.result.error = FileError::Io;
-        out.result.stage = FileStage::Read;
-        out.result.message = "read failed for " + name + ": not a regular file";
-        ::close(fd);
-        return out;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    auto tooLarge = [&] {
-        out.value.clear();
-        out.result.error = FileError::TooLarge;
-        out.result.stage = FileStage::Read;
-        out.result.message =
-            "read failed for " + name + ": larger than " + std::to_string(maxBytes) + " bytes";
-        ::close(fd);
-        return out;
-    };
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return tooLarge();
-    out.value.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[16384];
-    for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            out.result = FileResult::FromErrno(FileStage::Read, errno, name);
-            out.value.clear();
-            ::close(fd);
-            return out;
-        }
-        if (got == 0)
-            break;
-        // The file may have grown since fstat.
-        if (out.value.size() + static_cast<std::size_t>(got) > maxBytes)
-            return tooLarge();
-        out.value.insert(out.value.end(), chunk, chunk + got);
-    }
-    ::close(fd);
-    return out;
-}
-
-} // namespace
-
-FileValue<std::string> Files::ReadText(const std::filesystem::path& path, std::size_t maxBytes) {
-    return ReadCapped<std::string>(path, maxBytes);
-}
-
-FileValue<std::vector<std::uint8_t>> Files::ReadBinary(const std::filesystem::path& path,
-                                                       std::size_t maxBytes) {
-    return ReadCapped<std::vector<std::uint8_t>>(path, maxBytes);
-}
 
 FileResult Files::WriteText(const std::filesystem::path& path, std::string_view text) {
     return AtomicFile::Write(path, text);
@@ -89,6 +17,48 @@ FileResult Files::WriteText(const std::filesystem::path& path, std::string_view 
 
 FileResult Files::WriteBinary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     return AtomicFile::Write(path, bytes);
+}
+
+FileValue<std::filesystem::path> Files::MoveAside(const std::filesystem::path& path,
+                                                  const std::string& suffix) {
+    FileValue<std::filesystem::path> out;
+    for (int n = 0; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += suffix;
+        if (n > 0)
+            aside += "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            out.value = aside;
+            return out;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            out.result = FileResult::FromErrno(FileStage::Rename, errno, path.string());
+            return out;
+        }
+        // A filesystem without the no-replace rename: look first, then rename.
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0)
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            out.result = FileResult::FromErrno(FileStage::Rename, errno, path.string());
+            return out;
+        }
+        out.value = aside;
+        return out;
+    }
+    out.result = FileResult::FromErrno(FileStage::Rename, EEXIST, path.string());
+    return out;
+}
+
+std::string Files::FileStamp(std::int64_t unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    ::gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%SZ", &utc);
+    return text;
 }
 
 bool Files::Exists(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -59,7 +60,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
         return "top level is not an object";
     for (const auto& [name, member] : doc.items())
         if (name != "version" && name != "entries")
-            return "unknown member \"" + name + "\"";
+            return "unknown member \"" + EscapeForLog(name) + "\"";
     auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() || version->get<long long>() != FormatVersion)
         return "missing or unsupported \"version\"";
@@ -69,7 +70,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
     if (entries->size() > MaxEntries)
         return "more than " + std::to_string(MaxEntries) + " entries";
     for (const auto& [key, entry] : entries->items()) {
-        const std::string where = "entry \"" + key.substr(0, 64) + "\"";
+        const std::string where = "entry \"" + EscapeForLog(key, 64) + "\"";
         if (key.empty() || key.size() > Settings::MaxKeyBytes)
             return "entry key empty or too long";
         if (!entry.is_object() || entry.size() != 1)
@@ -104,7 +105,7 @@ std::string ParseSettings(std::string_view text, Entries& out) {
                 return where + " string is too long";
             out.emplace(key, value.get<std::string>());
         } else {
-            return where + " has unknown type \"" + type.substr(0, 32) + "\"";
+            return where + " has unknown type \"" + EscapeForLog(type, 32) + "\"";
         }
     }
     return {};
@@ -157,14 +158,15 @@ void Settings::Load() {
                      "); using empty settings");
         return;
     }
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
-    if (std::rename(file.c_str(), aside.c_str()) == 0)
-        Log::Warning("[Settings] " + file.string() + " is corrupt (" + problem + "); moved aside to " +
-                     aside.string() + ", starting with empty settings");
+    // Like an unreadable save: kept under a name of its own, never over an earlier corrupt copy.
+    Log::Error("[Settings] " + file.string() + " is corrupt: " + problem);
+    const auto moved = Files::MoveAside(file, ".corrupt-" + Files::FileStamp(std::time(nullptr)));
+    if (moved.Ok())
+        Log::Warning("[Settings] Unreadable file kept as " + moved.value.string() +
+                     "; starting with empty settings");
     else
-        Log::Warning("[Settings] " + file.string() + " is corrupt (" + problem +
-                     "); could not move it aside, starting with empty settings");
+        Log::Warning("[Settings] Cannot move " + file.string() + " aside (" + moved.result.message +
+                     "); starting with empty settings");
 }
 
 bool Settings::AcceptKey(std::string_view key) const {

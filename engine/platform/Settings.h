@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
 
 #include <filesystem>
 #include <map>
@@ -13,7 +13,8 @@ namespace engine {
 
 // The stored key-value settings (consent answers, SDK flags and the like): whole numbers, floats and
 // texts by key, kept as a small JSON file. Changes live in memory until Save(). A file that cannot
-// be read as settings is logged, moved aside as "<file>.corrupt" and replaced by empty settings.
+// be read as settings is logged, moved aside as "<file>.corrupt-<utc>" (never over an earlier one) and
+// replaced by empty settings.
 class Settings {
 public:
     static constexpr const char* FileName = "settings.json";

@@ -54,6 +54,42 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+} // namespace
+
+bool IsServiceUrlAllowed(std::string_view url) {
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return false;
+    const bool https = StartsWithNoCase(url, "https://");
+    if (!https && !StartsWithNoCase(url, "http://"))
+        return false;
+    std::string_view rest = url.substr(https ? 8 : 7);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string_view::npos)
+        return false;
+    if (https)
+        return true;
+    std::string_view host = authority;
+    if (host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view after = host.substr(close + 1);
+        if (!after.empty() && after.front() != ':')
+            return false;
+        host = host.substr(0, close + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    std::string lower(host);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower == "127.0.0.1" || lower == "localhost" || lower == "[::1]";
+}
+
+namespace {
+
 std::string ValidateRequest(const WebRequestDef& request) {
     if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://"))
         return "only http and https URLs are allowed";

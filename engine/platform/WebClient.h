@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -23,6 +24,11 @@ enum class WebResult {
 };
 
 const char* ToString(WebResult result);
+
+// For addresses the game takes from its content or settings (a service to call): https to any host,
+// or plain http only to this machine (127.0.0.1, localhost, [::1]), as local tests serve it. No user
+// name or password in the address, no blanks or control characters.
+bool IsServiceUrlAllowed(std::string_view url);
 
 struct WebRequestDef {
     std::string url;

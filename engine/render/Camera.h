@@ -14,6 +14,9 @@ public:
     CameraView view;
     // Objects on layer n are drawn when bit n is set.
     unsigned cullingMask = ~0u;
+    // Of those, objects on layer n with bit n set here are the far backdrop: drawn first into a
+    // small picture behind the rest (see Renderer::Render), redrawn only when the view moves.
+    unsigned backdropMask = 0;
     // Draws into this target instead of the frame (thumbnails); not owned.
     RenderTarget* target = nullptr;
 

@@ -16,7 +16,11 @@ glm::mat4 CameraView::ProjectionMatrix(float aspect) const {
         float w = h * aspect;
         return glm::ortho(-w, w, -h, h, nearPlane, farPlane);
     }
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+    glm::mat4 p =
+        glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+    p[2][0] = lensShift.x;
+    p[2][1] = lensShift.y;
+    return p;
 }
 
 glm::vec3 CameraView::Position() const {

@@ -21,6 +21,10 @@ struct CameraView {
     // Part of the target drawn into, 0..1, origin bottom-left.
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     int depth = 0; // cameras render in ascending depth
+    // Moves the picture's centre off the view axis (a shifted lens), in halves of the screen: x 0.3
+    // shows the point on the axis 30 % of the half-width left of the centre. Position and
+    // rotation stay as they are.
+    glm::vec2 lensShift{0.0f};
 
     void SetTransform(const glm::mat4& worldFromCamera) { view = glm::inverse(worldFromCamera); }
     void LookAt(const glm::vec3& eye, const glm::vec3& target, const glm::vec3& up = {0.0f, 1.0f, 0.0f});

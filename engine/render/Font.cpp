@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -49,13 +50,15 @@ Font::LoadResult Font::Load(const std::string& path) {
         result.error = "FreeType is not available";
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = "font file not found: " + path;
+    auto bytes = ReadFileBytes(path, ReadCap::Font);
+    if (!bytes.Ok()) {
+        result.error = bytes.result.error == FileError::NotFound
+                           ? "font file not found: " + path
+                           : "font file unreadable: " + bytes.result.message;
         return result;
     }
     std::unique_ptr<Font> font(new Font());
-    font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->data.assign(bytes.value.begin(), bytes.value.end());
     FT_Face face = nullptr;
     if (font->data.empty() ||
         FT_New_Memory_Face(lib, font->data.data(), static_cast<FT_Long>(font->data.size()), 0, &face) != 0) {

@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -96,7 +98,13 @@ ImageResult LoadPng(const std::string& path) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    const auto bytes = ReadFileBytes(path, ReadCap::Image);
+    if (!bytes.Ok()) {
+        result.error = "could not read image " + path + ": " + bytes.result.message;
+        return result;
+    }
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.value.data(), static_cast<int>(bytes.value.size()), &w, &h, &channels, 4);
     if (data == nullptr) {
         const char* reason = stbi_failure_reason();
         result.error = "could not read image " + path + ": " + (reason != nullptr ? reason : "unknown");

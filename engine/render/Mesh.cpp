@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <limits>
@@ -120,6 +121,8 @@ void Mesh::Upload(const MeshData& data) {
     }
     glBindVertexArray(0);
     indexCount = static_cast<int>(data.indices.size());
+    static std::atomic<std::uint64_t> uploads{0};
+    revision = ++uploads;
     data.Bounds(boundsMin, boundsMax);
 }
 

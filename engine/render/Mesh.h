@@ -43,6 +43,9 @@ public:
     void Upload(const MeshData& data);
     void Draw() const;
     int IndexCount() const { return indexCount; }
+    // Different for every upload of every mesh in the process: tells a cached picture of a mesh
+    // that it changed, even when a new mesh took the place of an old one in memory.
+    std::uint64_t Revision() const { return revision; }
     const glm::vec3& BoundsMin() const { return boundsMin; }
     const glm::vec3& BoundsMax() const { return boundsMax; }
 
@@ -51,6 +54,7 @@ private:
     unsigned vbo = 0;
     unsigned ibo = 0;
     int indexCount = 0;
+    std::uint64_t revision = 0;
     size_t vertexCapacity = 0;
     size_t indexCapacity = 0;
     glm::vec3 boundsMin{0.0f};

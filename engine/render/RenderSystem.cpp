@@ -85,6 +85,10 @@ void RenderSystem::OnRender() {
         batch->Clear();
         return;
     }
+    // The overlay is drawn over the shown frame but never into a screenshot: while it is up the
+    // frame is kept apart from the window. The offscreen backend always keeps it: it exists for
+    // screenshots, and its surface's driver takes more memory for every frame drawn straight in.
+    renderer->SetKeepFrame(keepFrame || overlay.Visible() || video.Backend() == VideoBackend::Offscreen);
     renderer->BeginFrame(size.width, size.height);
 
     std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
@@ -96,11 +100,14 @@ void RenderSystem::OnRender() {
         const std::vector<ParticleSystem*> particles = world.FindObjectsOfType<ParticleSystem>();
         for (Camera* camera : cameras) {
             list.Clear();
+            backdropList.Clear();
             for (MeshRenderer* r : meshes) {
                 const Object& o = r->GetObject();
+                const unsigned bit = 1u << (o.Layer() & 31);
                 if (r->IsActiveAndEnabled() && r->GetMesh() && r->GetMaterial() &&
-                    (camera->cullingMask & (1u << (o.Layer() & 31))) != 0) {
-                    list.Add(*r->GetMesh(), *r->GetMaterial(), o.LocalToWorld());
+                    (camera->cullingMask & bit) != 0) {
+                    RenderList& into = (camera->backdropMask & bit) != 0 ? backdropList : list;
+                    into.Add(*r->GetMesh(), *r->GetMaterial(), o.LocalToWorld());
                 }
             }
             for (ParticleSystem* p : particles) {
@@ -109,9 +116,11 @@ void RenderSystem::OnRender() {
                     list.AddParticles(p->emitter, *p->material);
                 }
             }
-            renderer->Render(camera->CurrentView(), list, lighting, camera->target);
+            renderer->Render(camera->CurrentView(), list, lighting, camera->target,
+                             backdropList.Empty() ? nullptr : &backdropList);
         }
         list.Clear();
+        backdropList.Clear();
     }
     DrawUi.Raise(*batch);
     renderer->RenderUi(*batch);

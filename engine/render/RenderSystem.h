@@ -36,6 +36,10 @@ public:
     void RequestScreenshot(const std::string& path) { screenshotPath = path; }
     const std::string& LastScreenshotError() const { return screenshotError; }
     int FramesDrawn() const { return framesDrawn; }
+    // Frames go straight into the window's back buffer. This keeps each one in an offscreen target
+    // instead, readable after it was shown (a screenshot taken after the last frame, a test that
+    // reads the frame after World::Step).
+    void SetKeepFrame(bool keep) { keepFrame = keep; }
 
     void OnRender() override;
     void OnEndFrame() override;
@@ -47,9 +51,11 @@ private:
     std::unique_ptr<Batch2D> batch;
     DebugOverlay overlay;
     RenderList list;
+    RenderList backdropList;
     std::string screenshotPath;
     std::string screenshotError;
     int framesDrawn = 0;
+    bool keepFrame = false;
 };
 
 } // namespace engine

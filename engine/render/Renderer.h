@@ -26,6 +26,7 @@ struct Lighting {
     glm::vec3 fogColor{0.08f, 0.09f, 0.12f};
     float fogStart = 0.0f; // fogEnd <= fogStart: no fog
     float fogEnd = 0.0f;
+    bool operator==(const Lighting&) const = default;
 };
 
 // What one camera draws this frame. Items refer to meshes and materials owned elsewhere, which must
@@ -73,18 +74,28 @@ struct RendererDef {
     static constexpr int AutoMsaa = 0;
     int msaaSamples = AutoMsaa; // quality knob: 1 (off), 2, 4, 8
     float renderScale = 1.0f;   // quality knob: the 3D scene renders at this share of the window size
+    // Quality knob: the backdrop (a camera's far layers) is drawn into a picture of this share of
+    // the view's size, softened and stretched behind the scene; the softness reads as distance haze.
+    float backdropScale = 0.25f;
+    // Quality knob: lit materials work their light out per vertex instead of per pixel.
+    bool vertexLighting = false;
 };
 
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int uiDrawCalls = 0;
+    int backdropRedraws = 0;
 };
 
 // Draws render lists through cameras. A frame: BeginFrame, Render per camera (opaque, then
 // transparent back to front), RenderUi (the 2D batch on top, at full resolution), EndFrame (shows
-// it). The frame is kept in an offscreen target, so a screenshot is the exact frame, without
-// anything drawn after EndFrame such as the debug overlay.
+// it). By default the frame is kept in an offscreen target, so a screenshot is the exact frame,
+// without anything drawn after EndFrame such as the debug overlay, readable even after the window
+// was presented, and any size may be drawn. With SetKeepFrame(false) the frame goes straight into
+// the window's back buffer (the size must then be the window's drawable size), one full-screen
+// copy fewer; CaptureFrame then reads the back buffer, which is only valid before it is shown.
+// Either way a multisampled or scaled scene goes through its own target first.
 class Renderer {
 public:
     explicit Renderer(const RendererDef& def = {});
@@ -93,17 +104,29 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool Valid() const { return valid; }
+    void SetQuality(const RendererDef& quality);
+    // Only these two knobs; the others stay.
     void SetQuality(int msaaSamples, float renderScale);
+    const RendererDef& Quality() const { return def; }
     int MsaaSamples() const { return def.msaaSamples; }
     float RenderScale() const { return def.renderScale; }
+    float BackdropScale() const { return def.backdropScale; }
+    void SetKeepFrame(bool keep);
+    bool KeepsFrame() const { return keepFrame; }
+    // True on a software rasteriser (needs a current context).
+    static bool SoftwareRasteriser();
 
     void BeginFrame(int width, int height);
-    // Into the frame (target null) or into a texture target such as a thumbnail.
+    // Into the frame (target null) or into a texture target such as a thumbnail. A backdrop list
+    // is drawn first into a small picture (kept while the view and its items stand still) that
+    // fills the view behind everything in list, in place of the colour clear.
     void Render(const CameraView& camera, const RenderList& list, const Lighting& lighting,
-                RenderTarget* target = nullptr);
+                RenderTarget* target = nullptr, const RenderList* backdrop = nullptr);
     void RenderUi(Batch2D& batch);
     // Copies the frame to the window's framebuffer.
     void EndFrame();
+    // Waits until everything drawn so far is done (for timing).
+    void Finish();
 
     Image CaptureFrame();
     // Writes the current frame as PNG; returns an error text, empty on success.
@@ -114,18 +137,42 @@ public:
 
 private:
     void PrepareTargets(int width, int height);
-    void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect);
+    // With backdropPicture the backdrop picture goes behind the opaque items, before the transparent ones.
+    void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect,
+                   bool backdropPicture = false);
+    void DrawBackdropQuad();
     void ApplyMaterial(const Material& m, const glm::mat4& model);
     void ComposeScene();
     void ClearFrame();
+    void BindFrame() const;
+    void DrawBackdropPicture(const CameraView& camera, const RenderList& backdrop, const Lighting& lighting,
+                             int width, int height);
 
     RendererDef def;
     bool valid = false;
     std::unique_ptr<Shader> meshShader;
     std::unique_ptr<Shader> unlitShader;
+    std::unique_ptr<Shader> vertexLitShader;
+    std::unique_ptr<Shader> pictureShader;
+    std::unique_ptr<Shader> softenShader;
     const Shader* currentShader = nullptr;
     std::unique_ptr<RenderTarget> sceneTarget;
-    std::unique_ptr<RenderTarget> frameTarget;
+    std::unique_ptr<RenderTarget> frameTarget; // only while the frame is kept
+    std::unique_ptr<RenderTarget> backdropTarget;
+    std::unique_ptr<RenderTarget> backdropSoft; // what is shown: the picture softened
+    struct BackdropCache {
+        bool valid = false;
+        glm::vec4 clearColor{0.0f};
+        Lighting lighting;
+        struct Item {
+            std::uint64_t meshRevision;
+            Material material; // by value: materials change in place
+            glm::mat4 modelViewProjection;
+            double probeDepth; // the item's centre in the picture's depth range; NaN for none
+        };
+        std::vector<Item> items;
+    } backdropCache;
+    bool keepFrame = true;
     bool sceneDirty = false;
     bool frameCleared = false;
     int frameWidth = 0;

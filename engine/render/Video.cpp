@@ -3,11 +3,30 @@
 #include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 namespace engine {
 
 namespace {
+
+// The GL driver (and the libraries it pulls in) is loaded with the context and unloaded with it. A
+// driver that keeps allocations until exit would then leave the leak checker with addresses in a
+// module that is gone, which no suppression can name, so a real leak there would drown in the
+// noise. Pinning every loaded module keeps the driver mapped until the process ends.
+void KeepLoadedModulesUntilExit() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(handle);
+            return 0;
+        },
+        nullptr);
+}
 
 class NullVideo final : public Video {
 public:
@@ -85,14 +104,22 @@ public:
             return std::string("OpenGL 3.3 core context could not be created: ") + SDL_GetError();
         }
         SDL_GL_MakeCurrent(window, context);
+        KeepLoadedModulesUntilExit();
         if (epoxy_gl_version() < 33) {
             return "OpenGL 3.3 is required, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
                    "." + std::to_string(epoxy_gl_version() % 10);
         }
         SetVsync(def.vsync);
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (SDL_GetWindowWMInfo(window, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
+            xDisplay = wm.info.x11.display;
+            xWindow = wm.info.x11.window;
+        }
         if (def.fullscreen) {
             SetFullscreen(true);
         }
+        RefreshRealSize();
         Log::Info(std::string("[Video] ") + VideoBackendName(backend) + " " + std::to_string(def.width) +
                   "x" + std::to_string(def.height) + ", " +
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
@@ -103,16 +130,25 @@ public:
     VideoBackend Backend() const override { return backend; }
     bool HasGl() const override { return context != nullptr; }
     PixelSize WindowSize() const override {
+        if (realSize.width > 0) {
+            return realSize;
+        }
         PixelSize s;
         SDL_GetWindowSize(window, &s.width, &s.height);
         return s;
     }
     PixelSize DrawableSize() const override {
+        if (realSize.width > 0) {
+            return realSize; // X11 windows have no separate pixel scale
+        }
         PixelSize s;
         SDL_GL_GetDrawableSize(window, &s.width, &s.height);
         return s;
     }
-    void Present() override { SDL_GL_SwapWindow(window); }
+    void Present() override {
+        SDL_GL_SwapWindow(window);
+        RefreshRealSize();
+    }
     void SetVsync(bool on) override {
         vsync = on;
         // Adaptive vsync first; plain vsync where the driver lacks it.
@@ -128,6 +164,7 @@ public:
         } else {
             Log::Warning(std::string("[Video] fullscreen switch failed: ") + SDL_GetError());
         }
+        RefreshRealSize();
     }
     bool Fullscreen() const override { return fullscreen; }
     bool HandleEvent(const SDL_Event& event) override {
@@ -135,17 +172,43 @@ public:
             ToggleFullscreen();
             return true;
         }
-        return event.type == SDL_WINDOWEVENT && SDL_GetWindowFromID(event.window.windowID) == window &&
-               (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                event.window.event == SDL_WINDOWEVENT_RESIZED);
+        const bool resized = event.type == SDL_WINDOWEVENT &&
+                             SDL_GetWindowFromID(event.window.windowID) == window &&
+                             (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                              event.window.event == SDL_WINDOWEVENT_RESIZED);
+        if (resized) {
+            RefreshRealSize();
+        }
+        return resized;
     }
-    void Resize(int width, int height) override { SDL_SetWindowSize(window, width, height); }
+    void Resize(int width, int height) override {
+        SDL_SetWindowSize(window, width, height);
+        RefreshRealSize();
+    }
     SDL_Window* NativeWindow() const override { return window; }
     void* NativeContext() const override { return context; }
 
 private:
+    // SDL takes a fullscreen switch for done at once, with the screen's size, even where no window
+    // manager carries it out and the window keeps its old size; a frame of SDL's size would then be
+    // shown cropped. On X11 the window's size is asked of the server itself, after every frame and
+    // every change, so the frame, the viewport and the canvas always have the size on screen.
+    void RefreshRealSize() {
+        if (xDisplay == nullptr) {
+            return;
+        }
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(xDisplay, xWindow, &attributes) != 0 && attributes.width > 0 &&
+            attributes.height > 0) {
+            realSize = {attributes.width, attributes.height};
+        }
+    }
+
     VideoBackend backend = VideoBackend::Window;
     SDL_Window* window = nullptr;
+    Display* xDisplay = nullptr;
+    ::Window xWindow = 0;
+    PixelSize realSize;
     SDL_GLContext context = nullptr;
     bool ownsSdlVideo = false;
     bool vsync = true;

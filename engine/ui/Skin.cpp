@@ -1,5 +1,6 @@
 #include "engine/ui/Skin.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ SkinResult ParseSkin(std::string_view text, const std::string& source) {
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        return fail("", std::string("not valid JSON (") + e.what() + ")");
+        return fail("", "not valid JSON (" + EscapeForLog(e.what()) + ")");
     }
     if (!root.is_object())
         return fail("", "expected an object with \"colors\", \"fonts\" and \"sizes\"");
@@ -123,36 +124,34 @@ SkinResult ParseSkin(std::string_view text, const std::string& source) {
 }
 
 SkinResult LoadSkin(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto text = ReadFileText(path, MaxSkinBytes);
+    if (text.result.error == FileError::TooLarge)
+        return {std::nullopt, path + ": file is larger than 1 MiB"};
+    if (!text.Ok())
         return {std::nullopt, path + ": cannot be read"};
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > MaxSkinBytes)
-            return {std::nullopt, path + ": file is larger than 1 MiB"};
-    }
-    return ParseSkin(text, path);
+    return ParseSkin(text.value, path);
 }
 
 Skin Skin::Default() {
     Skin s;
+    // The shipped look (content/ui/skin.json), complete, for when that file cannot be used.
     s.colors = {
-        {"background", *ParseColor("#0B0F17")},  {"panel", *ParseColor("#161D2BE6")},
-        {"panelEdge", *ParseColor("#FFFFFF1F")}, {"panelHigh", *ParseColor("#222B3DF0")},
-        {"accent", *ParseColor("#FF9A3C")},      {"accentDark", *ParseColor("#E0602A")},
-        {"text", *ParseColor("#F4F6FB")},        {"textDim", *ParseColor("#9AA6BD")},
-        {"disabled", *ParseColor("#4A5266")},    {"good", *ParseColor("#4CD98A")},
-        {"track", *ParseColor("#0A0E16C0")},     {"shadow", *ParseColor("#00000080")},
-        {"gold", *ParseColor("#FFD45C")},        {"secondary", *ParseColor("#3A4760")},
+        {"background", *ParseColor("#0B0F17")},     {"backdropTop", *ParseColor("#1B2438")},
+        {"backdropBottom", *ParseColor("#07090F")}, {"panel", *ParseColor("#161D2BE6")},
+        {"panelHigh", *ParseColor("#222B3DF0")},    {"panelEdge", *ParseColor("#FFFFFF1F")},
+        {"accent", *ParseColor("#FF9A3C")},         {"accentDark", *ParseColor("#E0602A")},
+        {"secondary", *ParseColor("#33405A")},      {"secondaryDark", *ParseColor("#252F44")},
+        {"text", *ParseColor("#F4F6FB")},           {"textDim", *ParseColor("#9AA6BD")},
+        {"textOnAccent", *ParseColor("#2A1405")},   {"disabled", *ParseColor("#4A5266")},
+        {"good", *ParseColor("#4CD98A")},           {"track", *ParseColor("#0A0E16C0")},
+        {"shadow", *ParseColor("#00000080")},       {"gold", *ParseColor("#FFD45C")},
         {"focus", *ParseColor("#FFE08A")},
     };
     s.fonts = {{"regular", "content/fonts/NotoSans-Regular.ttf"},
                {"bold", "content/fonts/NotoSans-Bold.ttf"},
                {"icons", "content/fonts/FontAwesome.ttf"}};
     s.sizes = {{"radius", 22}, {"radiusSmall", 12},   {"text", 34},       {"title", 56},
-               {"small", 26},  {"buttonHeight", 104}, {"shadowBlur", 24}, {"outline", 2}};
+               {"small", 26},  {"buttonHeight", 104}, {"shadowBlur", 26}, {"outline", 2}};
     return s;
 }
 

@@ -47,7 +47,7 @@ bool InSubtree(const UIBehaviour* b, const Object& root) {
 
 } // namespace
 
-UISystem::UISystem(const UISystemDef& d) : def(d), atlas(d.atlasSize), batch(atlas) {
+UISystem::UISystem(const UISystemDef& d) : def(d) {
     // Run from somewhere else than the game folder (a tool in the build tree): use the content
     // folder the build was made from.
     if (def.root.empty() && !def.skinPath.empty() && !std::filesystem::exists(def.skinPath))
@@ -64,6 +64,18 @@ UISystem::UISystem(const UISystemDef& d) : def(d), atlas(d.atlasSize), batch(atl
 }
 
 UISystem::~UISystem() = default;
+
+GlyphAtlas& UISystem::OwnAtlas() {
+    if (!atlas)
+        atlas = std::make_unique<GlyphAtlas>(def.atlasSize);
+    return *atlas;
+}
+
+Batch2D& UISystem::Batch() {
+    if (!batch)
+        batch = std::make_unique<Batch2D>(OwnAtlas());
+    return *batch;
+}
 
 void UISystem::SetSkin(Skin value) {
     skin = std::move(value);
@@ -181,8 +193,8 @@ void UISystem::OnRender() {
     if (renderSystem)
         return; // painted when the render system asks for its 2D layer
     LayoutAll();
-    Paint(batch);
-    batch.Clear();
+    Paint(Batch());
+    Batch().Clear();
 }
 
 void UISystem::ReadInputSystem() {

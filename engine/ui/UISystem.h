@@ -62,9 +62,10 @@ public:
     void SetSkin(Skin value);
     UIFonts& Fonts() { return fonts; }
     // The glyph atlas text is laid out with: the render system's once attached.
-    GlyphAtlas& Atlas() { return renderSystem ? renderSystem->Atlas() : atlas; }
-    // The UI's own batch, used while no render system is attached (headless).
-    Batch2D& Batch() { return batch; }
+    GlyphAtlas& Atlas() { return renderSystem ? renderSystem->Atlas() : OwnAtlas(); }
+    // The UI's own batch, used while no render system is attached (headless). Made when first
+    // needed: an atlas is megabytes, and an attached UI never uses its own.
+    Batch2D& Batch();
     // Paints the canvases into the render system's 2D layer each frame, after the 3D scene, and
     // follows the video's window size. Without it the UI lays out and paints into its own batch,
     // which is then dropped.
@@ -133,8 +134,9 @@ private:
     UIBehaviour* focused = nullptr;
     Skin skin;
     UIFonts fonts;
-    GlyphAtlas atlas;
-    Batch2D batch;
+    GlyphAtlas& OwnAtlas();
+    std::unique_ptr<GlyphAtlas> atlas;
+    std::unique_ptr<Batch2D> batch;
     RenderSystem* renderSystem = nullptr;
     Subscription drawUi;
     FocusNavigator navigation{*this};

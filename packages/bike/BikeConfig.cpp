@@ -1,5 +1,6 @@
 #include "packages/bike/BikeConfig.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ BikeConfigResult ParseBikeConfig(std::string_view text, std::string_view sourceN
             }
             config.*(r.field) = v;
         } else {
-            return {std::nullopt, Fail(sourceName, key, "unknown member")};
+            return {std::nullopt, Fail(sourceName, engine::EscapeForLog(key, 64), "unknown member")};
         }
     }
     if (config.chassisLength > config.wheelBase + 2.0f * config.wheelRadius)
@@ -92,21 +93,16 @@ BikeConfig LoadBikeConfig(int id, const std::string& contentDir) {
     BikeConfig fallback;
     fallback.id = id;
     std::string path = contentDir + "/bikes/" + std::to_string(id) + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = engine::ReadFileText(path, engine::ReadCap::BikeFeel);
+    if (text.result.error == engine::FileError::TooLarge) {
+        engine::Log::Warning("[Bike] " + path + " is larger than 64 KiB; using the default feel");
+        return fallback;
+    }
+    if (!text.Ok()) {
         engine::Log::Warning("[Bike] No feel file " + path + "; using the default feel");
         return fallback;
     }
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > 64 * 1024) {
-            engine::Log::Warning("[Bike] " + path + " is larger than 64 KiB; using the default feel");
-            return fallback;
-        }
-    }
-    BikeConfigResult result = ParseBikeConfig(text, path);
+    BikeConfigResult result = ParseBikeConfig(text.value, path);
     if (!result.config) {
         engine::Log::Warning("[Bike] " + result.error + "; using the default feel");
         return fallback;

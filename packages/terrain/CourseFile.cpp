@@ -1,5 +1,8 @@
 #include "packages/terrain/CourseFile.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -291,27 +294,20 @@ CourseReadResult ParseCourse(std::string_view text, std::string_view fileName, c
     try {
         root = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        return Failure(fileName, "", std::string("not valid JSON (") + e.what() + ")");
+        return Failure(fileName, "", "not valid JSON (" + engine::EscapeForLog(e.what()) + ")");
     }
     return ParseCourseJson(root, fileName, limits);
 }
 
 CourseReadResult LoadCourseFile(const std::string& path, const CourseLimits& limits) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Failure(path, "", "cannot be opened");
-    }
     // A course is a few hundred kilobytes; anything far larger is not a course.
-    constexpr std::streamoff MaxBytes = 16 * 1024 * 1024;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size > MaxBytes) {
-        return Failure(path, "", "larger than 16 MiB");
+    const auto text = engine::ReadFileText(path, engine::ReadCap::Course);
+    if (!text.Ok()) {
+        return Failure(path, "",
+                       text.result.error == engine::FileError::TooLarge ? "larger than 16 MiB"
+                                                                        : "cannot be opened");
     }
-    in.seekg(0, std::ios::beg);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseCourse(text.str(), path, limits);
+    return ParseCourse(text.value, path, limits);
 }
 
 nlohmann::json CourseToJson(const TerrainLevelData& data) {

@@ -13,6 +13,20 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
+// Moves a plant's depth so it keeps the riding plane clear; true when a tall plant had to move back
+// (a low one brought onto the ground is not worth a word).
+bool KeepPlaneClear(float& z, const FoliageSettings& s, float scale, const PlaneClearance& c) {
+    float reach = PlantReach(s) * scale;
+    // Only thin blades may stand in front: even a low bush hides a wheel.
+    bool tall = s.shape != PlantShape::Blades || (s.height + s.trunkHeight) * scale > c.lowHeight;
+    float nearest = tall ? c.behind + reach : -c.front + reach;
+    if (z >= nearest) {
+        return false;
+    }
+    z = nearest;
+    return tall;
+}
+
 class Random {
 public:
     explicit Random(uint64_t seed) : state(seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull) {}
@@ -119,6 +133,23 @@ Vec4 Tinted(const Vec4& c, float t) {
 
 } // namespace
 
+float PlantReach(const FoliageSettings& s) {
+    switch (s.shape) {
+    case PlantShape::Sphere:
+        return std::max(s.radius * (s.tiers > 1 ? 1.15f : 1.0f), s.trunkRadius);
+    case PlantShape::Crystal:
+        return s.radius * (s.tiers > 1 ? 1.55f : 1.0f);
+    case PlantShape::Palm:
+        return 0.12f * s.trunkHeight + s.radius;
+    case PlantShape::Blades:
+        return s.radius * 0.5f + 0.05f;
+    case PlantShape::Cone:
+    case PlantShape::Lollipop:
+        break;
+    }
+    return std::max(s.radius, s.trunkRadius);
+}
+
 MeshData BuildPlantMesh(const FoliageSettings& s) {
     MeshData m;
     float trunk = s.trunkHeight;
@@ -221,6 +252,7 @@ const std::vector<PlantInstance>& FoliageGenerator::GenerateAll(bool replace) {
         SetCourseRange(ground.Min().x, ground.Max().x);
     }
     float length = maxX - minX;
+    moved.assign(sets.size(), 0);
     for (size_t si = 0; si < sets.size(); ++si) {
         const FoliageSet& set = sets[si];
         if (!set.enabled) {
@@ -250,6 +282,9 @@ const std::vector<PlantInstance>& FoliageGenerator::GenerateAll(bool replace) {
             plant.scale = (s.minScale + (s.maxScale - s.minScale) * scaleRoll) * curveScale;
             plant.yRotationDegrees = s.randomYRotation ? rotationRoll * 360.0f : 0.0f;
             plant.position = p + Vec3(0, 0, s.zOffsetMin + (s.zOffsetMax - s.zOffsetMin) * zRoll);
+            if (clearance.enabled && KeepPlaneClear(plant.position.z, s, plant.scale, clearance)) {
+                ++moved[si];
+            }
             float tint = (tintRoll * 2.0f - 1.0f) * s.tintVariation;
             plant.colourTint = Vec4(Vec3(1.0f + tint), 1.0f);
             plants.push_back(plant);

@@ -51,9 +51,20 @@ struct PlantInstance {
     Vec4 colourTint{1.0f};
 };
 
+// Keeps the riding plane (z = 0) clear: a plant stands with its whole footprint further back than
+// behind, except low grass (blades no taller than lowHeight), which may stand in front but no nearer
+// the camera than front (the ground's front face), so it never floats in the air.
+struct PlaneClearance {
+    bool enabled = false;
+    float behind = 0.45f;
+    float lowHeight = 0.8f;
+    float front = 0.6f;
+};
+
 class FoliageGenerator : public engine::Behaviour {
 public:
     std::vector<FoliageSet> sets;
+    PlaneClearance clearance;
 
     // The stretch of x the percentages and the curve refer to. Left unset on the "Terrain" object, it is
     // the extent of the ground there.
@@ -63,6 +74,8 @@ public:
     // Places every enabled set at its stored positions. With replace, earlier plants go first.
     const std::vector<PlantInstance>& GenerateAll(bool replace);
     const std::vector<PlantInstance>& Plants() const { return plants; }
+    // Tall plants the last GenerateAll moved back to keep the riding plane clear, per set index.
+    const std::vector<int>& Moved() const { return moved; }
     void Clear() { plants.clear(); }
 
     // One static batch per set that has plants, named after the set.
@@ -74,8 +87,12 @@ private:
     float minX = 0.0f;
     float maxX = 0.0f;
     std::vector<PlantInstance> plants;
+    std::vector<int> moved;
     std::vector<FoliageSettings> placedSettings; // the settings each placed set used, by set index
 };
+
+// How far a plant of this look reaches from its stem in x and z at scale 1, any turn included.
+float PlantReach(const FoliageSettings& settings);
 
 // A single plant of the given look at the origin, scale 1 (for previews and the garage).
 MeshData BuildPlantMesh(const FoliageSettings& settings);

@@ -64,10 +64,18 @@ VisualContour Prepare(const Contour& source, const GroundLook& look) {
     return v;
 }
 
+float FrontZ(const GroundLook& look) {
+    return -std::clamp(look.frontDepth, 0.0f, std::max(look.depth, 0.0f));
+}
+
+float BackZ(const GroundLook& look) {
+    return look.depth + FrontZ(look);
+}
+
 void AddFaces(MeshData& mesh, const GroundPolygon& visual, const GroundLook& look) {
     Triangulation t = Triangulate(visual);
-    float front = -look.depth * 0.5f;
-    float back = look.depth * 0.5f;
+    float front = FrontZ(look);
+    float back = BackZ(look);
     auto frontBase = static_cast<uint32_t>(mesh.positions.size());
     for (const Vec2& v : t.vertices) {
         mesh.AddVertex(Vec3(v, front), Vec3(0, 0, -1), v * look.uvScale, look.frontColour);
@@ -83,49 +91,196 @@ void AddFaces(MeshData& mesh, const GroundPolygon& visual, const GroundLook& loo
     }
 }
 
+Vec4 Shade(const Vec4& c, float k) {
+    return Vec4(glm::clamp(Vec3(c) * k, Vec3(0.0f), Vec3(1.0f)), c.w);
+}
+
 void AddWalls(MeshData& ground, MeshData& surface, const VisualContour& c, const GroundLook& look) {
-    float front = -look.depth * 0.5f;
-    float back = look.depth * 0.5f;
+    float front = FrontZ(look);
+    float back = BackZ(look);
     size_t n = c.points.size();
     float run = 0.0f;
+    // The riding surface is lit at its front edge and settles into its own colour toward the back.
+    // Facing the sky it is lit the most, so it is laid down a shade darker than authored.
+    Vec4 surfaceFront = Shade(glm::mix(look.surfaceColour, look.lipColour, 0.2f), 0.9f);
+    Vec4 surfaceBack = Shade(look.surfaceColour, 0.78f);
+    // Across the depth: the front of the surface, the worn line the wheels ride, the back. Strips side
+    // by side rather than on top of each other, so nothing fights for depth and the top stays exact.
+    struct Strip {
+        float z0, z1;
+        Vec4 c0, c1;
+    };
+    float h = look.pathWidth > 0.0f ? std::min(look.pathWidth * 0.5f, std::min(-front, back) * 0.9f) : 0.0f;
+    Vec4 path = look.pathColour, pathBack = Shade(look.pathColour, 0.92f);
+    float middle = (front + back) * 0.5f;
+    Vec4 surfaceMiddle = glm::mix(surfaceFront, surfaceBack, 0.5f);
+    const std::vector<Strip> topStrips =
+        h > 0.0f ? std::vector<Strip>{{front, -h, surfaceFront, surfaceFront},
+                                      {-h, h, path, pathBack},
+                                      {h, back, surfaceMiddle, surfaceBack}}
+                 : std::vector<Strip>{{front, middle, surfaceFront, surfaceMiddle},
+                                      {middle, back, surfaceMiddle, surfaceBack}};
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = c.points[i];
         Vec2 b = c.points[(i + 1) % n];
         float len = glm::length(b - a);
         Vec3 normal(EdgeNormal(a, b), 0.0f);
-        MeshData& mesh = c.surfaceEdge[i] ? surface : ground;
-        Vec4 colour = c.surfaceEdge[i] ? look.surfaceColour : look.sideColour;
+        bool top = c.surfaceEdge[i];
         float u0 = run * look.uvScale, u1 = (run + len) * look.uvScale;
-        float v1 = look.depth * look.uvScale;
-        uint32_t af = mesh.AddVertex(Vec3(a, front), normal, Vec2(u0, 0), colour);
-        uint32_t bf = mesh.AddVertex(Vec3(b, front), normal, Vec2(u1, 0), colour);
-        uint32_t bb = mesh.AddVertex(Vec3(b, back), normal, Vec2(u1, v1), colour);
-        uint32_t ab = mesh.AddVertex(Vec3(a, back), normal, Vec2(u0, v1), colour);
-        mesh.AddQuad(af, bf, bb, ab);
+        auto quad = [&](MeshData& mesh, const Strip& s) {
+            float v0 = (s.z0 - front) * look.uvScale, v1 = (s.z1 - front) * look.uvScale;
+            uint32_t af = mesh.AddVertex(Vec3(a, s.z0), normal, Vec2(u0, v0), s.c0);
+            uint32_t bf = mesh.AddVertex(Vec3(b, s.z0), normal, Vec2(u1, v0), s.c0);
+            uint32_t bb = mesh.AddVertex(Vec3(b, s.z1), normal, Vec2(u1, v1), s.c1);
+            uint32_t ab = mesh.AddVertex(Vec3(a, s.z1), normal, Vec2(u0, v1), s.c1);
+            mesh.AddQuad(af, bf, bb, ab);
+        };
+        if (top) {
+            for (const Strip& s : topStrips) {
+                quad(surface, s);
+            }
+        } else {
+            quad(ground, {front, back, look.sideColour, Shade(look.sideColour, 0.8f)});
+        }
         run += len;
     }
 }
 
-void AddSurfaceStrip(MeshData& surface, const VisualContour& c, const GroundLook& look) {
-    // Just in front of the face so the strip never fights it for depth.
-    float z = -look.depth * 0.5f - 0.005f;
-    Vec2 down(0.0f, -look.surfaceWidth);
+// How far straight down from each point of a contour the ground goes before the outline is crossed
+// again (a tunnel, the underside of an overhang, the bottom of the course); shading below the surface
+// stops there. Edges are sorted into columns along x, so each point looks only at the few below it.
+std::vector<float> SolidBelow(const Contour& points, const GroundPolygon& polygon) {
+    std::vector<std::pair<Vec2, Vec2>> edges;
+    auto collect = [&](const Contour& c) {
+        for (size_t i = 0; i < c.size(); ++i) {
+            edges.emplace_back(c[i], c[(i + 1) % c.size()]);
+        }
+    };
+    collect(polygon.outer);
+    for (const Contour& h : polygon.holes) {
+        collect(h);
+    }
+    std::vector<float> room(points.size(), 1e9f);
+    if (edges.empty() || points.empty()) {
+        return room;
+    }
+    float minX = 1e30f, maxX = -1e30f;
+    for (const auto& [a, b] : edges) {
+        minX = std::min({minX, a.x, b.x});
+        maxX = std::max({maxX, a.x, b.x});
+    }
+    const float width = 2.0f;
+    const auto columns = static_cast<size_t>(std::clamp((maxX - minX) / width + 1.0f, 1.0f, 100000.0f));
+    auto column = [&](float x) {
+        return std::min(static_cast<size_t>(std::max((x - minX) / width, 0.0f)), columns - 1);
+    };
+    std::vector<std::vector<uint32_t>> byColumn(columns);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        auto [a, b] = edges[e];
+        for (size_t k = column(std::min(a.x, b.x)); k <= column(std::max(a.x, b.x)); ++k) {
+            byColumn[k].push_back(static_cast<uint32_t>(e));
+        }
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vec2 p = points[i];
+        if (p.x < minX || p.x > maxX) {
+            continue;
+        }
+        for (uint32_t e : byColumn[column(p.x)]) {
+            auto [a, b] = edges[e];
+            if ((a.x <= p.x) == (b.x <= p.x)) {
+                continue;
+            }
+            float y = a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x);
+            float d = p.y - y;
+            if (d > 0.02f && d < room[i]) {
+                room[i] = d;
+            }
+        }
+    }
+    return room;
+}
+
+// One layer of the face's shading: a strip that follows the surface edges down the front face from
+// depth d0 to d1 below them, coloured c0 at its top and c1 at its bottom, never past solid ground.
+struct Layer {
+    float d0, d1;
+    Vec4 c0, c1;
+    float z;            // in front of the face, so layers never fight it (or each other) for depth
+    float wobble;       // how much the layer's lower edge waves, in metres
+    float teeth = 0.0f; // the lower edge is toothed this deep
+    float lean = 0.0f;  // the lower edge stands this much further forward per metre down: a chamfer
+                        // that faces up toward the light
+};
+
+void AddLayer(MeshData& mesh, const VisualContour& c, const std::vector<float>& below, const Layer& layer,
+              const GroundLook& look) {
     size_t n = c.points.size();
     for (size_t i = 0; i < n; ++i) {
         if (!c.surfaceEdge[i]) {
             continue;
         }
-        Vec2 a = c.points[i];
-        Vec2 b = c.points[(i + 1) % n];
-        Vec3 normal(0, 0, -1);
-        uint32_t ia = surface.AddVertex(Vec3(a, z), normal, a * look.uvScale, look.surfaceEdgeColour);
-        uint32_t ib = surface.AddVertex(Vec3(b, z), normal, b * look.uvScale, look.surfaceEdgeColour);
-        uint32_t ibd =
-            surface.AddVertex(Vec3(b + down, z), normal, (b + down) * look.uvScale, look.surfaceEdgeColour);
-        uint32_t iad =
-            surface.AddVertex(Vec3(a + down, z), normal, (a + down) * look.uvScale, look.surfaceEdgeColour);
-        surface.AddQuad(ia, iad, ibd, ib);
+        Vec2 a = c.points[i], b = c.points[(i + 1) % n];
+        if (glm::length(b - a) < 1e-6f) {
+            continue;
+        }
+        // Facing the camera, tilted up by the lean, along this edge's slope.
+        Vec3 along(glm::normalize(b - a), 0.0f);
+        Vec3 normal =
+            glm::normalize(glm::cross(along.x < 0.0f ? -along : along, Vec3(0.0f, -1.0f, -layer.lean)));
+        float room = std::min(below[i], below[(i + 1) % n]) - 0.05f;
+        // A toothed layer (grass blades, icing drips) is cut into short steps; a plain one is one quad.
+        int steps = layer.teeth > 0.0f ? std::clamp(static_cast<int>(glm::length(b - a) / 0.25f), 1, 400) : 1;
+        uint32_t prevTop = 0, prevLow = 0;
+        for (int j = 0; j <= steps; ++j) {
+            Vec2 p = glm::mix(a, b, static_cast<float>(j) / static_cast<float>(steps));
+            float d0 = std::min(layer.d0, room);
+            float wave = layer.wobble * Noise(p * 0.5f, look.seed + 7u);
+            if (layer.teeth > 0.0f && (i + static_cast<size_t>(j)) % 2 == 1) {
+                wave += layer.teeth * (0.75f + 0.25f * Noise(p, look.seed + 11u));
+            }
+            float d1 = std::min(layer.d1 + wave, room);
+            float share = layer.d1 > layer.d0 ? (d1 - layer.d0) / (layer.d1 - layer.d0) : 1.0f;
+            Vec4 bottom = glm::mix(layer.c0, layer.c1, std::clamp(share, 0.0f, 1.0f));
+            Vec2 top = p - Vec2(0.0f, d0), low = p - Vec2(0.0f, std::max(d1, d0));
+            uint32_t t = mesh.AddVertex(Vec3(top, layer.z), normal, top * look.uvScale, layer.c0);
+            float forward = layer.lean * (std::max(d1, d0) - d0);
+            uint32_t l = mesh.AddVertex(Vec3(low, layer.z - forward), normal, low * look.uvScale, bottom);
+            if (j > 0) {
+                mesh.AddQuad(prevTop, prevLow, l, t);
+            }
+            prevTop = t;
+            prevLow = l;
+        }
     }
+}
+
+void AddShading(MeshData& ground, MeshData& surface, const VisualContour& c, const GroundPolygon& polygon,
+                const GroundLook& look) {
+    const float face = FrontZ(look);
+    const float band = look.surfaceWidth;
+    const float lip = std::min(0.07f, band * 0.4f);
+    const Vec4 shadow = Shade(look.frontColour, 0.55f);
+    const std::vector<float> below = SolidBelow(c.points, polygon);
+    // The band with its bright lip on top: the line to ride.
+    // The lip is a chamfer along the edge, turned up to the light: the brightest line on screen.
+    AddLayer(surface, c, below, {0.0f, lip, look.lipColour, look.lipColour, face - 0.008f, 0.0f, 0.0f, 1.0f},
+             look);
+    AddLayer(surface, c, below,
+             {lip, band, look.surfaceEdgeColour, Shade(look.surfaceEdgeColour, 0.85f), face - 0.007f, 0.0f,
+              look.bandTeeth},
+             look);
+    // Strata further down, in front of the topsoil, which starts in shadow under the band and fades
+    // into the deep face. Nearest first: the face behind them is then mostly spared by the depth test.
+    for (float d : {0.8f, 1.8f, 3.2f}) {
+        float depth = band + d;
+        AddLayer(ground, c, below,
+                 {depth, depth + 0.14f, look.strataColour, look.strataColour, face - 0.005f, 0.1f}, look);
+    }
+    AddLayer(ground, c, below,
+             {band, band + look.topsoilDepth, glm::mix(shadow, look.topsoilColour, 0.35f), look.frontColour,
+              face - 0.003f, 0.2f},
+             look);
 }
 
 } // namespace
@@ -145,12 +300,15 @@ const std::vector<MeshData>& MeshGenerator::GenerateFull(const Outline& outline)
             holes.push_back(Prepare(h, look));
             visual.holes.push_back(holes.back().points);
         }
+        // The shading in front of the face goes first, so the face's pixels under it are never shaded.
+        AddShading(ground, surface, outer, visual, look);
+        for (const VisualContour& h : holes) {
+            AddShading(ground, surface, h, visual, look);
+        }
         AddFaces(ground, visual, look);
         AddWalls(ground, surface, outer, look);
-        AddSurfaceStrip(surface, outer, look);
         for (const VisualContour& h : holes) {
             AddWalls(ground, surface, h, look);
-            AddSurfaceStrip(surface, h, look);
         }
     }
     std::vector<MeshData*> generated;

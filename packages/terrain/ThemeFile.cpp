@@ -1,5 +1,8 @@
 #include "packages/terrain/ThemeFile.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -37,7 +40,7 @@ void Keys(const json& v, const std::string& path, std::initializer_list<const ch
             known = known || it.key() == k;
         }
         if (!known) {
-            Fail(Join(path, it.key()), "unknown field");
+            Fail(Join(path, engine::EscapeForLog(it.key(), 64)), "unknown field");
         }
     }
 }
@@ -88,13 +91,17 @@ Vec4 Colour(const json& v, const char* key, const std::string& path) {
                         : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                  : -1;
             if (digit < 0) {
-                Fail(p, "\"" + s + "\" is not a hex colour");
+                Fail(p, "\"" + engine::EscapeForLog(s) + "\" is not a hex colour");
             }
             value = value * 16 + digit;
         }
         c[k] = static_cast<float>(value) / 255.0f;
     }
     return Vec4(c[0], c[1], c[2], c[3]);
+}
+
+Vec4 Colour(const json& v, const char* key, const std::string& path, const Vec4& fallback) {
+    return Find(v, key, path, false) ? Colour(v, key, path) : fallback;
 }
 
 std::string Text(const json& v, const char* key, const std::string& path) {
@@ -134,7 +141,8 @@ PlantShape Shape(const json& v, const std::string& path) {
             return shape;
         }
     }
-    Fail(Join(path, "Shape"), "\"" + s + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
+    Fail(Join(path, "Shape"),
+         "\"" + engine::EscapeForLog(s) + "\" is not one of Cone, Sphere, Blades, Crystal, Lollipop, Palm");
 }
 
 FoliageSettings Foliage(const json& v, const std::string& path) {
@@ -186,7 +194,8 @@ FloatCurve Curve(const json& v, const std::string& path) {
 
 TerrainTheme Theme(const json& v, const std::string& path) {
     Keys(v, path,
-         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart"});
+         {"ID", "Name", "Sky", "Ground", "Material", "Foliage", "Curves", "BridgePart", "BridgeEdgePart",
+          "Props", "Hazard"});
     TerrainTheme t;
     t.ID = static_cast<int>(Number(v, "ID", path, 0.0f, 0.0f, 1000.0f));
     t.name = Text(v, "Name", path);
@@ -195,7 +204,7 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.name == n;
     }
     if (!known) {
-        Fail(Join(path, "Name"), "\"" + t.name + "\" is not a theme of the game");
+        Fail(Join(path, "Name"), "\"" + engine::EscapeForLog(t.name) + "\" is not a theme of the game");
     }
 
     std::string p = Join(path, "Sky");
@@ -208,13 +217,26 @@ TerrainTheme Theme(const json& v, const std::string& path) {
 
     p = Join(path, "Ground");
     const json& ground = *Find(v, "Ground", path, true);
-    Keys(ground, p, {"Front", "Side", "Surface", "SurfaceEdge", "Depth", "SurfaceWidth", "Erosion"});
+    Keys(ground, p,
+         {"Front", "Side", "Surface", "SurfaceEdge", "Lip", "Topsoil", "Strata", "Path", "Depth",
+          "FrontDepth", "SurfaceWidth", "BandTeeth", "TopsoilDepth", "PathWidth", "Erosion"});
     t.ground.frontColour = Colour(ground, "Front", p);
     t.ground.sideColour = Colour(ground, "Side", p);
     t.ground.surfaceColour = Colour(ground, "Surface", p);
     t.ground.surfaceEdgeColour = Colour(ground, "SurfaceEdge", p);
+    // Left out, the shading colours come from the ones above.
+    t.ground.lipColour = Colour(ground, "Lip", p, glm::mix(t.ground.surfaceEdgeColour, Vec4(1.0f), 0.4f));
+    t.ground.topsoilColour = Colour(ground, "Topsoil", p, glm::mix(t.ground.frontColour, Vec4(1.0f), 0.15f));
+    t.ground.strataColour =
+        Colour(ground, "Strata", p, Vec4(Vec3(t.ground.frontColour) * 0.8f, t.ground.frontColour.w));
+    t.ground.pathColour =
+        Colour(ground, "Path", p, glm::mix(t.ground.surfaceColour, t.ground.frontColour, 0.3f));
     t.ground.depth = Number(ground, "Depth", p, t.ground.depth, 0.5f, 20.0f);
+    t.ground.frontDepth = Number(ground, "FrontDepth", p, t.ground.frontDepth, 0.0f, t.ground.depth);
     t.ground.surfaceWidth = Number(ground, "SurfaceWidth", p, t.ground.surfaceWidth, 0.0f, 3.0f);
+    t.ground.topsoilDepth = Number(ground, "TopsoilDepth", p, t.ground.topsoilDepth, 0.0f, 10.0f);
+    t.ground.bandTeeth = Number(ground, "BandTeeth", p, t.ground.bandTeeth, 0.0f, 1.0f);
+    t.ground.pathWidth = Number(ground, "PathWidth", p, t.ground.pathWidth, 0.0f, 3.0f);
     t.ground.erosion = Number(ground, "Erosion", p, t.ground.erosion, 0.0f, 1.0f);
 
     p = Join(path, "Material");
@@ -229,8 +251,8 @@ TerrainTheme Theme(const json& v, const std::string& path) {
         known = known || t.material.pattern == n;
     }
     if (!known) {
-        Fail(Join(p, "Kind"),
-             "\"" + t.material.pattern + "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
+        Fail(Join(p, "Kind"), "\"" + engine::EscapeForLog(t.material.pattern) +
+                                  "\" is not one of Plain, Stripes, Dots, Bricks, Facets, Waves");
     }
     t.material.patternScale = Number(material, "Scale", p, 1.0f, 0.05f, 20.0f);
 
@@ -252,6 +274,33 @@ TerrainTheme Theme(const json& v, const std::string& path) {
     }
     t.bridgePart = Part(*Find(v, "BridgePart", path, true), Join(path, "BridgePart"));
     t.bridgeEdgePart = Part(*Find(v, "BridgeEdgePart", path, true), Join(path, "BridgeEdgePart"));
+    if (const json* props = Find(v, "Props", path, false)) {
+        p = Join(path, "Props");
+        Keys(*props, p, {"Wood", "Paint", "Wall", "Roof", "Rock", "RockTop"});
+        PropLook& l = t.props;
+        l.wood = Colour(*props, "Wood", p, l.wood);
+        l.paint = Colour(*props, "Paint", p, l.paint);
+        l.wall = Colour(*props, "Wall", p, l.wall);
+        l.roof = Colour(*props, "Roof", p, l.roof);
+        l.rock = Colour(*props, "Rock", p, l.rock);
+        l.rockTop = Colour(*props, "RockTop", p, l.rockTop);
+    }
+    if (const json* hazard = Find(v, "Hazard", path, false)) {
+        p = Join(path, "Hazard");
+        Keys(*hazard, p, {"Kind", "Colour", "Accent"});
+        const std::string kind = Text(*hazard, "Kind", p);
+        if (kind == "Water") {
+            t.hazard.kind = HazardKind::Water;
+        } else if (kind == "Spikes") {
+            t.hazard.kind = HazardKind::Spikes;
+        } else if (kind == "Pit") {
+            t.hazard.kind = HazardKind::Pit;
+        } else {
+            Fail(Join(p, "Kind"), "expected Water, Spikes or Pit");
+        }
+        t.hazard.colour = Colour(*hazard, "Colour", p, t.hazard.colour);
+        t.hazard.accent = Colour(*hazard, "Accent", p, t.hazard.accent);
+    }
     return t;
 }
 
@@ -264,7 +313,7 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
         try {
             root = json::parse(text.begin(), text.end());
         } catch (const json::exception& e) {
-            Fail("", std::string("not valid JSON (") + e.what() + ")");
+            Fail("", "not valid JSON (" + engine::EscapeForLog(e.what()) + ")");
         }
         Keys(root, "", {"Themes"});
         const json& list = *Find(root, "Themes", "", true);
@@ -282,15 +331,38 @@ ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName) {
 }
 
 ThemeReadResult LoadThemeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = engine::ReadFileText(path, engine::ReadCap::Theme);
+    if (!text.Ok()) {
         ThemeReadResult r;
-        r.error = path + ": (top): cannot be opened";
+        r.error =
+            path + ": (top): " +
+            (text.result.error == engine::FileError::TooLarge ? "larger than 1 MiB" : "cannot be opened");
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseThemes(text.str(), path);
+    return ParseThemes(text.value, path);
+}
+
+const TerrainTheme& BuiltInTheme() {
+    // The shipped autumn look, so a course can be drawn even when the theme file cannot be read.
+    static const TerrainTheme theme = [] {
+        constexpr const char* text =
+            R"({"Themes":[{"ID":1,"Name":"AUTUMN","Sky":{"Top":"#6f9fd8","Horizon":"#f6c89a","Bottom":"#fbe3c4","Ho)"
+            R"(rizonHeight":0.4},"Ground":{"Front":"#7a4a2a","Side":"#5e3820","Surface":"#d8632a","SurfaceEdge":"#e)"
+            R"(98b3a","Depth":3,"SurfaceWidth":0.32,"Erosion":0.06},"Material":{"Name":"AutumnLoop","Base":"#c4622d)"
+            R"(","Pattern":"#8e3f1c","Kind":"Stripes","Scale":1},"Foliage":[{"Shape":"Sphere","Colour":"#d9531e","A)"
+            R"(ccent":"#f2a531","Trunk":"#5a3b24","Height":2.6,"Radius":1.3,"TrunkHeight":1.2,"TrunkRadius":0.16,"T)"
+            R"(iers":2,"MinScale":0.8,"MaxScale":1.3,"RandomYRotation":true,"Tint":0.08,"Seed":11},{"Shape":"Sphere)"
+            R"(","Colour":"#c98a2b","Accent":"#a8431c","Trunk":"#5a3b24","Height":0.9,"Radius":0.8,"TrunkHeight":0,)"
+            R"("TrunkRadius":0.1,"Tiers":1,"MinScale":0.7,"MaxScale":1.2,"RandomYRotation":true,"Tint":0.08,"Seed":)"
+            R"(12},{"Shape":"Blades","Colour":"#d9a441","Accent":"#b3652a","Trunk":"#5a3b24","Height":0.45,"Radius")"
+            R"(:0.5,"TrunkHeight":0,"TrunkRadius":0.05,"Tiers":5,"MinScale":0.7,"MaxScale":1.3,"RandomYRotation":tr)"
+            R"(ue,"Tint":0.08,"Seed":13}],"Curves":[[[0,1],[1,1]],[[0,0.9],[0.5,1.15],[1,0.9]],[[0,1],[1,1]]],"Brid)"
+            R"(gePart":{"Size":[0.5,0.15,1.5],"Colour":"#8b5a32","Accent":"#5b3a1f"},"BridgeEdgePart":{"Size":[0.3,)"
+            R"(1.4,1.7],"Colour":"#6b4226","Accent":"#3f2613"}}]})";
+        ThemeReadResult r = ParseThemes(text, "built-in theme");
+        return r.Ok() ? r.themes.front() : TerrainTheme{};
+    }();
+    return theme;
 }
 
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name) {

@@ -34,6 +34,24 @@ struct MaterialLook {
     float patternScale = 1.0f;
 };
 
+// The placed props in the theme's colours (the Tree prop wears the theme's first foliage set).
+struct PropLook {
+    Vec4 wood{0.55f, 0.36f, 0.2f, 1.0f};
+    Vec4 paint{0.95f, 0.8f, 0.3f, 1.0f}; // sign boards
+    Vec4 wall{0.92f, 0.88f, 0.8f, 1.0f}; // the windmill's tower
+    Vec4 roof{0.9f, 0.2f, 0.18f, 1.0f};
+    Vec4 rock{0.52f, 0.5f, 0.48f, 1.0f};
+    Vec4 rockTop{0.45f, 0.6f, 0.3f, 1.0f}; // moss, snow, sugar on the rock's crown
+};
+
+// What a hazard (the DeadZone item) looks like: water, spikes or a pit.
+enum class HazardKind { Water, Spikes, Pit };
+struct HazardLook {
+    HazardKind kind = HazardKind::Water;
+    Vec4 colour{0.16f, 0.5f, 0.75f, 1.0f};
+    Vec4 accent{0.8f, 0.95f, 1.0f, 1.0f}; // foam, spike tips, the pit's rim
+};
+
 struct TerrainTheme {
     int ID = 0;
     std::string name; // AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY, SHEEP
@@ -44,6 +62,8 @@ struct TerrainTheme {
     std::vector<FloatCurve> curves;
     BridgePartLook bridgePart;
     BridgePartLook bridgeEdgePart;
+    PropLook props;
+    HazardLook hazard;
 };
 
 struct ThemeReadResult {
@@ -55,6 +75,9 @@ struct ThemeReadResult {
 
 ThemeReadResult ParseThemes(std::string_view text, std::string_view fileName);
 ThemeReadResult LoadThemeFile(const std::string& path);
+
+// A complete theme built into the game, for when the theme file cannot be read.
+const TerrainTheme& BuiltInTheme();
 
 // The first theme with that name, else the first theme; null only for an empty list.
 const TerrainTheme* FindTheme(const std::vector<TerrainTheme>& themes, std::string_view name);

@@ -102,8 +102,9 @@ TEST(Catalogues, DataManagerConfigShipsAndIsChecked) {
         "data-manager.json", R"({"countryServiceUrl":"file:///etc/passwd","countryTimeoutSeconds":0})");
     ASSERT_FALSE(bad.Ok());
     EXPECT_EQ(bad.errors.size(), 2u);
-    EXPECT_EQ(bad.errors[0],
-              "data-manager.json: /countryServiceUrl: must be an http:// or https:// address, or empty");
+    EXPECT_EQ(bad.errors[0], "data-manager.json: /countryServiceUrl: must be an https:// address (http:// "
+                             "only to this machine), or "
+                             "empty");
 }
 
 TEST(Catalogues, ModeIdMustEqualItsMode) {

@@ -11,11 +11,13 @@
 #include "tests/engine/platform/TempFolder.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <limits>
 #include <regex>
+#include <sys/wait.h>
 #include <thread>
 
 namespace game {
@@ -95,6 +97,51 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     EXPECT_TRUE(dm->levels.Modes[0].levels[1].Unlock);
     EXPECT_EQ(dm->CurrentLevel()->ID, 2);
     EXPECT_EQ(dm->_player.completeCount, 1);
+}
+
+// A boot with content that failed to load (empty catalogues) used to write empty lists over the
+// profile on its first save; the progress must come back whole once the content is fixed.
+TEST_F(DataManagerTest, EmptyCataloguesNeverEmptyTheSave) {
+    {
+        auto dm = Boot();
+        dm->UnlockCar(2);
+        for (int i = 0; i < 3; ++i)
+            dm->SetLevelData();
+    }
+    const PlayerModel before = *SavedProfile().profile;
+    const Catalogues broken;
+    for (int boot = 0; boot < 2; ++boot) { // twice, so the backup holds an emptied copy too
+        DataManagerDef def = Def();
+        def.catalogues = &broken;
+        DataManager dm(def);
+        dm.LoadData();
+        dm.Save();
+    }
+    const PlayerModel after = *SavedProfile().profile;
+    EXPECT_EQ(after.levelData, before.levelData);
+    EXPECT_EQ(after.listCar, before.listCar);
+    EXPECT_EQ(after.listWheel, before.listWheel);
+    EXPECT_EQ(after.listHelmet, before.listHelmet);
+    auto dm = Boot();
+    EXPECT_TRUE(dm->cars.Get(2)->Unlock);
+    EXPECT_EQ(dm->TotalLevelUnlock(), 4);
+    EXPECT_EQ(dm->CurrentLevel()->ID, 4);
+}
+
+// A content update that drops a level keeps its record, so nothing earned is lost if it returns.
+TEST_F(DataManagerTest, RecordsTheCatalogueLacksAreKeptAsTheyWere) {
+    {
+        auto dm = Boot();
+        dm->SetLevelData();
+    }
+    catalogues.levels.Modes[0].levels.pop_back();
+    auto dm = Boot();
+    dm->Save();
+    const PlayerModel saved = *SavedProfile().profile;
+    EXPECT_EQ(saved.levelData.size(), 15u);
+    EXPECT_EQ(std::count_if(saved.levelData.begin(), saved.levelData.end(),
+                            [](const LevelModelSave& r) { return r.Unlock; }),
+              2);
 }
 
 TEST_F(DataManagerTest, RandomBytesGiveANewProfileAndTheOldFileIsKept) {
@@ -406,6 +453,120 @@ TEST_F(DataManagerTest, FullDiskRaisesDiskFullActionOncePerFailedSave) {
     EXPECT_EQ(dm._player.currentGold, 123);
 }
 
+// A save that cannot be written for another reason than space (here the folder is a file, which
+// fails for root too) is told once per session; the disk-full toast stays for a full disk.
+TEST_F(DataManagerTest, OtherSaveFailuresAreToldOncePerSession) {
+    test::WriteRaw(folder / "not-a-folder", "");
+    DataManagerDef def = Def();
+    def.saveFolder = folder / "not-a-folder";
+    DataManager dm(def);
+    int failed = 0;
+    int full = 0;
+    auto a = dm.SaveFailedAction.Subscribe([&] { failed++; });
+    auto b = dm.DiskFullAction.Subscribe([&] { full++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.Save();
+    dm.Save();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(full, 0);
+    EXPECT_GE(log.Count("SAVE GAME ERROR: "), 3);
+}
+
+TEST_F(DataManagerTest, ASaveAndBackupBothUnreadableAreKeptAndToldOnce) {
+    test::WriteRaw(folder / "game.gd", "garbled save");
+    test::WriteRaw(folder / "game.gd.bak", "garbled backup");
+    DataManager dm(Def());
+    int told = 0;
+    auto s = dm.ProfileUnreadableAction.Subscribe([&] { told++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.Save();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.corrupt-2026-12-23T09-00-00Z"), "garbled save");
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.bak.corrupt-2026-12-23T09-00-00Z"), "garbled backup");
+    EXPECT_TRUE(SavedProfile().Ok());
+    // A first start is no loss and says nothing.
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    DataManager fresh(Def());
+    auto f = fresh.ProfileUnreadableAction.Subscribe([&] { told++; });
+    fresh.LoadData();
+    EXPECT_EQ(told, 1);
+}
+
+// ---- Saves written in the background, as the game runs them.
+
+TEST_F(DataManagerTest, BackgroundSavesReachTheDiskAndTheLastIsNeverLost) {
+    DataManagerDef def = Def();
+    def.backgroundSaves = true;
+    {
+        DataManager dm(def);
+        dm.LoadData();
+        dm._player.currentGold = 10;
+        dm.Save();
+        dm.FlushSaves();
+        EXPECT_EQ(SavedProfile().profile->currentGold, 10);
+        for (int gold = 11; gold <= 50; ++gold) {
+            dm._player.currentGold = gold;
+            dm.Save();
+        }
+    } // destroyed at once: the newest save is written before it goes
+    EXPECT_EQ(SavedProfile().profile->currentGold, 50);
+    EXPECT_EQ(FileDataHelper::Load(folder / "game.gd", now).outcome, ProfileLoadOutcome::Loaded);
+}
+
+TEST_F(DataManagerTest, BackgroundSaveFailuresReachTheHandlerOnTheFrameThread) {
+    test::WriteRaw(folder / "not-a-folder", "");
+    DataManagerDef def = Def();
+    def.saveFolder = folder / "not-a-folder";
+    def.backgroundSaves = true;
+    DataManager dm(def);
+    int failed = 0;
+    auto s = dm.SaveFailedAction.Subscribe([&] { failed++; });
+    engine::LogCapture log;
+    dm.LoadData();
+    dm.FlushSaves();
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(log.Contains("SAVE GAME ERROR: "));
+}
+
+// A kill at any moment leaves a save that loads, never a torn one, and never older than the last
+// save that was flushed.
+TEST_F(DataManagerTest, KilledWhileSavingInTheBackgroundTheSaveStillLoads) {
+    DataManagerDef def = Def();
+    def.backgroundSaves = true;
+    {
+        DataManager dm(def);
+        dm.LoadData();
+        dm.FlushSaves();
+    }
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DataManager dm(def);
+            dm.LoadData();
+            dm._player.currentGold = 1000 + round;
+            dm.Save();
+            dm.FlushSaves();
+            for (int gold = 0;; ++gold) {
+                dm._player.currentGold = 1000 + round;
+                dm._player.name = "Saved " + std::to_string(gold);
+                dm.Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 30));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const ProfileLoad load = FileDataHelper::Load(folder / "game.gd", now);
+        ASSERT_EQ(load.outcome, ProfileLoadOutcome::Loaded) << "round " << round << ": " << load.error;
+        EXPECT_EQ(load.profile->currentGold, 1000 + round) << "round " << round;
+    }
+}
+
 // ---- Country lookup against a real server on 127.0.0.1.
 
 class CountryLookupTest : public DataManagerTest {
@@ -490,6 +651,39 @@ TEST_F(CountryLookupTest, AServerThatNeverAnswersTimesOut) {
     Lookup(*dm);
     EXPECT_EQ(dm->_player.country, "FR");
     EXPECT_TRUE(log.Contains("Get country error: "));
+}
+
+// The player's setting names the service when the authored one is empty (the shipped state).
+TEST_F(CountryLookupTest, APlayerSettingChoosesTheService) {
+    Serve([](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ip":"203.0.113.9","country":"NL"})", "application/json");
+    });
+    settings.SetString(DataManager::CountryServiceSetting, "http://127.0.0.1:" + std::to_string(port));
+    auto dm = Boot();
+    Lookup(*dm);
+    EXPECT_EQ(dm->_player.country, "NL");
+}
+
+TEST(ServiceUrl, HttpsAnywhereOrHttpToThisMachineOnly) {
+    for (const char* good :
+         {"https://geo.example.com", "https://geo.example.com:8443/json", "http://127.0.0.1:8080",
+          "http://localhost/", "http://[::1]:9000/", "HTTPS://Geo.Example.com"})
+        EXPECT_TRUE(engine::IsServiceUrlAllowed(good)) << good;
+    for (const char* bad :
+         {"http://geo.example.com", "http://127.0.0.1.evil.com/", "http://127.0.0.1@evil.com/",
+          "https://user:pw@geo.example.com", "file:///etc/passwd", "ftp://127.0.0.1", "https://",
+          "https://geo.example.com/a b", "http://[::1]evil", "javascript:1"})
+        EXPECT_FALSE(engine::IsServiceUrlAllowed(bad)) << bad;
+}
+
+TEST_F(DataManagerTest, AServiceAddressThatIsNotAllowedIsNeverCalled) {
+    settings.SetString(DataManager::CountryServiceSetting, "http://geo.example.com/");
+    engine::World world;
+    world.AddSystem<engine::WebSystem>();
+    DataManager* dm = world.CreateObject("DataManager")->AddComponent<DataManager>(Def());
+    engine::LogCapture log;
+    dm->StartRoutine(dm->DetectCountry());
+    EXPECT_TRUE(log.Contains("Get country error: the service address is refused"));
 }
 
 TEST_F(CountryLookupTest, BootRoutinesRunInAWorld) {

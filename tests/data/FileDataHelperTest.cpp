@@ -112,6 +112,24 @@ TEST(FileDataHelper, UnreadableSaveWithoutBackupGivesNoProfile) {
     EXPECT_EQ(test::ReadAll(second.movedAside), "still not a save");
 }
 
+// Both files unreadable: each is kept under its own name, so the next save destroys neither.
+TEST(FileDataHelper, AnUnreadableBackupIsMovedAsideToo) {
+    test::TempFolder folder;
+    const auto file = folder / "game.gd";
+    for (const char* round : {"1", "2"}) {
+        test::WriteRaw(file, std::string("bad save ") + round);
+        test::WriteRaw(FileDataHelper::BackupPath(file), std::string("bad backup ") + round);
+        const ProfileLoad load = FileDataHelper::Load(file, Now);
+        EXPECT_EQ(load.outcome, ProfileLoadOutcome::Unreadable);
+        EXPECT_EQ(test::ReadAll(load.movedAside), std::string("bad save ") + round);
+        EXPECT_EQ(test::ReadAll(load.backupMovedAside), std::string("bad backup ") + round);
+        ASSERT_TRUE(FileDataHelper::Save(file, Profile(1)).Ok());
+        ASSERT_TRUE(FileDataHelper::Save(file, Profile(2)).Ok());
+    }
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.bak.corrupt-2026-12-23T06-40-00Z"), "bad backup 1");
+    EXPECT_EQ(test::ReadAll(folder / "game.gd.bak.corrupt-2026-12-23T06-40-00Z-1"), "bad backup 2");
+}
+
 TEST(FileDataHelper, DiskFullKeepsTheOldSaveIntact) {
     test::SmallDisk disk("size=64k,mode=0700");
     if (!disk.Mounted())

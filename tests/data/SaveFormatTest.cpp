@@ -437,6 +437,66 @@ INSTANTIATE_TEST_SUITE_P(Rules, SaveFormatStreams, ::testing::ValuesIn(StreamCas
                              return name;
                          });
 
+// A newer version's members survive a load and a save by this one: plain values and texts of the
+// profile and its remote settings come back byte for byte; anything else is dropped with a note.
+TEST(SaveFormat, UnknownMembersOfTheProfileSurviveARoundTrip) {
+    Stream s;
+    s.Header()
+        .U8(5)
+        .I32(1)
+        .Str("Crestline.Data.PlayerModel")
+        .I32(4)
+        .Str("currentGold")
+        .Str("seasonPass")
+        .Str("clubName")
+        .Str("rivals")
+        .U8(0)
+        .U8(0)
+        .U8(1)
+        .U8(2) // an object: not kept
+        .U8(8)
+        .U8(8)
+        .I32(2)
+        .I32(250)
+        .I32(7)
+        .U8(6)
+        .I32(3)
+        .Str("Dune Riders")
+        .U8(10)
+        .End();
+    const ProfileReadResult read = ReadProfile(s.bytes);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    EXPECT_EQ(read.profile->currentGold, 250);
+    ASSERT_EQ(read.profile->unknownMembers.size(), 2u);
+    EXPECT_EQ(read.profile->unknownMembers[0].name, "seasonPass");
+    EXPECT_EQ(read.profile->unknownMembers[0].bits, 7u);
+    EXPECT_EQ(read.profile->unknownMembers[1].text, "Dune Riders");
+    EXPECT_NE(std::find(read.notes.begin(), read.notes.end(),
+                        "unknown member PlayerModel.rivals dropped: not a plain "
+                        "value or text"),
+              read.notes.end());
+
+    PlayerModel profile = *read.profile;
+    profile.remoteConfig.unknownMembers.push_back({"NewAdKey", 1, 1, {}});
+    const ProfileReadResult again = ReadProfile(WriteProfile(profile));
+    ASSERT_TRUE(again.Ok()) << again.error;
+    EXPECT_TRUE(*again.profile == profile);
+    EXPECT_EQ(WriteProfile(*again.profile), WriteProfile(profile));
+}
+
+// Text from a bad file reaches the log escaped and short: no line breaks, escapes or floods.
+TEST(SaveFormat, NamesFromABadFileAreEscapedAndCutShortInErrors) {
+    const std::string hostile = "Evil\n[FileData] Save Done: game\x1b[31m\"" + std::string(900, 'A');
+    Stream s;
+    s.Header().IntClass(1, hostile, {{"a", 1}}).End();
+    const ProfileReadResult read = ReadProfile(s.bytes);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.error.find_first_of("\n\x1b"), std::string::npos) << read.error;
+    EXPECT_LT(read.error.size(), 200u);
+    EXPECT_NE(read.error.find(R"(Evil\n[FileData] Save Done: game\x1b[31m\")"), std::string::npos)
+        << read.error;
+}
+
 TEST(SaveFormat, EnumsReadAsIntegersOrValueBoxes) {
     // driveType as a plain Int32, driveDirect as a value box with a negative id.
     const Bytes bytes = Stream()

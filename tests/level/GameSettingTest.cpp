@@ -135,7 +135,22 @@ TEST_F(GameSettingTest, QualityLevelsGrowFromLowToUltra) {
         EXPECT_GE(levels[i].renderScale, levels[i - 1].renderScale);
         EXPECT_GE(levels[i].foliageDensity, levels[i - 1].foliageDensity);
     }
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const QualityLevel& a = levels[i - 1];
+        const QualityLevel& b = levels[i];
+        EXPECT_GE(b.backdropScale, a.backdropScale);
+        EXPECT_FALSE(b.vertexLighting && !a.vertexLighting);
+        // Each level costs more than the one below it: some knob really goes up.
+        EXPECT_TRUE(b.msaaSamples > a.msaaSamples || b.renderScale > a.renderScale ||
+                    b.foliageDensity > a.foliageDensity || b.backdropScale > a.backdropScale ||
+                    (a.vertexLighting && !b.vertexLighting))
+            << GameSetting::lstQuality[i];
+    }
+    // Low is the software rasteriser's: no multisampling, no scaled scene (its extra target and
+    // upscale cost more than the pixels they save), per-vertex light.
     EXPECT_EQ(levels.front().msaaSamples, 1);
+    EXPECT_EQ(levels.front().renderScale, 1.0f);
+    EXPECT_TRUE(levels.front().vertexLighting);
     EXPECT_EQ(levels.back().foliageDensity, 1.0f);
     float foliage = -1.0f;
     Subscription s =
@@ -144,6 +159,20 @@ TEST_F(GameSettingTest, QualityLevelsGrowFromLowToUltra) {
     GameSetting::ApplyStoredQuality(world);
     EXPECT_EQ(GameSetting::AppliedIndex(world), 1);
     EXPECT_EQ(foliage, levels[1].foliageDensity);
+}
+
+TEST_F(GameSettingTest, SessionQualityWinsOverTheStoredOneAndIsNotStored) {
+    P().quality = 4;
+    GameSetting::SetSessionQuality(world, 0);
+    GameSetting::ApplyStoredQuality(world);
+    GameSetting::ClearSessionQuality(world);
+    EXPECT_EQ(GameSetting::AppliedIndex(world), 0);
+    EXPECT_EQ(P().quality, 4);
+    // Without a renderer there is nothing to measure: the stored level stands and nothing is noted.
+    GameSetting::SetAutoChooseQuality(world, true);
+    GameSetting::ApplyStoredQuality(world);
+    EXPECT_EQ(GameSetting::AppliedIndex(world), 3);
+    EXPECT_EQ(P().quality, 4);
 }
 
 TEST_F(GameSettingTest, SoundAndMusicToggleAndActOnTheVoicesAtOnce) {

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -7,6 +8,7 @@
 #include "level/GameSetting.h"
 #include "level/LevelObjects.h"
 #include "packages/bridge/Bridge25D.h"
+#include "tests/engine/platform/TempFolder.h"
 #include "tests/level/LevelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,24 @@ TEST(Level, WithNoThemesTheCourseStaysUndressedAndBridgelessWithoutCrashing) {
     EXPECT_TRUE(c.level->IsLoaded());
     EXPECT_FALSE(c.level->IsReady());
     EXPECT_EQ(c.Child("Bridges")->ChildCount(), 0u);
+}
+
+TEST(Level, ABrokenThemeFileIsNamedAndTheCourseWearsTheBuiltInTheme) {
+    test::TempFolder content;
+    std::filesystem::create_directory(content / "themes");
+    test::WriteRaw(content / "themes/themes.json", "{");
+    engine::Resources::SetContentRoot(content.Path());
+    engine::LogCapture log;
+    CourseWorld c;
+    engine::Resources::SetContentRoot({});
+    TerrainLevelData d = FlatCourse();
+    d.Bridges = {Bridge(30, 38)};
+    c.Build(d);
+    c.level->GenMesh("FOREST", true);
+    EXPECT_TRUE(log.Contains("themes.json: (top): not valid JSON"));
+    EXPECT_TRUE(c.level->IsReady());
+    EXPECT_GT(c.Child("Bridges")->ChildCount(), 0u);
+    EXPECT_EQ(c.level->themes.front().foliageSettings.size(), 3u) << "the built-in theme is complete";
 }
 
 TEST(LevelObjects, SpinnersTurnAHundredDegreesASecond) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "shell/AudioController.h"
 #include "shell/SocialSdk.h"
+#include "shell/UIInit.h"
 #include "shell/UIToast.h"
 #include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
@@ -160,6 +161,37 @@ TEST(RouteControllerBoot, TheSaveFilesDebugLinesFollowTheBootSwitch) {
         // A first start: no save yet, then the new profile is written.
         EXPECT_EQ(log.Contains("[LoadData] Error test NOT found"), verbose);
         EXPECT_EQ(log.Contains("[FileData] Save Done: test"), verbose);
+    }
+}
+
+// Progress the player may lose is never lost silently: each case shows its toast during the boot.
+TEST(RouteControllerBoot, SaveTroubleAtTheStartIsToldWithAToast) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& folder)> plant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"save and backup garbled",
+         [](const auto& folder) {
+             test::WriteRaw(folder / "test.gd", "garbled");
+             test::WriteRaw(folder / "test.gd.bak", "garbled too");
+         },
+         game::UIInit::ProfileUnreadableText},
+        {"save cannot be written",
+         [](const auto& folder) { std::filesystem::create_directory(folder / "test.gd"); },
+         game::UIInit::SaveFailedText},
+    };
+    for (const Case& c : cases) {
+        LogCapture quiet;
+        ShellTestWorld game;
+        c.plant(game.folder.Path());
+        game.LoadMainScene();
+        game.Step(3);
+        auto* toast = game::UIManager::GetUI<game::UIToast>();
+        ASSERT_NE(toast, nullptr) << c.what;
+        EXPECT_TRUE(toast->IsShow()) << c.what;
+        EXPECT_EQ(toast->Message(), c.message) << c.what;
     }
 }
 

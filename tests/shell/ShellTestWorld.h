@@ -84,6 +84,8 @@ public:
         world = game::BuildGameWorld(TestWorldDef(def, folder, settings));
         ui = world->GetSystem<engine::UISystem>();
         render = world->GetSystem<engine::RenderSystem>();
+        if (render)
+            render->SetKeepFrame(true); // screenshot tests read the frame after it was shown
         loadedSub = world->SceneLoaded.Subscribe([this](const std::string& name) { loads.push_back(name); });
     }
     ~ShellTestWorld() { world.reset(); }

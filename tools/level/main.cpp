@@ -1,5 +1,6 @@
 // crestline-level: plays one level directly or rides every shipped course with the autopilot.
-//   crestline-level --check-levels [--mode N] [--id N] [--write-base-times]
+//   crestline-level --check-levels [--mode N] [--id N] [--bike N] [--write-base-times]
+//   crestline-level --course FILE [--theme NAME] [--autopilot] [--seconds S] [--screenshot file.png]
 //   crestline-level --level MODE:ID [--autopilot] [--seconds S] [--screenshot file.png] [--window]
 #include "app/LevelCheck.h"
 #include "app/LevelRun.h"
@@ -22,6 +23,13 @@ int main(int argc, char** argv) {
             check.writeBaseTimes = true;
         } else if (a == "--mode") {
             check.modes.push_back(std::atoi(next().c_str()));
+        } else if (a == "--bike") {
+            check.carId = run.carId = std::atoi(next().c_str());
+        } else if (a == "--course") {
+            run.courseFile = next();
+            playing = true;
+        } else if (a == "--theme") {
+            run.theme = next();
         } else if (a == "--id") {
             check.onlyId = std::atoi(next().c_str());
         } else if (a == "--level") {

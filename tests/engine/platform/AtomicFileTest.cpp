@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -60,6 +61,55 @@ TEST(AtomicFile, KeepsPreviousVersionAsBackup) {
 
     EXPECT_EQ(test::ReadAll(target), "third");
     EXPECT_EQ(test::ReadAll(AtomicFile::BackupPath(target)), "second");
+}
+
+// Whatever stands at the temp or backup name must not block the save, nor be destroyed with its
+// contents: a link goes (its target untouched), a folder is moved aside with what it holds.
+TEST(AtomicFile, SavesPastATempOrBackupThatIsNotARegularFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& temp, const std::filesystem::path& backup)> plant;
+    };
+    const Case cases[] = {
+        {"temp is a link",
+         [](const auto& temp, const auto&) { std::filesystem::create_symlink("elsewhere", temp); }},
+        {"temp is a folder",
+         [](const auto& temp, const auto&) {
+             std::filesystem::create_directory(temp);
+             test::WriteRaw(temp / "inside", "keep me");
+         }},
+        {"temp is a FIFO", [](const auto& temp, const auto&) { ::mkfifo(temp.c_str(), 0600); }},
+        {"backup is a folder",
+         [](const auto&, const auto& backup) {
+             std::filesystem::create_directory(backup);
+             test::WriteRaw(backup / "inside", "keep me");
+         }},
+        {"backup is a link",
+         [](const auto&, const auto& backup) { std::filesystem::create_symlink("elsewhere", backup); }},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder dir;
+        auto target = dir / "game.gd";
+        test::WriteRaw(dir / "elsewhere", "not ours");
+        engine::AtomicFileOptions options;
+        options.keepBackup = true;
+        ASSERT_TRUE(AtomicFile::Write(target, std::string_view("first"), options).Ok());
+        c.plant(AtomicFile::TempPath(target), AtomicFile::BackupPath(target));
+
+        for (const char* bytes : {"second", "third"}) {
+            auto result = AtomicFile::Write(target, std::string_view(bytes), options);
+            ASSERT_TRUE(result.Ok()) << c.what << ": " << result.message;
+        }
+        EXPECT_EQ(test::ReadAll(target), "third") << c.what;
+        EXPECT_EQ(test::ReadAll(AtomicFile::BackupPath(target)), "second") << c.what;
+        EXPECT_EQ(test::ReadAll(dir / "elsewhere"), "not ours") << c.what;
+        if (std::string(c.what).find("folder") != std::string::npos) {
+            const auto moved = std::string(c.what).find("temp") != std::string::npos
+                                   ? "game.gd.tmp.in-the-way"
+                                   : "game.gd.bak.in-the-way";
+            EXPECT_EQ(test::ReadAll(dir / moved / "inside"), "keep me") << c.what;
+        }
+    }
 }
 
 TEST(AtomicFile, BinaryBytesRoundTrip) {

@@ -4,11 +4,20 @@
 #include "engine/platform/DataFolder.h"
 #include "tests/engine/platform/TempFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 using engine::Settings;
+
+std::vector<std::filesystem::path> CorruptCopies(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("settings.json.corrupt-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
 
 TEST(Settings, ValuesSurviveSaveAndReload) {
     test::TempFolder dir;
@@ -115,12 +124,30 @@ TEST(Settings, CorruptFileIsMovedAsideAndReplacedByEmptySettings) {
         EXPECT_FALSE(settings.HasKey("a")) << c.name;
         EXPECT_TRUE(log.Contains("is corrupt")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
-        EXPECT_EQ(test::ReadAll(dir / "settings.json.corrupt"), c.text) << c.name;
+        const auto aside = CorruptCopies(dir.Path());
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(test::ReadAll(aside[0]), c.text) << c.name;
 
         settings.SetInt("a", 1);
         ASSERT_TRUE(settings.Save().Ok()) << c.name;
         EXPECT_EQ(Settings(file).GetInt("a"), 1) << c.name;
     }
+}
+
+TEST(Settings, ASecondCorruptFileNeverOverwritesTheFirst) {
+    test::TempFolder dir;
+    auto file = dir / "settings.json";
+    engine::LogCapture log;
+    for (const char* text : {"first {", "second {", "third {"}) {
+        test::WriteRaw(file, text);
+        Settings settings(file);
+    }
+    std::vector<std::string> kept;
+    for (const auto& path : CorruptCopies(dir.Path()))
+        kept.push_back(test::ReadAll(path));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first {", "second {", "third {"}));
+    EXPECT_TRUE(log.Contains("Unreadable file kept as " + (dir / "settings.json.corrupt-").string()));
 }
 
 TEST(Settings, AcceptsWhatItWrote) {

@@ -8,6 +8,7 @@
 #include "tests/engine/render/GlTestContext.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -50,6 +51,8 @@ protected:
         video = testing::OffscreenVideo();
         ASSERT_NE(video, nullptr);
         render = world.AddSystem<RenderSystem>(*video, RendererDef{1, 1.0f});
+        // Frames are read after World::Step has shown them.
+        render->SetKeepFrame(true);
         // A camera 5 units behind the origin looks along its forward (+Z) at it.
         camera = world.CreateObject("Camera")->AddComponent<Camera>();
         camera->GetObject().SetPosition({0, 0, -5});
@@ -118,6 +121,101 @@ TEST_F(RenderSystemTest, UiIsDrawnOverTheSceneAndScreenshotsAreSaved) {
     EXPECT_EQ(render->LastScreenshotError(), "");
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
+}
+
+TEST_F(RenderSystemTest, StraightToTheBackBufferTheCaptureIsStillTheFrame) {
+    // The render system keeps offscreen frames apart; a window's frames go straight to its back
+    // buffer, read here before they are shown.
+    world.Step(Frame);
+    EXPECT_TRUE(render->GetRenderer()->KeepsFrame());
+    Renderer direct(RendererDef{1, 1.0f});
+    direct.SetKeepFrame(false);
+    const PixelSize size = video->DrawableSize();
+    GlyphAtlas atlas(256);
+    Batch2D ui(atlas);
+    RenderList list;
+    list.Add(*box->GetMesh(), *box->GetMaterial(), box->GetObject().LocalToWorld());
+    direct.BeginFrame(size.width, size.height);
+    direct.Render(camera->CurrentView(), list, Lighting{});
+    ui.FillRect({0, 0, 20, 20}, Fill(glm::vec4(0, 1, 0, 1)));
+    direct.RenderUi(ui);
+    direct.EndFrame();
+    Image img = direct.CaptureFrame();
+    ASSERT_EQ(img.width, size.width);
+    EXPECT_EQ(img.At(img.width / 2, img.height / 2), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(img.At(5, 5), glm::u8vec4(0, 255, 0, 255));
+}
+
+// The far layer is drawn into a small picture behind the rest, redrawn only when something in
+// it or the view changed.
+TEST_F(RenderSystemTest, BackdropLayerFillsTheViewBehindAndIsRedrawnOnlyWhenItChanges) {
+    constexpr int Far = 20;
+    MeshRenderer* wall = world.CreateObject("Wall")->AddComponent<MeshRenderer>(
+        std::make_shared<Mesh>(MeshBuilder::Box({400, 400, 1})), Unlit({0, 1, 0, 1}));
+    wall->GetObject().SetPosition({0, 0, 100});
+    wall->GetObject().SetLayer(Far);
+    camera->backdropMask = 1u << Far;
+    const auto redraws = [&] { return render->GetRenderer()->Stats().backdropRedraws; };
+
+    world.Step(Frame);
+    Image img = render->GetRenderer()->CaptureFrame();
+    EXPECT_EQ(img.At(img.width / 2, img.height / 2), glm::u8vec4(255, 0, 0, 255)) << "the scene is in front";
+    const glm::u8vec4 corner = img.At(3, 3);
+    EXPECT_LE(corner.x, 2);
+    EXPECT_GE(corner.y, 253);
+    EXPECT_EQ(redraws(), 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int redraws;
+    };
+    Object& eye = camera->GetObject();
+    Object& far = wall->GetObject();
+    // clang-format off
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0},
+        {"the camera moved by a hair", [&] { eye.SetPosition({0.05f, 0, -5}); }, 0},
+        {"the camera moved", [&] { eye.SetPosition({10, 0, -5}); }, 1},
+        {"the camera turned", [&] { eye.SetEulerAngles({0, 3, 0}); }, 1},
+        {"the far object moved", [&] { far.SetPosition({20, 0, 100}); }, 1},
+        {"its material changed in place", [&] { wall->GetMaterial()->color = {0, 0, 1, 1}; }, 1},
+        {"its mesh was uploaded anew", [&] { wall->GetMesh()->Upload(MeshBuilder::Box({300, 300, 1})); }, 1},
+        {"the near scene changed only", [&] { box->GetObject().SetPosition({0.2f, 0, 0}); }, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        c.change();
+        world.Step(Frame);
+        EXPECT_EQ(redraws(), c.redraws) << c.what;
+    }
+    img = render->GetRenderer()->CaptureFrame();
+    EXPECT_GE(img.At(3, 3).z, 253) << "the picture shows the changed material";
+}
+
+// A window that changes size (a drag, or F11 into fullscreen and back) gets frames of its new size
+// from the next frame on: nothing is drawn for the old size and cropped.
+TEST_F(RenderSystemTest, FramesFollowEverySizeChangeOfTheWindow) {
+    const PixelSize before = video->DrawableSize();
+    for (bool keep : {true, false}) {
+        render->SetKeepFrame(keep);
+        video->Resize(200, 120);
+        world.Step(Frame);
+        EXPECT_EQ(render->GetRenderer()->FrameWidth(), video->DrawableSize().width) << keep;
+        EXPECT_EQ(render->GetRenderer()->FrameHeight(), video->DrawableSize().height) << keep;
+        video->SetFullscreen(true);
+        world.Step(Frame);
+        EXPECT_EQ(render->GetRenderer()->FrameWidth(), video->DrawableSize().width) << keep;
+        EXPECT_EQ(render->GetRenderer()->FrameHeight(), video->DrawableSize().height) << keep;
+        video->SetFullscreen(false);
+        video->Resize(before.width, before.height);
+        world.Step(Frame);
+        EXPECT_EQ(render->GetRenderer()->FrameWidth(), before.width) << keep;
+    }
+    render->SetKeepFrame(true);
+    Image img = render->GetRenderer()->CaptureFrame();
+    EXPECT_EQ(img.width, before.width);
+    EXPECT_EQ(img.At(img.width / 2, img.height / 2), glm::u8vec4(255, 0, 0, 255));
 }
 
 } // namespace

@@ -89,6 +89,7 @@ TEST(Gallery, OffscreenFrameMatchesReferenceImage) {
     World world;
     world.AddSystem<TweenSystem>();
     auto* render = world.AddSystem<RenderSystem>(*video);
+    render->SetKeepFrame(true);
     ASSERT_NE(render->GetRenderer(), nullptr);
     UISystemDef def;
     def.root = SourceRoot();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -62,4 +63,22 @@ TEST(Skin, MissingNamesFallBackAndAreReportedOnce) {
     EXPECT_FLOAT_EQ(skin.Size("nope", 3.0f), 3.0f);
     EXPECT_EQ(log.Count("Skin has no colour \"nope\""), 1);
     EXPECT_EQ(log.Count("Skin has no size \"nope\""), 1);
+}
+
+// With a bad skin file the game draws with the built-in one: every name the shipped skin defines
+// must be there, or buttons and coins come out in the missing-colour magenta.
+TEST(Skin, TheBuiltInSkinHasEveryNameOfTheShippedOne) {
+    auto shipped = LoadSkin("content/ui/skin.json");
+    ASSERT_TRUE(shipped.skin) << shipped.error;
+    const Skin fallback = Skin::Default();
+    auto keys = [](const auto& map) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : map)
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(keys(fallback.colors), keys(shipped.skin->colors));
+    EXPECT_EQ(keys(fallback.fonts), keys(shipped.skin->fonts));
+    EXPECT_EQ(keys(fallback.sizes), keys(shipped.skin->sizes));
 }

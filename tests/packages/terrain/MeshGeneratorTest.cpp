@@ -19,13 +19,15 @@ Outline GroundWithCave() {
     return controller.CombinedOutline();
 }
 
-float FacingArea(const MeshData& m, const Vec3& facing) {
+// The area of the triangles facing that way that lie in the plane z.
+float FacingArea(const MeshData& m, const Vec3& facing, float z) {
     float area = 0.0f;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
              c = m.positions[m.indices[i + 2]];
         Vec3 n = glm::cross(b - a, c - a) * 0.5f;
-        if (glm::dot(m.normals[m.indices[i]], facing) > 0.99f) {
+        bool inPlane = std::fabs(a.z - z) < 1e-5f && std::fabs(b.z - z) < 1e-5f && std::fabs(c.z - z) < 1e-5f;
+        if (inPlane && glm::dot(m.normals[m.indices[i]], facing) > 0.99f) {
             area += glm::dot(n, facing);
         }
     }
@@ -38,11 +40,42 @@ TEST(MeshGenerator, FrontFaceCoversTheOutlineAndFacesTheCamera) {
     generator.look.erosion = 0.0f;
     const std::vector<MeshData>& meshes = generator.GenerateFull(outline);
     ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_NEAR(FacingArea(meshes[0], {0, 0, -1}), outline.Area(), 1e-3f * outline.Area());
-    EXPECT_NEAR(FacingArea(meshes[0], {0, 0, 1}), outline.Area(), 1e-3f * outline.Area());
-    for (const Vec3& p : meshes[0].positions) {
-        EXPECT_LE(std::fabs(p.z), generator.look.depth * 0.5f + 1e-5f);
+    const float front = -generator.look.frontDepth, back = generator.look.depth - generator.look.frontDepth;
+    EXPECT_NEAR(FacingArea(meshes[0], {0, 0, -1}, front), outline.Area(), 1e-3f * outline.Area());
+    EXPECT_NEAR(FacingArea(meshes[0], {0, 0, 1}, back), outline.Area(), 1e-3f * outline.Area());
+    // The face's shading lies a hair in front of it, never further.
+    for (const MeshData& m : meshes) {
+        for (const Vec3& p : m.positions) {
+            EXPECT_GE(p.z, front - 0.1f) << m.name;
+            EXPECT_LE(p.z, back + 1e-5f) << m.name;
+        }
     }
+}
+
+TEST(MeshGenerator, TheFacesShadingFollowsTheSurfaceDownButNeverLeavesTheGround) {
+    Outline outline = GroundWithCave();
+    MeshGenerator generator;
+    generator.look.erosion = 0.0f;
+    generator.look.topsoilDepth = 6.0f; // deep enough to reach the cave below the hill and the bottom
+    const std::vector<MeshData>& meshes = generator.GenerateFull(outline);
+    const float face = -generator.look.frontDepth;
+    int shading = 0;
+    float deepest = 0.0f;
+    for (const MeshData& m : meshes) {
+        for (const Vec3& p : m.positions) {
+            if (p.z >= face - 1e-4f) {
+                continue;
+            }
+            ++shading;
+            deepest = std::min(deepest, p.y);
+            EXPECT_GE(p.y, -10.0f) << "below the course's bottom";
+            if (p.x > 10.5f && p.x < 29.5f && p.y > -7.0f) {
+                EXPECT_GE(p.y, -4.0f) << "inside the cave at x " << p.x;
+            }
+        }
+    }
+    EXPECT_GT(shading, 0);
+    EXPECT_LT(deepest, -8.0f) << "from the cave floor the topsoil goes on down";
 }
 
 TEST(MeshGenerator, WindingAgreesWithNormalsEverywhere) {

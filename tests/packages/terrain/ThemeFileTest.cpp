@@ -31,6 +31,13 @@ TEST(ThemeFile, ShippedThemesAreCompleteAndTellApartAtAGlance) {
             EXPECT_GT(difference, 0.35f) << a.name << " and " << b.name << " look alike";
         }
     }
+    // The line to ride reads on every theme, the pale ones most of all: the lip stands out from the
+    // face below it, and the worn line from the surface around it.
+    for (const TerrainTheme& t : r.themes) {
+        EXPECT_GT(Distance(t.ground.lipColour, t.ground.frontColour), 0.6f) << t.name;
+        EXPECT_GT(Distance(t.ground.surfaceEdgeColour, t.ground.topsoilColour), 0.35f) << t.name;
+        EXPECT_GT(Distance(t.ground.pathColour, t.ground.surfaceColour), 0.1f) << t.name;
+    }
 }
 
 TEST(ThemeFile, UnknownNameFallsBackToTheFirstTheme) {
@@ -91,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadTheme{"CurveKeyOutsideTheCourse",
                  std::string(Theme("")).replace(Theme("").find("[[0,1]]"), 7, "[[2,1]]"),
                  "themes.json: Themes[0].Curves[0][0]: time must lie in 0..1"},
+        BadTheme{"UnknownHazard", Theme(R"(,"Hazard":{"Kind":"Lava"})"),
+                 "themes.json: Themes[0].Hazard.Kind: expected Water, Spikes or Pit"},
+        BadTheme{"FrontOfTheGroundDeeperThanTheGround",
+                 std::string(Theme("")).replace(Theme("").find(R"("SurfaceEdge")"), 13,
+                                                R"("FrontDepth":4,"SurfaceEdge")"),
+                 "themes.json: Themes[0].Ground.FrontDepth: must be between"},
+        BadTheme{"UnknownPropColour", Theme(R"(,"Props":{"Roof":"#ffffff","Door":"#000000"})"),
+                 "themes.json: Themes[0].Props.Door: unknown field"},
         BadTheme{"ZeroPlank",
                  std::string(Theme("")).replace(Theme("").find("[0.5,0.15,1.5]"), 14, "[0,0.15,1.5]"),
                  "themes.json: Themes[0].BridgePart.Size[0]: expected a size above 0"}),

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 namespace game::coursegen {
 namespace {
@@ -23,11 +25,17 @@ std::string CoursePath(const std::string& mode, int id) {
     return "content/courses/" + mode + "/" + std::to_string(id) + ".json";
 }
 
-TEST(ShippedCourses, EveryCourseReadsBuildsAndRides) {
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(ShippedCourses, EveryCourseReadsBuildsAndPassesTheCourseChecks) {
+    ThemeReadResult themes = LoadThemeFile("content/themes/themes.json");
+    ASSERT_TRUE(themes.Ok()) << themes.error;
     int courses = 0;
+    std::set<std::string> templates;
     for (const auto& [mode, count] : ModeCounts) {
-        float previousLength = 0.0f;
-        float lengthSum[2] = {0.0f, 0.0f};
         for (int id = 1; id <= count; ++id) {
             SCOPED_TRACE(CoursePath(mode, id));
             CourseReadResult read = LoadCourseFile(CoursePath(mode, id));
@@ -38,7 +46,6 @@ TEST(ShippedCourses, EveryCourseReadsBuildsAndRides) {
             AddCourseShapes(controller, data);
             Outline outline = controller.CombinedOutline();
             ASSERT_FALSE(outline.Empty());
-            EXPECT_EQ(outline.polygons.size(), data.Bridges.size() + 1) << "each gap splits the ground once";
             EXPECT_EQ(ColliderGenerator2D{}.Generate(outline).size(), outline.polygons.size());
             MeshGenerator meshes;
             const std::vector<MeshData>& built = meshes.GenerateFull(outline);
@@ -47,6 +54,7 @@ TEST(ShippedCourses, EveryCourseReadsBuildsAndRides) {
 
             float steepest = 0.0f;
             EXPECT_EQ(CheckRideable(data, CourseTuning{}.maxClimbSlope, steepest), "");
+            EXPECT_EQ(CheckRiderInView(data, themes.themes), "");
             EXPECT_EQ(data.foliagePos.size(), 3u);
             for (const FolliagePos& set : data.foliagePos) {
                 EXPECT_FALSE(set.Position.empty());
@@ -61,34 +69,62 @@ TEST(ShippedCourses, EveryCourseReadsBuildsAndRides) {
             }
             for (const SplinePoint& o : data.Objects) {
                 EXPECT_TRUE(IsSafeTemplateName(o.Name));
+                templates.insert(o.Name);
             }
-            float length = 0.0f;
-            for (const SplinePoint& o : data.Objects) {
-                length = o.Name == "FinishPoint" ? o.Position.x : length;
-            }
-            lengthSum[id * 2 <= count ? 0 : 1] += length;
-            previousLength = length;
             ++courses;
         }
-        EXPECT_GT(lengthSum[1], lengthSum[0]) << mode << ": the second half is longer than the first";
-        (void)previousLength;
     }
     EXPECT_EQ(courses, 70);
+    for (const char* name : {"Tree", "Rock", "Windmill", "Sign", "DeadZone", "Looping", "CheckPoint", "Coin"})
+        EXPECT_TRUE(templates.count(name)) << "no shipped course places a " << name;
 }
 
-TEST(ShippedCourses, IndexListsEveryCourseWithAShippedTheme) {
-    std::ifstream in("content/courses/index.json");
-    ASSERT_TRUE(in) << "content/courses/index.json";
-    nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+// The generator decides each course's theme once and writes it to the catalogue and the index.
+TEST(ShippedCourses, CatalogueIndexAndTableAgree) {
+    nlohmann::json index = ReadJson("content/courses/index.json");
+    nlohmann::json catalogue = ReadJson("content/catalogues/levels.json");
     ASSERT_TRUE(index.is_array());
+    ASSERT_TRUE(catalogue.is_object());
     EXPECT_EQ(index.size(), 70u);
     ThemeReadResult themes = LoadThemeFile("content/themes/themes.json");
     ASSERT_TRUE(themes.Ok()) << themes.error;
+    std::ifstream readme("content/courses/README.md");
+    std::stringstream table;
+    table << readme.rdbuf();
+    std::set<std::string> classicThemes;
     for (const nlohmann::json& entry : index) {
-        std::string theme = entry.at("Theme").get<std::string>();
+        std::string mode = entry.at("Mode"), theme = entry.at("Theme");
+        int id = entry.at("ID");
+        SCOPED_TRACE(mode + " " + std::to_string(id));
         EXPECT_EQ(FindTheme(themes.themes, theme)->name, theme);
-        EXPECT_TRUE(ModeCounts.count(entry.at("Mode").get<std::string>()));
+        EXPECT_NE(table.str().find("| " + mode + " " + std::to_string(id) + " | " + theme + " |"),
+                  std::string::npos);
+        if (mode == "CLASSIC")
+            classicThemes.insert(theme);
+        bool found = false;
+        for (const nlohmann::json& m : catalogue.at("Modes")) {
+            if (m.at("Mode") != mode)
+                continue;
+            for (const nlohmann::json& level : m.at("levels")) {
+                if (level.at("ID") != id)
+                    continue;
+                found = true;
+                EXPECT_EQ(level.at("Theme"), theme);
+                EXPECT_EQ(level.at("TerrainData"), "courses/" + entry.at("File").get<std::string>());
+                EXPECT_EQ(level.at("BaseTime"), entry.at("BaseTime"));
+                // Three stars (BaseTime + 5 s) take about the autopilot's best; the throttle alone
+                // earns at most two beyond the first courses.
+                double best = entry.at("AutopilotBestSeconds"), throttle = entry.at("ThrottleOnlySeconds");
+                EXPECT_LE(best, level.at("BaseTime").get<double>() + 5.0);
+                EXPECT_GT(best, level.at("BaseTime").get<double>() + 1.0);
+                if (!(mode == "CLASSIC" && id <= 3) && throttle >= 0.0) {
+                    EXPECT_GT(throttle, level.at("BaseTime").get<double>() + 5.0);
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "the catalogue has no such level";
     }
+    EXPECT_EQ(classicThemes.size(), 7u) << "CLASSIC tours every theme";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/platform/FileResult.h"
+#include "engine/core/FileResult.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,15 @@
+#pragma once
+
+// Sizes the game's templates and the course tool must agree on: the tool shapes the ground around
+// them and rides its courses with them, so there is one number for each.
+namespace game {
+
+// The "Looping" template: a ring of this radius standing on its lowest point.
+inline constexpr float LoopingRadius = 7.0f;
+
+// The "DeadZone" template: a hazard this wide and this deep, centred on its position; wider
+// hazards are several side by side.
+inline constexpr float DeadZoneHalfWidth = 2.5f;
+inline constexpr float DeadZoneHalfHeight = 0.5f;
+
+} // namespace game
