@@ -245,7 +245,7 @@ engine::Routine LevelController::StartLevel() {
         hud->ResetUI(current->ID);
     }
     ShowHud();
-    level->SetupCamera(bikeAndCharacter->torso);
+    level->SetupCamera(bikeAndCharacter->torso, &bikeAndCharacter->bike);
     isStart = true;
     engine::Log::Info("[Analytics] LevelStart mode " + std::to_string(current->Mode) + " level " +
                       std::to_string(current->ID));

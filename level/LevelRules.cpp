@@ -116,6 +116,14 @@ engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity) {
     return {ahead, below};
 }
 
+float CameraFlightWideningFor(float airSeconds) {
+    if (!std::isfinite(airSeconds))
+        return 0.0f;
+    // Eased in from 0.3 s to 0.8 s in the air: a hop over a roller leaves the lens alone.
+    float t = std::clamp((airSeconds - 0.3f) / 0.5f, 0.0f, 1.0f);
+    return CameraFlightWidening * t * t * (3.0f - 2.0f * t);
+}
+
 float EngineTargetPitch(float speed, float maxSpeed) {
     float k = maxSpeed > 0 ? std::clamp(speed / maxSpeed, 0.0f, 1.0f) : 0.0f;
     return 0.75f + 1.25f * k;
