@@ -242,7 +242,7 @@ engine::Routine LevelController::StartLevel() {
     PlaySound(config.engineStartSound);
     OnLevelLoaded.Raise();
     if (UIIngame* hud = Hud()) {
-        hud->ResetUI(current->ID);
+        hud->ResetUI(current->ID, current->Name);
     }
     ShowHud();
     level->SetupCamera(bikeAndCharacter->torso, &bikeAndCharacter->bike);

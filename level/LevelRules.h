@@ -51,6 +51,9 @@ int32_t AddGold(int32_t balance, int64_t amount);
 std::string FormatClock(float seconds);
 // Whole amounts as integers, halves with one decimal ("2311.5").
 std::string FormatAmount(double amount);
+// The HUD's caption for a rider's own course file: its base name (well-formed UTF-8, at most 24
+// characters, longer ones cut with an ellipsis), or "Own course" when the name is empty.
+std::string OwnCourseCaption(const std::string& file);
 
 // Counts flips: a flip is scored when the bike leaves the upside-down band while still in the air.
 class FlipTracker {
