@@ -114,6 +114,19 @@ TEST(UIIngame, KeyboardAndTiltAnswerTooAndTiltYieldsToRotateButtons) {
     EXPECT_TRUE(w.hud->RotateClockwisePressed());
 }
 
+TEST(UIIngame, ARidersOwnCourseShowsItsNameInsteadOfALevelNumber) {
+    HudWorld w([](game::LevelController& c) {
+        game::LevelSelection s;
+        s.ID = 0;
+        s.Name = "big-air";
+        s.BaseTime = 20;
+        s.Theme = "FOREST";
+        s.data = FlatCourse();
+        c.SetLevel(std::move(s));
+    });
+    EXPECT_EQ(w.hud->LevelText(), "big-air");
+}
+
 TEST(UIIngame, ClockCountsUpOrDownWithAWarningUnderTenSeconds) {
     {
         HudWorld w;
