@@ -32,6 +32,7 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
             return 2;
         }
         selection.ID = 0;
+        selection.Name = OwnCourseCaption(options.courseFile);
         selection.Theme = ToString(theme);
         selection.data = std::move(read.data);
         selection.CarID = options.carId;

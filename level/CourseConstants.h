@@ -12,4 +12,8 @@ inline constexpr float LoopingRadius = 7.0f;
 inline constexpr float DeadZoneHalfWidth = 2.5f;
 inline constexpr float DeadZoneHalfHeight = 0.5f;
 
+// Half the bike's width and a margin: nothing tall may come nearer the camera than this behind the
+// riding plane (course z). The game moves anything nearer back; the course tool refuses it.
+inline constexpr float RiderClearance = 0.45f;
+
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "level/CourseConstants.h"
 
 #include <string>
 #include <vector>
@@ -41,8 +42,5 @@ constexpr float LoopingTrackWidth = 2.0f;
 // course z) from their position when turned by this rotation (Euler degrees); zero for every other
 // item.
 float PropReach(const std::string& name, const engine::Vec3& rotationDegrees);
-// Half the bike's width and a margin: nothing tall may come nearer the camera than this behind the
-// riding plane (course z).
-constexpr float RiderClearance = 0.45f;
 
 } // namespace game

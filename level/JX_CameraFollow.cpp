@@ -5,12 +5,18 @@
 #include "engine/render/Camera.h"
 #include "level/LevelRules.h"
 #include "level/LevelView.h"
+#include "packages/bike/Bike.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
-void JX_CameraFollow::SetTarget(engine::Object* cameraObject, engine::Rigidbody* torso) {
+void JX_CameraFollow::SetTarget(engine::Object* cameraObject, engine::Rigidbody* torso,
+                                const packages::bike::Bike* riding) {
     camera = cameraObject;
     target = torso;
+    bike = torso ? riding : nullptr;
     Reset();
 }
 
@@ -18,6 +24,9 @@ void JX_CameraFollow::Reset() {
     samples.fill(engine::Vec2(0.0f));
     next = 0;
     count = 0;
+    airSeconds = 0.0f;
+    widening = 0.0f;
+    wideningSpeed = 0.0f;
 }
 
 void JX_CameraFollow::AddSample(engine::Vec2 velocity) {
@@ -52,16 +61,28 @@ engine::Vec3 JX_CameraFollow::Offset() const {
     return CameraOffset(MeanSpeed());
 }
 
-void JX_CameraFollow::Step() {
+float JX_CameraFollow::FieldOfView() const {
+    return CameraFieldOfView + widening;
+}
+
+void JX_CameraFollow::Step(float dt) {
     if (!camera || !target || !target->GetBody())
         return;
     AddSample(target->Velocity());
+    dt = std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f;
+    const bool flying = bike && bike->Built() && !bike->IsGrounded();
+    airSeconds = flying ? airSeconds + dt : 0.0f;
+    const float wanted = CameraFlightWideningFor(airSeconds);
+    widening = engine::SmoothDamp(widening, wanted, wideningSpeed,
+                                  wanted >= widening ? CameraWideningEase : CameraNarrowingEase, dt);
     // Follows the drawn torso whether or not its body interpolates (RenderPosition is the last
     // step's position then), so the camera never freezes.
     engine::Vec3 torso(target->RenderPosition(), 0.0f);
     camera->SetPosition(ToView(torso + Offset()));
-    if (auto* lens = camera->GetComponent<engine::Camera>())
+    if (auto* lens = camera->GetComponent<engine::Camera>()) {
         lens->view.lensShift = LookAhead();
+        lens->view.fieldOfView = FieldOfView();
+    }
 }
 
 } // namespace game

@@ -438,16 +438,16 @@ void Level::ApplySky(const TerrainTheme& t) {
     AddMesh(*sky, SkyBackdrop(t.sky, 6400.0f, 2800.0f), UnlitMaterial());
 }
 
-void Level::SetupCamera(engine::Rigidbody* torso) {
-    follow.SetTarget(camera, torso);
+void Level::SetupCamera(engine::Rigidbody* torso, const packages::bike::Bike* bike) {
+    follow.SetTarget(camera, torso, bike);
     following = camera && torso;
     if (following)
-        follow.Step();
+        follow.Step(0.0f);
 }
 
 void Level::LateUpdate() {
     if (!isZoom && following)
-        follow.Step();
+        follow.Step(GetWorld().Time().DeltaTime());
     UpdateOverviewView();
 }
 
@@ -476,7 +476,7 @@ engine::MeshData MarkerPin() {
 void Level::UpdateOverviewView() {
     auto* lens = camera ? camera->GetComponent<engine::Camera>() : nullptr;
     if (lens && (isZoom || overviewBlend > 0.0f)) {
-        lens->view.fieldOfView = glm::mix(CameraFieldOfView, OverviewFieldOfView, overviewBlend);
+        lens->view.fieldOfView = glm::mix(follow.FieldOfView(), OverviewFieldOfView, overviewBlend);
         lens->view.lensShift = savedLens * (1.0f - overviewBlend);
     }
     const bool show = overviewBlend > 0.0f && following && follow.target;
@@ -557,7 +557,7 @@ void Level::ZoomeMap() {
                 isZoom = false;
                 overviewBlend = 0.0f;
                 if (auto* lens = camera ? camera->GetComponent<engine::Camera>() : nullptr)
-                    lens->view.fieldOfView = CameraFieldOfView;
+                    lens->view.fieldOfView = follow.FieldOfView();
             });
         rotate(savedRotation, 0.0f);
         blend(0.0f, 0.0f);

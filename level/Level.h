@@ -63,7 +63,8 @@ public:
     void InitAfterLoad() {}
     void SaveMap() {}
 
-    void SetupCamera(engine::Rigidbody* torso);
+    // Follows the rider's torso; the bike it rides, when given, widens the view during flights.
+    void SetupCamera(engine::Rigidbody* torso, const packages::bike::Bike* bike = nullptr);
     JX_CameraFollow& Follow() { return follow; }
     // Glides to the whole-course overview, or back when it is open.
     void ZoomeMap();

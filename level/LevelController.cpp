@@ -243,10 +243,10 @@ engine::Routine LevelController::StartLevel() {
     PlaySound(config.engineStartSound);
     OnLevelLoaded.Raise();
     if (UIIngame* hud = Hud()) {
-        hud->ResetUI(current->ID);
+        hud->ResetUI(current->ID, current->Name);
     }
     ShowHud();
-    level->SetupCamera(bikeAndCharacter->torso);
+    level->SetupCamera(bikeAndCharacter->torso, &bikeAndCharacter->bike);
     isStart = true;
     sdk::LogEvent(GetWorld(), "LevelStart mode " + std::to_string(current->Mode) + " level " +
                                   std::to_string(current->ID));

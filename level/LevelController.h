@@ -56,6 +56,7 @@ struct LevelSelection {
     int BaseTime = 0;
     std::string Theme = "AUTUMN";
     std::string TerrainFile; // content-relative course file, used when data is empty
+    std::string Name;        // the HUD's caption in place of "Level <ID>" (a rider's own course)
     std::optional<packages::terrain::TerrainLevelData> data;
     int CarID = 1;
     std::optional<packages::bike::BikeConfig> bike; // else content/bikes/<CarID>.json

@@ -1,8 +1,11 @@
 #include "level/LevelRules.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 namespace game {
@@ -114,6 +117,26 @@ engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity) {
                                         : std::min(meanVelocity.y / 13.0f, 1.0f) * CameraLeadUp;
     // Travelling right puts the bike left of the middle; falling puts it above the middle.
     return {ahead, below};
+}
+
+std::string OwnCourseCaption(const std::string& file) {
+    constexpr size_t Longest = 24;
+    std::u32string name = engine::DecodeUtf8(std::filesystem::path(file).stem().string());
+    // Control characters would draw as boxes.
+    std::erase_if(name, [](char32_t c) { return c < 0x20 || c == 0x7f; });
+    if (name.empty())
+        return "Own course";
+    if (name.size() > Longest)
+        name = name.substr(0, Longest - 1) + U"\u2026";
+    return engine::EncodeUtf8(name);
+}
+
+float CameraFlightWideningFor(float airSeconds) {
+    if (!std::isfinite(airSeconds))
+        return 0.0f;
+    // Eased in from 0.3 s to 0.8 s in the air: a hop over a roller leaves the lens alone.
+    float t = std::clamp((airSeconds - 0.3f) / 0.5f, 0.0f, 1.0f);
+    return CameraFlightWidening * t * t * (3.0f - 2.0f * t);
 }
 
 float EngineTargetPitch(float speed, float maxSpeed) {

@@ -51,6 +51,9 @@ int32_t AddGold(int32_t balance, int64_t amount);
 std::string FormatClock(float seconds);
 // Whole amounts as integers, halves with one decimal ("2311.5").
 std::string FormatAmount(double amount);
+// The HUD's caption for a rider's own course file: its base name (well-formed UTF-8, at most 24
+// characters, longer ones cut with an ellipsis), or "Own course" when the name is empty.
+std::string OwnCourseCaption(const std::string& file);
 
 // Counts flips: a flip is scored when the bike leaves the upside-down band while still in the air.
 class FlipTracker {
@@ -85,6 +88,14 @@ constexpr float CameraLeadUp = 0.2f;
 // The lens shift for the torso's mean velocity: the bike sits behind the middle of the screen so
 // the ground it is heading for (a jump's landing) is in view.
 engine::Vec2 CameraLookAhead(engine::Vec2 meanVelocity);
+// A long flight widens the lens a little, so a big jump's landing far below comes into view early:
+// no change for a hop, the full CameraFlightWidening degrees from 0.8 s in the air on. The lens
+// eases out to it over about CameraWideningEase seconds, and back in after the landing, more gently,
+// over CameraNarrowingEase.
+constexpr float CameraFlightWidening = 10.0f;
+constexpr float CameraWideningEase = 0.25f;
+constexpr float CameraNarrowingEase = 0.5f;
+float CameraFlightWideningFor(float airSeconds);
 // Engine loop pitch the sound eases toward: 0.75 at rest up to 2 at top speed.
 float EngineTargetPitch(float speed, float maxSpeed);
 // One step of the pitch easing.

@@ -312,7 +312,7 @@ void UIIngame::ApplyControlsVisible() {
         controlGroup->SetActive(touchControls && !bannerUp);
 }
 
-void UIIngame::ResetUI(int levelId) {
+void UIIngame::ResetUI(int levelId, const std::string& name) {
     flips.Reset();
     totalFlip = 0;
     for (engine::Object* o : captionObjects)
@@ -321,7 +321,7 @@ void UIIngame::ResetUI(int levelId) {
     captionObjects.clear();
     captions.clear();
     SetClock(0.0f);
-    levelText = "Level " + std::to_string(levelId);
+    levelText = name.empty() ? "Level " + std::to_string(levelId) : name;
     if (levelLabel)
         levelLabel->SetText(levelText);
     if (LevelController* c = Controller(); c && c->config.UseTimeUp)

@@ -97,7 +97,8 @@ public:
 
     void Show();
     void Hide();
-    void ResetUI(int levelId);
+    // Shows "Level <levelId>", or the name when one is given.
+    void ResetUI(int levelId, const std::string& name = {});
     // The time limit is reached: the clock reads zero and the low-time tick stops.
     void TimeOver();
     // Stops the finish and crash banners before they hand over (a restart).

@@ -24,4 +24,8 @@ inline Mat4 Trs(const Vec3& position, const Quat& rotation, const Vec3& scale) {
     return glm::scale(m, scale);
 }
 
+// A critically damped spring toward target that gets there in about smoothTime without overshooting;
+// velocity is the spring's state between calls. Stable for any step dt.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
 } // namespace engine

@@ -9,6 +9,17 @@
 #include <epoxy/gl.h>
 #include <link.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of this toolchain guesses where a thread's dynamic TLS block starts from an old
+// C library layout. The GL driver's block lands on that guess now and then, purely by where the heap
+// happens to put it, and the checker then scans a made-up range and dies at exit (a run that passed,
+// reported as failed). The blocks are heap memory reached through the thread's own TLS, which is
+// still scanned, so nothing they point to can be reported as a leak without the interception.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace engine {
 
 namespace {

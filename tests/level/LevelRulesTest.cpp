@@ -68,6 +68,29 @@ TEST(LevelRules, ClockAndAmountText) {
     EXPECT_EQ(FormatAmount(-25), "-25");
 }
 
+TEST(LevelRules, AnOwnCourseIsCaptionedByItsFileName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/rider/courses/big-air.json", "big-air"},
+        {"relative/dir/Ride Two.course.json", "Ride Two.course"},
+        {"no-extension", "no-extension"},
+        {"/somewhere/.json", ".json"},
+        {"/only/a/folder/", "Own course"},
+        {"", "Own course"},
+        {"tab\there.json", "tabhere"},
+        {"bad\xff\xfe"
+         "bytes.json",
+         "bad\uFFFD\uFFFDbytes"},
+        {"/c/abcdefghijklmnopqrstuvwxyz.json", "abcdefghijklmnopqrstuvw\u2026"},
+        {"/c/"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.json",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+    };
+    for (const auto& [file, caption] : cases)
+        EXPECT_EQ(OwnCourseCaption(file), caption) << file;
+}
+
 TEST(LevelRules, FlipsCountWhenLeavingUpsideDownInTheAir) {
     FlipTracker flips;
     EXPECT_FALSE(flips.Step(true, false, false));

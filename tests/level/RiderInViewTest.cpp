@@ -21,8 +21,11 @@
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/level/LevelFixtures.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 
 using namespace leveltest;
 using engine::Vec2;
@@ -117,7 +120,7 @@ TEST(RiderInView, AtRestTheBikeTakesAboutAnEighthOfAWideScreen) {
     w.Step(100);
     // The view at rest: no speed samples at all.
     w.Course().Follow().Reset();
-    w.Course().Follow().Step();
+    w.Course().Follow().Step(0.0f);
     w.Course().Follow().Reset();
     engine::Object& bike = w.Bike().GetObject();
     const float r = packages::bike::BikeConfig{}.wheelRadius;
@@ -151,13 +154,52 @@ TEST(RiderInView, TheViewLeadsTheBikeTowardWhereItIsGoing) {
         game::JX_CameraFollow& follow = w.Course().Follow();
         for (int i = 0; i < game::JX_CameraFollow::Samples; ++i)
             follow.AddSample(c.velocity);
-        follow.Step();
+        follow.Step(0.0f);
         const Vec2 screen(1920, 1080);
         Vec2 torso = OnScreen(w.Course(), Vec3(follow.target->RenderPosition(), 0), screen) / screen;
         EXPECT_GE(torso.x, c.minX) << c.what;
         EXPECT_LE(torso.x, c.maxX) << c.what;
         EXPECT_GE(torso.y, c.minY) << c.what;
         EXPECT_LE(torso.y, c.maxY) << c.what;
+    }
+}
+
+TEST(RiderInView, ALongFlightWidensTheLensSmoothlyAndLandingNarrowsItBack) {
+    engine::Log::SetConsole(false);
+    struct Case {
+        float height;               // dropped from this far above the ground
+        float minWidest, maxWidest; // how far the lens widens at most, degrees
+    };
+    // A hop leaves the lens alone, a short drop barely widens it, a long fall widens it fully.
+    const float most = game::CameraFlightWidening;
+    const Case cases[] = {
+        {0.5f, 0.0f, 0.01f}, {1.5f, 0.0f, most * 0.25f}, {25.0f, most * 0.95f, most + 1e-3f}};
+    for (const Case& c : cases) {
+        LevelWorld w;
+        ASSERT_TRUE(w.Playing());
+        w.Step(150);
+        auto* lens = w.Course().GetCamera()->GetComponent<engine::Camera>();
+        ASSERT_TRUE(w.Bike().IsGrounded());
+        EXPECT_NEAR(lens->view.fieldOfView, game::CameraFieldOfView, 0.05f);
+        w.Bike().SetWorldPosition(w.Bike().Position() + Vec3(0, c.height, 0));
+        float previous = lens->view.fieldOfView, widest = 0.0f, steepest = 0.0f;
+        int landedAt = -1, frame = 0;
+        for (; frame < 400 && (landedAt < 0 || frame < landedAt + 100); ++frame) {
+            w.Step();
+            if (landedAt < 0 && frame > 2 && w.Bike().IsGrounded())
+                landedAt = frame;
+            float fov = lens->view.fieldOfView;
+            widest = std::max(widest, fov - game::CameraFieldOfView);
+            steepest = std::max(steepest, std::abs(fov - previous));
+            previous = fov;
+        }
+        ASSERT_GE(landedAt, 0) << c.height;
+        EXPECT_GE(widest, c.minWidest) << c.height;
+        EXPECT_LE(widest, c.maxWidest) << c.height;
+        // Eased in and out: never more than half a degree in a 0.02 s frame.
+        EXPECT_LE(steepest, 0.5f) << c.height;
+        // Two seconds after landing the lens is back where it was.
+        EXPECT_NEAR(lens->view.fieldOfView, game::CameraFieldOfView, 0.05f) << c.height;
     }
 }
 
@@ -421,34 +463,56 @@ TEST(RiderInViewDrawn, PropsAndHazardsWearTheCoursesTheme) {
     EXPECT_GT(apart(crown["FOREST"], crown["CANDY"]), 60);
 }
 
-TEST(RiderInView, ForTheLastSecondOfEveryJumpTheLandingIsOnScreen) {
+namespace {
+
+struct ShippedCourse {
+    int mode, id;
+    std::string file, theme;
+};
+
+// Every shipped course of one mode, from the course index.
+std::vector<ShippedCourse> ShippedCourses(const std::string& mode) {
+    const std::vector<std::string> modes = {"CLASSIC", "CANDY", "VILLAGE", "RACE", "HARDCORE"};
+    std::ifstream in("content/courses/index.json");
+    nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+    std::vector<ShippedCourse> courses;
+    if (!index.is_array())
+        return courses;
+    for (const nlohmann::json& c : index)
+        if (c.value("Mode", "") == mode)
+            courses.push_back({static_cast<int>(std::find(modes.begin(), modes.end(), mode) - modes.begin()),
+                               c.value("ID", 0), "courses/" + c.value("File", ""), c.value("Theme", "")});
+    return courses;
+}
+
+class LandingInView : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+// The autopilot rides every shipped course of the mode; for the last second of each jump (or its
+// second half, when shorter) the point where the bike comes down is on a 16:9 screen.
+TEST_P(LandingInView, ForTheLastSecondOfEveryJumpTheLandingIsOnScreen) {
     engine::Log::SetConsole(false);
-    struct Course {
-        int mode, id;
-        const char* file;
-    };
-    // The jumpiest course of each mode (see content/courses/index.json), ridden by the autopilot.
-    const Course courses[] = {{0, 10, "courses/CLASSIC/10.json"},
-                              {1, 6, "courses/CANDY/6.json"},
-                              {2, 6, "courses/VILLAGE/6.json"},
-                              {3, 5, "courses/RACE/5.json"},
-                              {4, 5, "courses/HARDCORE/5.json"}};
+    const std::vector<ShippedCourse> courses = ShippedCourses(GetParam());
+    ASSERT_FALSE(courses.empty()) << "no " << GetParam() << " course in content/courses/index.json";
     const Vec2 screen(1920, 1080);
-    for (const Course& c : courses) {
+    int jumps = 0;
+    for (const ShippedCourse& c : courses) {
         LevelWorld w([&](game::LevelController& controller) {
             game::LevelSelection s;
             s.ID = c.id;
             s.Mode = c.mode;
             s.BaseTime = 120;
-            s.Theme = "FOREST";
+            s.Theme = c.theme;
             s.TerrainFile = c.file;
             controller.SetLevel(std::move(s));
             controller.autopilot = true;
         });
         ASSERT_TRUE(w.Playing()) << c.file;
         std::vector<engine::CameraView> views;
-        int airborneFrom = -1, jumps = 0, blind = 0;
-        for (int frame = 0; frame < 4000 && w.controller->IsPlay(); ++frame) {
+        int airborneFrom = -1, blind = 0;
+        Vec2 worst(0.0f);
+        for (int frame = 0; frame < 6000 && w.controller->IsPlay(); ++frame) { // 2 minutes at most
             w.Step();
             views.push_back(ViewOf(w.Course()));
             bool air = !w.Bike().IsGrounded();
@@ -459,18 +523,25 @@ TEST(RiderInView, ForTheLastSecondOfEveryJumpTheLandingIsOnScreen) {
             const int span = frame - airborneFrom;
             if (span >= 30) { // 0.6 s or more in the air
                 ++jumps;
-                // The rider gets the last second of the flight (or its second half, when shorter)
-                // to see where the bike comes down.
                 Vec3 landing = w.Bike().Position() - Vec3(0, 0.6f, 0);
                 for (int f = frame - std::min(span / 2, 50); f < frame; ++f) {
                     auto p = views[static_cast<size_t>(f)].WorldToScreen(game::ToView(landing), screen);
                     bool inView = p && p->x >= 0 && p->x <= screen.x && p->y >= 0 && p->y <= screen.y;
-                    blind += !inView;
+                    if (!inView) {
+                        ++blind;
+                        worst = p ? *p : Vec2(-1.0f);
+                    }
                 }
             }
             airborneFrom = -1;
         }
-        EXPECT_GT(jumps, 0) << c.file << ": the autopilot took no jump";
-        EXPECT_EQ(blind, 0) << c.file << ": frames late in a jump with its landing off screen";
+        EXPECT_TRUE(w.controller->isComplete) << c.file << ": the autopilot rode to the finish";
+        EXPECT_EQ(blind, 0) << c.file << ": frames late in a jump with its landing off screen, the last at ("
+                            << worst.x << ", " << worst.y << ")";
     }
+    EXPECT_GT(jumps, 0) << "the autopilot took no jump on any " << GetParam() << " course";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryShippedCourse, LandingInView,
+                         ::testing::Values("CLASSIC", "CANDY", "VILLAGE", "RACE", "HARDCORE"),
+                         [](const auto& info) { return std::string(info.param); });

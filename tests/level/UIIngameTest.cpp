@@ -11,8 +11,8 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "tests/data/DataFixtures.h"
-#include "tests/level/LevelFixtures.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/level/LevelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,19 @@ TEST(UIIngame, KeyboardAndTiltAnswerTooAndTiltYieldsToRotateButtons) {
     EXPECT_FALSE(w.hud->RotateClockwisePressed()) << "within the dead zone";
     w.hud->tiltDeadZone = 0.0f;
     EXPECT_TRUE(w.hud->RotateClockwisePressed());
+}
+
+TEST(UIIngame, ARidersOwnCourseShowsItsNameInsteadOfALevelNumber) {
+    HudWorld w([](game::LevelController& c) {
+        game::LevelSelection s;
+        s.ID = 0;
+        s.Name = "big-air";
+        s.BaseTime = 20;
+        s.Theme = "FOREST";
+        s.data = FlatCourse();
+        c.SetLevel(std::move(s));
+    });
+    EXPECT_EQ(w.hud->LevelText(), "big-air");
 }
 
 TEST(UIIngame, ClockCountsUpOrDownWithAWarningUnderTenSeconds) {

@@ -1,6 +1,8 @@
 #include "tools/coursegen/CourseGenerator.h"
 
 #include "level/CourseConstants.h"
+#include "level/GameItems.h"
+#include "packages/terrain/FoliageGenerator.h"
 #include "packages/terrain/SplineController.h"
 #include "packages/terrain/ThemeFile.h"
 
@@ -83,18 +85,6 @@ template <class Ground> float LandingX(float v, float theta, Ground ground, floa
     }
     return maxX;
 }
-
-// Reach toward the camera of the props, measured on their templates (trunk or canopy radius,
-// blades, boards).
-const std::map<std::string, float>& PropReach() {
-    static const std::map<std::string, float> reach = {
-        {"Tree", 1.3f}, {"Rock", 1.2f}, {"Windmill", 1.4f}, {"Sign", 0.2f}};
-    return reach;
-}
-// Room the bike and rider take either side of the riding plane.
-constexpr float RiderClearance = 0.6f;
-// Plants no taller than this may stand in front of the bike: they never reach up to it.
-constexpr float LowPlantHeight = 0.8f;
 
 struct PropWeights {
     float tree, rock, windmill, sign;
@@ -757,6 +747,9 @@ private:
             p.Position = Round2(Vec3(x, y - (name == "Rock" ? 0.2f : 0.0f), z));
             if (name == "Tree" || name == "Rock")
                 p.Rotation = Round2(Vec3(0.0f, random.Range(0.0f, 360.0f), 0.0f));
+            // Far enough behind that the game never has to move it, whatever its turn.
+            p.Position.z = std::max(
+                p.Position.z, std::ceil((RiderClearance + PropReach(name, p.Rotation)) * 100.0f) / 100.0f);
             data.Objects.push_back(p);
         }
 
@@ -932,21 +925,24 @@ std::string CheckRideable(const TerrainLevelData& data, float maxClimbSlope, flo
 
 std::string CheckRiderInView(const TerrainLevelData& data,
                              const std::vector<packages::terrain::TerrainTheme>& themes) {
-    auto problem = [](const std::string& member, const std::string& what, const Vec3& p, float reach) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      ": %s at x %.1f, z %.2f would cover the rider: it reaches %.2f m toward the camera, so "
-                      "it stands at z %.2f or more, behind the riding plane",
-                      what.c_str(), static_cast<double>(p.x), static_cast<double>(p.z),
-                      static_cast<double>(reach), static_cast<double>(reach + RiderClearance));
-        return member + text;
-    };
+    // The same rules the game applies when it builds the course: whatever they would move back,
+    // the tool refuses.
     for (size_t i = 0; i < data.Objects.size(); ++i) {
         const SplinePoint& o = data.Objects[i];
-        auto reach = PropReach().find(o.Name);
-        if (reach != PropReach().end() && o.Position.z - reach->second < RiderClearance)
-            return problem("Objects[" + std::to_string(i) + "]", "a " + o.Name, o.Position, reach->second);
+        float reach = PropReach(o.Name, o.Rotation);
+        if (reach > 0.0f && o.Position.z < RiderClearance + reach) {
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "Objects[%zu]: a %s at x %.1f, z %.2f would cover the rider: turned as it is it "
+                          "reaches %.2f m toward the camera, so it stands at z %.2f or more, behind the "
+                          "riding plane",
+                          i, o.Name.c_str(), static_cast<double>(o.Position.x),
+                          static_cast<double>(o.Position.z), static_cast<double>(reach),
+                          static_cast<double>(RiderClearance + reach));
+            return text;
+        }
     }
+    // Plants are checked against the largest plant any theme grows from a set.
     static const char* const setNames[] = {"trees", "bushes", "grass"};
     for (size_t set = 0; set < data.foliagePos.size(); ++set) {
         float reach = 0.0f, height = 0.0f;
@@ -958,13 +954,20 @@ std::string CheckRiderInView(const TerrainLevelData& data,
                                         std::max(std::fabs(f.zOffsetMin), std::fabs(f.zOffsetMax)));
             height = std::max(height, (f.height + f.trunkHeight) * f.maxScale);
         }
-        if (height <= LowPlantHeight)
+        if (height <= packages::terrain::PlaneClearance{}.lowHeight)
             continue; // low enough to grow anywhere
         for (size_t j = 0; j < data.foliagePos[set].Position.size(); ++j) {
             const Vec3& p = data.foliagePos[set].Position[j];
-            if (p.z - reach < RiderClearance)
-                return problem("foliagePos[" + std::to_string(set) + "].Position[" + std::to_string(j) + "]",
-                               set < 3 ? setNames[set] : "a plant", p, reach);
+            if (p.z - reach < RiderClearance) {
+                char text[256];
+                std::snprintf(
+                    text, sizeof text,
+                    "foliagePos[%zu].Position[%zu]: %s at x %.1f, z %.2f would cover the rider: they "
+                    "stand at z %.2f or more, behind the riding plane",
+                    set, j, set < 3 ? setNames[set] : "a plant", static_cast<double>(p.x),
+                    static_cast<double>(p.z), static_cast<double>(reach + RiderClearance));
+                return text;
+            }
         }
     }
     return {};

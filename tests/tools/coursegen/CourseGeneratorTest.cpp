@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "uneven ground under the looping"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-void Place(TerrainLevelData& d, const char* name, float z) {
+void Place(TerrainLevelData& d, const char* name, float z, engine::Vec3 rotation = engine::Vec3(0.0f)) {
     SplinePoint p;
     p.Name = name;
     p.Position = {30, 0, z};
+    p.Rotation = rotation;
     d.Objects.push_back(p);
 }
 
@@ -259,6 +260,27 @@ TEST(CourseGenerator, PropsAndPlantsThatCouldCoverTheRiderAreRefused) {
           Case{"sign just behind", [](TerrainLevelData& d) { Place(d, "Sign", 1.0f); }, ""},
           Case{"windmill on the plane", [](TerrainLevelData& d) { Place(d, "Windmill", 0.5f); },
                "Objects[2]: a Windmill"},
+          // The game's own reach and clearance decide, to the centimetre, turn included.
+          Case{"windmill just clear",
+               [](TerrainLevelData& d) { Place(d, "Windmill", RiderClearance + 1.16f); }, ""},
+          Case{"windmill a hair too near",
+               [](TerrainLevelData& d) { Place(d, "Windmill", RiderClearance + 1.14f); },
+               "Objects[2]: a Windmill"},
+          Case{"windmill turned to show its sails",
+               [](TerrainLevelData& d) {
+                   Place(d, "Windmill", 2.5f, {0, 90, 0});
+               },
+               "Objects[2]: a Windmill"},
+          Case{"sign turned to face along the track",
+               [](TerrainLevelData& d) {
+                   Place(d, "Sign", 1.0f, {0, 90, 0});
+               },
+               "Objects[2]: a Sign"},
+          Case{"sign knocked over",
+               [](TerrainLevelData& d) {
+                   Place(d, "Sign", 1.0f, {90, 0, 0});
+               },
+               "Objects[2]: a Sign"},
           Case{"coins and hazards ride the plane",
                [](TerrainLevelData& d) {
                    Place(d, "Coin", 0.0f);
