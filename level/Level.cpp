@@ -328,6 +328,8 @@ void Level::OnMeshes() {
         engine::Object* part = GetWorld().CreateObject(m.name.empty() ? "Mesh" : m.name, ground);
         AddMesh(*part, ToViewMesh(m), material);
     }
+    // The drawn ground lives in its GPU buffers from here on: the built copy is not needed again.
+    meshes->ReleaseMeshes();
     isReady = true;
     // Building the course freed far more than it keeps (curves, outlines, mesh copies, the shaders'
     // compile scratch): hand those pages back before the ride rather than carry them through it.

@@ -47,6 +47,8 @@ public:
     // On the "Terrain" object: the ground of its TerrainGenerator (or SplineController).
     const std::vector<MeshData>& GenerateFull();
     const std::vector<MeshData>& Meshes() const { return meshes; }
+    // Lets go of the built meshes (and their memory) once the caller has its own copies, e.g. on the GPU.
+    void ReleaseMeshes() { std::vector<MeshData>().swap(meshes); }
 
 private:
     std::vector<MeshData> meshes;
