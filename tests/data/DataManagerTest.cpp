@@ -19,6 +19,7 @@
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace game {
 namespace {
@@ -543,25 +544,38 @@ TEST_F(DataManagerTest, KilledWhileSavingInTheBackgroundTheSaveStillLoads) {
     }
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
+        // The child says when its first save is flushed, so the kill always comes after it, however
+        // slowly the child starts (a sanitizer build takes longer than the shortest wait below).
+        int flushed[2];
+        ASSERT_EQ(::pipe(flushed), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(flushed[0]);
             DataManager dm(def);
             dm.LoadData();
             dm._player.currentGold = 1000 + round;
             dm.Save();
             dm.FlushSaves();
+            const char done = 1;
+            if (::write(flushed[1], &done, 1) != 1)
+                ::_exit(1);
             for (int gold = 0;; ++gold) {
                 dm._player.currentGold = 1000 + round;
                 dm._player.name = "Saved " + std::to_string(gold);
                 dm.Save();
             }
         }
+        ::close(flushed[1]);
+        char done = 0;
+        const ssize_t got = ::read(flushed[0], &done, 1);
+        ::close(flushed[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 30));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         const ProfileLoad load = FileDataHelper::Load(folder / "game.gd", now);
+        ASSERT_EQ(got, 1) << "round " << round << ": the child never flushed its first save";
         ASSERT_EQ(load.outcome, ProfileLoadOutcome::Loaded) << "round " << round << ": " << load.error;
         EXPECT_EQ(load.profile->currentGold, 1000 + round) << "round " << round;
     }
