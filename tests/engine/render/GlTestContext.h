@@ -16,11 +16,11 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 
 namespace engine::testing {
 
-// One hidden offscreen GL 3.3 context per test binary. Mesa is held to 3.3 so nothing newer slips in.
-// Never torn down: closing it unloads the GL driver before the leak checker can name the driver's
-// own allocations, which the suppressions below then could not match.
-inline Video* OffscreenVideo() {
-    static Video* video = [] {
+// One hidden offscreen GL 3.3 context per test binary, of the size its first caller asks for. Mesa is
+// held to 3.3 so nothing newer slips in. Never torn down: closing it unloads the GL driver before the
+// leak checker can name the driver's own allocations, which the suppressions above then could not match.
+inline Video* OffscreenVideo(int width = 320, int height = 180) {
+    static Video* video = [width, height] {
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         // No shader cache on disk: its writer thread trips the sanitizer's leak check at exit, and
         // tests should not write into the home folder.
@@ -28,8 +28,8 @@ inline Video* OffscreenVideo() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         VideoDef def;
         def.backend = VideoBackend::Offscreen;
-        def.width = 320;
-        def.height = 180;
+        def.width = width;
+        def.height = height;
         def.vsync = false;
         return CreateVideo(def).video.release();
     }();

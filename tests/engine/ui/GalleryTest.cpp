@@ -10,42 +10,21 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+#include "tests/engine/render/GlTestContext.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
-// The Mesa driver and LLVM keep allocations alive for the life of the process.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-    return "leak:libLLVM\nleak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libdrm\n"
-           "leak:libglapi\nleak:libSDL2\n";
-}
-
 using namespace engine;
 
 namespace {
 
-std::string SourceRoot() {
-    // Tests run from the repository root (see the top CMakeLists.txt).
-    return ".";
-}
+using engine::testing::SourceRoot;
 
-// One offscreen GL 3.3 context for the whole binary, kept to the end so the driver stays loaded.
+// The gallery is drawn at 640 x 360, the size of its reference picture.
 Video* OffscreenVideo() {
-    static Video* video = [] {
-        setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
-        // No shader cache on disk: its writer thread trips the sanitizer's leak check at exit, and
-        // tests should not write into the home folder.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        VideoDef def;
-        def.backend = VideoBackend::Offscreen;
-        def.width = 640;
-        def.height = 360;
-        def.vsync = false;
-        return CreateVideo(def).video.release();
-    }();
-    return video;
+    return engine::testing::OffscreenVideo(640, 360);
 }
 
 Vec2 WindowPoint(UISystem& ui, RectTransform& rect) {
