@@ -28,8 +28,37 @@ using SceneContentBuilder = std::function<void(engine::Scene&)>;
 // sdk::Services). An empty slot means that part does not exist yet, and the shell then behaves as
 // the game does when it has nothing to do: a screen it would open counts as closed at once, so
 // the game never stops on a blank screen.
+// Screens the garage opens that other subsystems build. Each subsystem fills its own slots when it
+// registers its screens; the garage hides a button (or skips a welcome popup) whose slot is empty.
+struct GarageScreenSlots {
+    // The level select for a mode (LEVEL_MODE value).
+    std::function<void(int mode)> openLevelSelect;
+    // The world class list of modes.
+    std::function<void()> openWorldClass;
+    // The announcement of a newly opened mode (welcome popup).
+    std::function<void()> showUnlockMode;
+    // The daily reward calendar (welcome popup).
+    std::function<void()> showDaily;
+    // The lucky spin; itemSpin: the blueprint spin for the item shown in the garage.
+    std::function<void(bool itemSpin)> openGacha;
+    // The free item offer (welcome popup).
+    std::function<void()> openFreeItem;
+    // The customize screen (bikes, riders, helmets, wheels).
+    std::function<void()> openCustomize;
+    // The offer to unlock the shown entry by ads after a failed purchase.
+    std::function<void()> openClaim;
+    // The settings panel (an overlay over the garage).
+    std::function<void()> openSettings;
+    // The more-games panel (an overlay).
+    std::function<void()> openMoreGames;
+    // The remove-ads offer.
+    std::function<void()> openRemoveAds;
+};
+
 class ShellSeams : public engine::System {
 public:
+    GarageScreenSlots garage;
+
     // Start-up screens. Returns false when the screen does not exist, and the shell then goes on
     // as if it had been closed at once; otherwise the screen calls closed when it is done.
     std::function<bool(StartupScreen screen, std::function<void()> closed)> showStartupScreen;
