@@ -3,6 +3,9 @@
 // How remote settings, analytics and attribution plug into a game world.
 
 #include "analytics/FirebaseManager.h"
+#include "sdk/FileAnalytics.h"
+
+#include <memory>
 
 namespace engine {
 class Scene;
@@ -21,6 +24,14 @@ struct AnalyticsDef {
 
 inline constexpr const char* RemoteConfigUrlSetting = "remoteConfigUrl";
 inline constexpr const char* RemoteConfigUrlVariable = "CRESTLINE_REMOTE_CONFIG_URL";
+inline constexpr const char* CollectorUrlSetting = "analyticsCollectorUrl";
+inline constexpr const char* CollectorUrlVariable = "CRESTLINE_ANALYTICS_URL";
+inline constexpr const char* UserPseudoIdSetting = "analyticsUserId";
+
+// The game's analytics: events to "<data folder>/analytics/events.jsonl" and, with a collector
+// address in the settings or the environment, to the collector. The player's pseudonymous ID is
+// made once and kept in the settings; each launch is a session of its own.
+std::unique_ptr<sdk::FileAnalytics> MakeGameAnalytics();
 
 // The boot's remote-settings start goes to the manager (sdk::Services' RemoteSettings).
 void InstallAnalyticsServices(engine::World& world);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/WebClient.h"
+#include "sdk/BlockingWeb.h"
 
 #include <algorithm>
 #include <charconv>
@@ -279,15 +280,9 @@ void RemoteValues::DoFetch() {
         if (tagUsable)
             request.headers.push_back("If-None-Match: " + cachedTag);
 
-        engine::WebClient client;
-        std::optional<engine::WebResponse> answer;
-        client.Send(std::move(request), [&answer](const engine::WebResponse& r) { answer = r; });
-        while (!answer && !stop) {
-            client.Poll();
-            if (!answer)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!answer) {
+        const engine::WebResponse response = SendAndWait(std::move(request), stop);
+        const engine::WebResponse* answer = &response;
+        if (response.error == "stopped" && stop) {
             error = "stopped";
         } else if (answer->Ok()) {
             values = ParseBody(answer->body, &error);
