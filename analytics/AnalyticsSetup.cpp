@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsSetup.h"
 
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppInfo.h"
@@ -58,6 +59,14 @@ std::unique_ptr<sdk::FileAnalytics> MakeGameAnalytics() {
     return std::make_unique<sdk::FileAnalytics>(std::move(def));
 }
 
+std::unique_ptr<sdk::FileAttribution> MakeGameAttribution() {
+    sdk::FileAnalyticsDef def;
+    def.file = engine::DataFolder::Path() / "attribution" / "events.jsonl";
+    def.maxFileBytes = 1024 * 1024;
+    def.serviceVersion = engine::AppInfo::VersionText();
+    return std::make_unique<sdk::FileAttribution>(std::move(def));
+}
+
 void InstallAnalyticsServices(engine::World& world) {
     sdk::Services::Of(world).Use(std::make_unique<FirebaseRemoteStart>());
 }
@@ -71,7 +80,20 @@ void BuildAnalyticsObjects(engine::Scene& scene, const AnalyticsDef& def) {
         if (service.cacheFile.empty())
             service.cacheFile = engine::DataFolder::Path() / "remote" / "last-good.json";
     }
-    scene.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>(std::move(manager));
+    AFConversionDef attribution = def.attribution;
+    if (def.fromSettings) {
+        if (attribution.devKey.empty())
+            attribution.devKey = SettingOrVariable(AttributionKeySetting, AttributionKeyVariable);
+        if (attribution.conversionData.empty() && attribution.conversionFile.empty()) {
+            if (const char* env = std::getenv(ConversionVariable))
+                attribution.conversionData = env;
+            else if (const char* file = std::getenv(ConversionFileVariable))
+                attribution.conversionFile = file;
+        }
+    }
+    engine::Object* object = scene.CreateObject("FirebaseManager");
+    object->AddComponent<FirebaseManager>(std::move(manager));
+    object->AddComponent<AFConversion>(std::move(attribution));
 }
 
 } // namespace game

@@ -131,6 +131,7 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     worldDef.screens.autopilot = play.autopilot;
     if (options.quality > 0)
         worldDef.sessionQuality = options.quality - 1;
+    worldDef.analytics.fromSettings = true;
     worldDef.analytics.manager.service.localFile = options.remoteConfig;
     // The first start on a machine measures which quality holds 60 fps and stores it.
     worldDef.autoChooseQuality = true;
@@ -140,6 +141,7 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
         std::unique_ptr<World> built = BuildGameWorld(worldDef);
         World& world = *built;
         sdk::Services::Of(world).Use(MakeGameAnalytics());
+        sdk::Services::Of(world).Use(MakeGameAttribution());
         auto* input = world.GetSystem<InputSystem>();
         auto* ui = world.GetSystem<UISystem>();
         auto* render = world.GetSystem<RenderSystem>();
