@@ -79,7 +79,6 @@ void FileAnalytics::LogEvent(std::string_view name, const EventParams& params) {
                                {"name", std::string(name)}, {"params", list}};
         // Invalid UTF-8 from a caller is replaced, never thrown.
         pending.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        ++logged;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string(Tag) + "An event could not be queued: " + e.what());
         return;
@@ -215,24 +214,27 @@ void FileAnalytics::Run() {
     const bool collector = !def.collectorUrl.empty();
     for (;;) {
         std::vector<std::string> lines;
-        bool post = false, stopping = false, flushNow = false;
-        std::uint64_t taken = 0;
+        bool post = false, stopping = false;
+        std::uint64_t asked = 0;
         {
             std::unique_lock lock(mutex);
             auto due = [&] {
                 if (!collector || outgoing.empty())
                     return false;
+                // A flush asks for one try now, whatever the pause.
+                if (flushAsked > flushDone)
+                    return true;
                 const std::int64_t now = Now();
                 if (retryAt > 0)
-                    return now >= retryAt || flushing;
-                return outgoing.size() >= def.batchSize || flushing ||
+                    return now >= retryAt;
+                return outgoing.size() >= def.batchSize ||
                        now - batchStarted >= static_cast<std::int64_t>(def.flushSeconds * 1000);
             };
             wake.wait_for(lock, std::chrono::milliseconds(200),
-                          [&] { return stop || !pending.empty() || due(); });
+                          [&] { return stop || !pending.empty() || flushAsked > flushDone || due(); });
             stopping = stop;
+            asked = flushAsked;
             lines.swap(pending);
-            taken = lines.size();
             if (collector && !lines.empty()) {
                 if (outgoing.empty())
                     batchStarted = Now();
@@ -244,39 +246,34 @@ void FileAnalytics::Run() {
                 }
             }
             post = due() || (stopping && collector && !outgoing.empty());
-            flushNow = flushing;
         }
         WriteLines(lines);
-        bool posted = true;
         if (post)
-            posted = PostBatch(def.batchSize);
+            PostBatch(def.batchSize);
         {
             std::lock_guard lock(mutex);
-            handled += taken;
-            const bool collectorDone = !collector || outgoing.empty() || (!posted && flushNow);
-            if (flushing && handled == logged && pending.empty() && collectorDone)
+            // A flush is answered once what it covered is in the file and the collector had its try
+            // (a full queue keeps going batch by batch while the collector takes them).
+            const bool more = collector && !outgoing.empty() && retryAt == 0;
+            if (asked > flushDone && !more) {
+                flushDone = asked;
                 idle.notify_all();
-        }
-        if (stopping) {
-            std::lock_guard lock(mutex);
-            if (pending.empty())
+            }
+            if (stopping && pending.empty())
                 break;
         }
     }
     std::lock_guard lock(mutex);
+    flushDone = flushAsked;
     idle.notify_all();
 }
 
 bool FileAnalytics::Flush(double seconds) {
     std::unique_lock lock(mutex);
-    flushing = true;
+    const std::uint64_t target = ++flushAsked;
     wake.notify_all();
-    const bool done = idle.wait_for(lock, std::chrono::milliseconds(static_cast<long>(seconds * 1000)), [&] {
-        return handled == logged && pending.empty() &&
-               (def.collectorUrl.empty() || outgoing.empty() || retryAt > 0);
-    });
-    flushing = false;
-    return done;
+    return idle.wait_for(lock, std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                         [&] { return flushDone >= target; });
 }
 
 } // namespace sdk

@@ -82,8 +82,7 @@ private:
     std::int64_t retryAt = 0;
     double retryDelay = 0;
     std::uint64_t seq = 0;
-    std::uint64_t logged = 0, handled = 0;
-    bool flushing = false;
+    std::uint64_t flushAsked = 0, flushDone = 0;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> dropped{0}, sent{0};
     std::thread worker;
