@@ -64,7 +64,7 @@ public:
     // One OTLP/HTTP JSON request body for these event lines (as written to the file).
     static std::string OtlpBody(const std::vector<std::string>& lines, const std::string& serviceName,
                                 const std::string& serviceVersion);
-    // "2026-12-25T16:04:05.123Z".
+    // "2026-12-25T16:04:05.123Z": the time stamps of the game's event files and logs.
     static std::string UtcText(std::int64_t millisecondsSinceEpoch);
 
 private:
