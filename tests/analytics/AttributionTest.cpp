@@ -2,6 +2,7 @@
 #include "data/DataManager.h"
 #include "data/SaveFormat.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
 #include "sdk/FileAttribution.h"
 #include "tests/analytics/AnalyticsTestKit.h"
 #include "tests/shell/ShellTestWorld.h"
@@ -78,4 +79,25 @@ TEST(FileAttribution, CallbackTextsBecomeTextMapsAndAnythingElseAnEmptyOne) {
     EXPECT_TRUE(sdk::FileAttribution::CallbackStringToMap("{").empty());
     EXPECT_TRUE(
         sdk::FileAttribution::CallbackStringToMap(R"({"a":")" + std::string(20000, 'x') + "\"}").empty());
+}
+
+TEST(AFConversion, TheDeveloperKeyNeverReachesTheLog) {
+    engine::Log::SetVerbose(true);
+    engine::LogCapture log;
+    {
+        shelltest::ShellWorldDef def;
+        def.level = false;
+        def.analytics.attribution.devKey = "KEY-7f3a9c-SECRET";
+        def.analytics.attribution.appID = "com.crestline.moto";
+        def.analytics.attribution.isDebug = true;
+        def.analytics.attribution.conversionData = R"({"af_status":"Organic","dev":"x"})";
+        shelltest::ShellTestWorld game(def);
+        game.LoadMainScene();
+        ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 20.0));
+    }
+    engine::Log::SetVerbose(false);
+    EXPECT_TRUE(log.Contains("[Attribution] Init: app com.crestline.moto, developer key set"));
+    EXPECT_TRUE(log.Contains("didReceiveConversionData"));
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("7f3a9c"), std::string::npos) << line;
 }
