@@ -75,14 +75,12 @@ int LevelCount(const LevelMode* mode) {
 // ---------------------------------------------------------------------------------------------
 // One level button.
 
-void LevelItem::Awake() {
+bool LevelItem::SetLevelData(int levelId) {
+    // Items are made at run time, so the button is hooked on first use rather than on waking.
     if (button && !hooked) {
         hooked = true;
         Listen(button->onClick, [this] { OnSelectLevel(); });
     }
-}
-
-bool LevelItem::SetLevelData(int levelId) {
     currentId = levelId;
     DataManager* dm = DataManager::Instance();
     CurrentLevel = dm ? dm->GetLevel(levelId) : nullptr;

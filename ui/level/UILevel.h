@@ -55,7 +55,6 @@ public:
     int currentId = 0;
     LevelModel* CurrentLevel = nullptr;
 
-    void Awake() override;
     // Shows level levelId of the profile's mode; false (and the item shows nothing it could
     // start) when the mode has no such level.
     bool SetLevelData(int levelId);
