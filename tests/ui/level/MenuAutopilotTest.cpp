@@ -52,6 +52,7 @@ TEST(MenuAutopilot, ReplaysAFailedRunFromTheGarage) {
     game.controller->config.TimeUpValue = 0.5f;
     game.controller->config.MaxRevive = 1;
     game.Player().currentLevel = 3;
+    game.Data().GetLevel(3)->Unlock = true; // reached, so the level select starts it
     bool sawTimeUp = false;
     ASSERT_TRUE(game.RunUntil(
         [&] {
