@@ -36,7 +36,9 @@ Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
 // One level button: a rounded tile with the number, three stars under it, a lock over a locked
 // level and a ring with a flag on the level the player is on.
 Object* BuildLevelItem(UIBuilder& b, Object* parent) {
+    // Placed by its centre at the grid's slot position.
     Object* root = b.Node(parent, "LevelItem", {0.0f, 1.0f}, ItemSize);
+    root->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     auto* item = root->AddComponent<LevelItem>();
     UIImage* tile = b.Fill(root, "secondary", 30.0f);
     tile->style.gradientBottom = b.Color("secondaryDark");
@@ -91,7 +93,7 @@ Object* BuildLevelItem(UIBuilder& b, Object* parent) {
     // A locked level: the tile darkens under a veil with a padlock.
     Object* lock = Stretched(b, root, "Lock");
     UIImage* veil = b.Fill(lock, "background", 30.0f);
-    veil->color.w = 0.55f;
+    veil->color.w = 0.35f;
     veil->raycastTarget = false;
     item->Lock = lock;
     Object* lockIcon = b.Node(root, "LockIcon", {0.5f, 0.0f}, {80.0f, 60.0f}, {0.0f, 22.0f});
@@ -117,9 +119,9 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
     Object* starChip = b.Node(card, "StarTotal", {0.0f, 1.0f}, {240.0f, 72.0f}, {160.0f, -70.0f});
     UIImage* chipBack = b.Fill(starChip, "track", 36.0f);
     chipBack->raycastTarget = false;
-    Object* starIcon = b.Node(starChip, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {38.0f, 0.0f});
+    Object* starIcon = b.Node(starChip, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {14.0f, 0.0f});
     b.IconText(starIcon, Icon::Star, 34.0f, "gold");
-    Object* starText = Stretched(b, starChip, "Value", Vec4(70.0f, 0.0f, 16.0f, 0.0f));
+    Object* starText = Stretched(b, starChip, "Value", Vec4(84.0f, 0.0f, 16.0f, 0.0f));
     screen->txtStars = b.Text(starText, "0 / 0", 30.0f, "gold", "bold");
     screen->txtStars->align = HAlign::Left;
 
@@ -162,7 +164,7 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
                           .button;
 
     // The page, bottom left; the other modes, bottom right of the grid.
-    Object* page = b.Node(card, "Page", {0.0f, 0.0f}, {200.0f, 60.0f}, {150.0f, 90.0f});
+    Object* page = b.Node(card, "Page", {0.0f, 0.0f}, {200.0f, 60.0f}, {80.0f, 122.0f});
     UIImage* pageBack = b.Fill(page, "track", 30.0f);
     pageBack->raycastTarget = false;
     screen->txtPage = b.Text(page, "1 / 1", 28.0f, "textDim", "bold");
@@ -171,8 +173,8 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
                                     ButtonDef("btnModes", "levelselect.modes")
                                         .Icon(Icon::Trophy)
                                         .Secondary()
-                                        .At({1.0f, 0.0f}, {-190.0f, 90.0f})
-                                        .Size({300.0f, 84.0f}));
+                                        .At({1.0f, 0.0f}, {-60.0f, 110.0f})
+                                        .Size({280.0f, 84.0f}));
     modes.caption->SetTextKey("levelselect.modes");
     screen->btnModes = modes.button;
 

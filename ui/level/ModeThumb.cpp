@@ -60,7 +60,8 @@ std::vector<float> CourseHeights(const LevelModel& level) {
     const packages::terrain::Outline outline = shapes.CombinedOutline(coarse);
     if (outline.Empty())
         return {};
-    const float left = outline.Min().x;
+    // Past the start's back wall.
+    const float left = outline.Min().x + 12.0f;
     const float right = std::min(outline.Max().x, left + Stretch);
     std::vector<float> raw;
     float previous = outline.Min().y;
