@@ -345,7 +345,8 @@ TEST_F(RouteControllerRoutes, TheDriveButtonLeadsThroughTheLevelSelectIntoALevel
     game.garage()->driveButton->Click();
     auto* select = game::UIManager::GetUI<game::UILevel>();
     ASSERT_NE(select, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return select->IsShow() && !select->Animating() && select->Settled(); }, 5.0));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return select->IsShow() && !select->Animating() && select->Settled(); }, 5.0));
     select->raceButton->Click();
     EXPECT_TRUE(game.route()->TransitionRunning());
     ASSERT_TRUE(game.RunUntil([&] { return game.route()->CurrentState() == State::Level; }, 5.0));

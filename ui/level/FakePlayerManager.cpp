@@ -66,7 +66,8 @@ std::optional<std::string> ParseIpAnswer(std::string_view body) {
 }
 
 bool IsCountryCode(std::string_view code) {
-    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return code.size() == 2 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 std::optional<GeoData> ParseGeoAnswer(std::string_view body) {
@@ -100,7 +101,8 @@ std::vector<FakePlayerData> ParseNameList(std::string_view text) {
     const nlohmann::json& items = root["items"];
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (names.size() >= MaxNames) {
-            engine::Log::Warning("[FakePlayer] the name list stops at " + std::to_string(MaxNames) + " names");
+            engine::Log::Warning("[FakePlayer] the name list stops at " + std::to_string(MaxNames) +
+                                 " names");
             break;
         }
         const nlohmann::json& item = items[i];
@@ -338,8 +340,9 @@ engine::Routine FakePlayerManager::DOGetPlayerLocation(std::function<void(const 
     data.ipAddress = *address;
 
     if (services.geoIpUrl.empty() || !engine::IsServiceUrlAllowed(services.geoIpUrl)) {
-        engine::Log::Warning(services.geoIpUrl.empty() ? "GeoData: Error: no geo-IP service configured"
-                                                       : "GeoData: Error: the geo-IP service address is refused");
+        engine::Log::Warning(services.geoIpUrl.empty()
+                                 ? "GeoData: Error: no geo-IP service configured"
+                                 : "GeoData: Error: the geo-IP service address is refused");
         finish(data);
         co_return;
     }

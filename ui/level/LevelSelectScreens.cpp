@@ -26,8 +26,8 @@ namespace {
 
 constexpr Vec2 ItemSize{196.0f, 200.0f};
 
-Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size, const std::string& color = "text",
-               const std::string& font = "bold") {
+Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
+               const std::string& color = "text", const std::string& font = "bold") {
     Label* label = b.Text(parent, key, size, color, font);
     label->SetTextKey(key);
     return label;
@@ -333,7 +333,8 @@ void OpenLevelSelect(int mode) {
 Button* AutopilotModePick(UIWorldClass& screen) {
     Button* pick = nullptr;
     for (int id = UIWorldClass::FirstListedMode; id <= UIWorldClass::LastListedMode; ++id)
-        if (UIWorldTheme* entry = screen.EntryFor(id); entry && entry->GetObject().ActiveSelf() && entry->Playable())
+        if (UIWorldTheme* entry = screen.EntryFor(id);
+            entry && entry->GetObject().ActiveSelf() && entry->Playable())
             pick = entry->btnRace;
     return pick ? pick : screen.btnClose;
 }
@@ -365,11 +366,13 @@ void RegisterLevelSelectScreens(World& world) {
             return s.btnModes;
         return s.raceButton;
     }));
-    autopilot.Add(TapOn<UIWorldClass>("world class mode", [](UIWorldClass& s) { return AutopilotModePick(s); }));
+    autopilot.Add(
+        TapOn<UIWorldClass>("world class mode", [](UIWorldClass& s) { return AutopilotModePick(s); }));
     autopilot.Add(TapOn<UIUnlockMode>("unlock mode race", [](UIUnlockMode& s) { return s.btnRace; }));
     autopilot.Add(TapOn<UINotify>("notice done", [](UINotify& s) { return s.btnDone; }));
 
-    AddScreens(world, "level-select", [](UIBuilder& b, Object* popups) { BuildLevelSelectScreens(b, popups); });
+    AddScreens(world, "level-select",
+               [](UIBuilder& b, Object* popups) { BuildLevelSelectScreens(b, popups); });
 }
 
 } // namespace game

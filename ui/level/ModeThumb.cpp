@@ -110,7 +110,8 @@ CoursePicture PictureOfLevel(const LevelModel& level, const std::vector<TerrainT
     picture.lip = theme->ground.lipColour;
     picture.heights = CourseHeights(level);
     if (picture.heights.empty())
-        picture.heights = RollingHills(static_cast<unsigned>(level.ID) * 31u + static_cast<unsigned>(level.Theme));
+        picture.heights =
+            RollingHills(static_cast<unsigned>(level.ID) * 31u + static_cast<unsigned>(level.Theme));
     return picture;
 }
 

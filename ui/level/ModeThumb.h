@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 namespace game {
 
 struct LevelModel;
@@ -30,7 +29,8 @@ struct CoursePicture {
 // The picture for a level: its theme's colours (the first theme of that name in themes, else
 // the first) and the first stretch of its course file. A course that cannot be read gives rolling
 // hills instead (logged).
-CoursePicture PictureOfLevel(const LevelModel& level, const std::vector<packages::terrain::TerrainTheme>& themes);
+CoursePicture PictureOfLevel(const LevelModel& level,
+                             const std::vector<packages::terrain::TerrainTheme>& themes);
 // Every theme of the game's theme file; the built-in one when it cannot be read (logged).
 std::vector<packages::terrain::TerrainTheme> LoadGameThemes();
 

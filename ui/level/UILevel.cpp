@@ -267,7 +267,10 @@ void UILevel::ShowCompleted() {
         return;
     int k = 1;
     for (Object* child : ChildrenOf(levelContent)) {
-        DOScale(*child, Vec3(1.0f), 0.25f).SetEase(Ease::OutCubic).SetDelay(0.2f * static_cast<float>(k)).SetUpdate(true);
+        DOScale(*child, Vec3(1.0f), 0.25f)
+            .SetEase(Ease::OutCubic)
+            .SetDelay(0.2f * static_cast<float>(k))
+            .SetUpdate(true);
         ++k;
     }
     if (btnRace)
@@ -343,7 +346,8 @@ void UILevel::Turn(int direction) {
 
 void UILevel::Bounce(int direction) {
     RectTransform* rect = levelContent->GetComponent<RectTransform>();
-    TweenHandle push = DOAnchorPosX(*rect, -100.0f * static_cast<float>(direction), timeMoveStop).SetUpdate(true);
+    TweenHandle push =
+        DOAnchorPosX(*rect, -100.0f * static_cast<float>(direction), timeMoveStop).SetUpdate(true);
     if (!push) {
         isMoved = false;
         return;

@@ -72,8 +72,8 @@ private:
 class UILevel : public PopupBase {
 public:
     // The parts the builder makes.
-    engine::Object* levelContent = nullptr;  // the grid; its children are the page's buttons
-    engine::Object* btnRace = nullptr;       // the play button that slides in
+    engine::Object* levelContent = nullptr; // the grid; its children are the page's buttons
+    engine::Object* btnRace = nullptr;      // the play button that slides in
     engine::Button* raceButton = nullptr;
     engine::Button* btnPrev = nullptr;
     engine::Button* btnNext = nullptr;

@@ -22,9 +22,7 @@ namespace game {
 using namespace engine;
 
 bool ModePlayable(const LevelMode& mode, int totalLevelUnlock) {
-    if (mode.Unlock)
-        return true;
-    return mode.UnlockType == PRICE_TYPE::LEVEL && mode.Price > 0 && totalLevelUnlock >= mode.Price;
+    return mode.Unlock || DataManager::ModeOpensByLevels(mode, totalLevelUnlock);
 }
 
 std::string ModeRequirement(World& world, const LevelMode& mode) {
@@ -177,7 +175,8 @@ UIWorldTheme* UIWorldClass::EntryFor(int modeId) const {
     if (!Content)
         return nullptr;
     for (std::size_t i = 0; i < Content->ChildCount(); ++i)
-        if (auto* entry = Content->Child(i)->GetComponent<UIWorldTheme>(); entry && entry->currentId == modeId)
+        if (auto* entry = Content->Child(i)->GetComponent<UIWorldTheme>();
+            entry && entry->currentId == modeId)
             return entry;
     return nullptr;
 }

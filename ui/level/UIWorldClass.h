@@ -14,7 +14,6 @@ class Label;
 class Object;
 } // namespace engine
 
-
 namespace game {
 
 class DataManager;

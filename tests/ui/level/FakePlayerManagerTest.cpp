@@ -38,7 +38,8 @@ TEST(FakePlayerNames, TheNameListHoldsTheShippedNamesThenNineteenGeneratedOnes) 
     // Every shipped name has a flag of its own or none at all.
     for (std::size_t k = 0; k < shipped; ++k) {
         if (!names[k].countryCode.empty()) {
-            EXPECT_EQ(manager.GetFlagCountry(names[k].countryCode).name, names[k].countryCode) << names[k].name;
+            EXPECT_EQ(manager.GetFlagCountry(names[k].countryCode).name, names[k].countryCode)
+                << names[k].name;
         }
     }
     // Built once: the same list however often asked.
@@ -229,10 +230,10 @@ TEST_F(FakePlayerLocation, GarbageAnswersEndTheLookupWithWhatWasKnown) {
         {"", "{}", "ipToGeoLocation: Error: the answer is not an IP address", false, "", ""},
         {"../../etc/passwd", "{}", "ipToGeoLocation: Error: the answer is not an IP address", false, "", ""},
         {"203.0.113.9", "<html>busy</html>", "Unsuccessful GeoData request: <html>busy</html>", true, "", ""},
-        {"203.0.113.9", R"({"status":"fail","message":"private range"})", "Unsuccessful GeoData request: ", true,
-         "", ""},
-        {"203.0.113.9", R"({"country":"Germany","countryCode":"../x"})", "the country code is not two letters",
-         true, "germany", ""},
+        {"203.0.113.9", R"({"status":"fail","message":"private range"})",
+         "Unsuccessful GeoData request: ", true, "", ""},
+        {"203.0.113.9", R"({"country":"Germany","countryCode":"../x"})",
+         "the country code is not two letters", true, "germany", ""},
         {"203.0.113.9", R"([1,2,3])", "Unsuccessful GeoData request: ", true, "", ""},
     };
     for (const Case& c : cases) {

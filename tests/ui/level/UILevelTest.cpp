@@ -31,7 +31,8 @@ TEST(LevelGrid, PagesSlotsAndSwipes) {
     struct SwipeCase {
         float from, to;
         int turn;
-    } swipes[] = {{100, 115, 0}, {100, 115.5f, -1}, {100, 85, 0}, {100, 84.5f, 1}, {100, 400, -1}, {100, 100, 0}};
+    } swipes[] = {{100, 115, 0},   {100, 115.5f, -1}, {100, 85, 0},
+                  {100, 84.5f, 1}, {100, 400, -1},    {100, 100, 0}};
     for (auto c : swipes)
         EXPECT_EQ(levelgrid::SwipeTurn(c.from, c.to), c.turn) << c.from << " -> " << c.to;
 }
@@ -85,7 +86,9 @@ TEST_F(LevelSelect, ThirteenLevelsMakeThreePagesAndTheCurrentLevelOpensItsPage) 
     EXPECT_FALSE(screen->ItemFor(8)->Current->ActiveSelf());
     // The slots sit where the grid puts them.
     for (int s = 0; s < 6; ++s) {
-        Vec2 at = screen->levelContent->Child(static_cast<std::size_t>(s))->GetComponent<RectTransform>()->anchoredPosition;
+        Vec2 at = screen->levelContent->Child(static_cast<std::size_t>(s))
+                      ->GetComponent<RectTransform>()
+                      ->anchoredPosition;
         EXPECT_EQ(at, Vec2(180.0f + 220.0f * (s % 3), -100.0f - 256.0f * (s / 3))) << s;
     }
     // Two stars lit, one not.
@@ -163,7 +166,9 @@ TEST_F(LevelSelect, TheEntranceUnfoldsTheButtonsOneAfterAnotherThenSlidesThePlay
         game.RunFor(at - t);
         t = at;
     };
-    auto scaleY = [&](int k) { return screen->levelContent->Child(static_cast<std::size_t>(k - 1))->LocalScale().y; };
+    auto scaleY = [&](int k) {
+        return screen->levelContent->Child(static_cast<std::size_t>(k - 1))->LocalScale().y;
+    };
     runTo(0.18);
     EXPECT_FLOAT_EQ(scaleY(1), 0.0f);
     runTo(0.5);

@@ -24,9 +24,12 @@ TEST(ModeRule, AModeIsPlayableWhenOpenOrWhenEnoughLevelsAreOpen) {
         int price, total;
         bool playable;
     } cases[] = {
-        {true, PRICE_TYPE::FREE, 0, 0, true},    {false, PRICE_TYPE::LEVEL, 20, 19, false},
-        {false, PRICE_TYPE::LEVEL, 20, 20, true}, {false, PRICE_TYPE::LEVEL, 20, 35, true},
-        {false, PRICE_TYPE::FREE, 0, 99, false}, {false, PRICE_TYPE::GOLD, 10, 99, false},
+        {true, PRICE_TYPE::FREE, 0, 0, true},
+        {false, PRICE_TYPE::LEVEL, 20, 19, false},
+        {false, PRICE_TYPE::LEVEL, 20, 20, true},
+        {false, PRICE_TYPE::LEVEL, 20, 35, true},
+        {false, PRICE_TYPE::FREE, 0, 99, false},
+        {false, PRICE_TYPE::GOLD, 10, 99, false},
         // No level count opens a mode without a price: it opens at the end of the one before.
         {false, PRICE_TYPE::LEVEL, 0, 99, false},
     };
@@ -101,7 +104,8 @@ TEST_F(WorldClass, AModePlayableByTheTotalIsOpenedAndSavedBeforeItsLevelSelect) 
     EXPECT_TRUE(candy->levels[0].Unlock);
     EXPECT_EQ(game.Player().currentMode, 1);
     EXPECT_EQ(game.Player().currentLevel, 1);
-    game::ProfileLoad saved = game::FileDataHelper::Load(game.Data().SavePath(), game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0));
+    game::ProfileLoad saved =
+        game::FileDataHelper::Load(game.Data().SavePath(), game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0));
     ASSERT_TRUE(saved.profile);
     bool savedOpen = false;
     for (const game::LevelModelSave& level : saved.profile->levelData)
@@ -160,7 +164,8 @@ TEST_F(WorldClass, TheNoticePutsThePlayerBackOnLevelOneAndGoesToTheGarage) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UINotify>(); }, 3.0));
     game.Screen<game::UINotify>()->btnDone->Click();
     EXPECT_EQ(game.Player().currentLevel, 1);
-    game::ProfileLoad saved = game::FileDataHelper::Load(game.Data().SavePath(), game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0));
+    game::ProfileLoad saved =
+        game::FileDataHelper::Load(game.Data().SavePath(), game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0));
     ASSERT_TRUE(saved.profile);
     EXPECT_EQ(saved.profile->currentLevel, 1);
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
