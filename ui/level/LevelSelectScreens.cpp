@@ -33,6 +33,32 @@ Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
     return label;
 }
 
+// A button whose caption is a text key (the caption given in def).
+ButtonParts KeyButton(UIBuilder& b, Object* parent, const ButtonDef& def) {
+    ButtonParts parts = BuildButton(b, parent, def);
+    if (parts.caption)
+        parts.caption->SetTextKey(def.caption);
+    return parts;
+}
+
+Label* KeyTitle(UIBuilder& b, Object* card, const std::string& key, float y, float size,
+                const std::string& color = "text") {
+    Label* title = CardTitle(b, card, key, y, size, color);
+    title->SetTextKey(key);
+    return title;
+}
+
+// The round home button in a card's top right corner.
+Button* HomeButton(UIBuilder& b, Object* card) {
+    return BuildButton(b, card,
+                       ButtonDef("btnClose")
+                           .Icon(Icon::Home)
+                           .Round()
+                           .At({1.0f, 1.0f}, {-74.0f, -70.0f})
+                           .Size({92.0f, 92.0f}))
+        .button;
+}
+
 // One level button: a rounded tile with the number, three stars under it, a lock over a locked
 // level and a ring with a flag on the level the player is on.
 Object* BuildLevelItem(UIBuilder& b, Object* parent) {
@@ -125,13 +151,7 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
     screen->txtStars = b.Text(starText, "0 / 0", 30.0f, "gold", "bold");
     screen->txtStars->align = HAlign::Left;
 
-    screen->btnClose = BuildButton(b, card,
-                                   ButtonDef("btnClose")
-                                       .Icon(Icon::Home)
-                                       .Round()
-                                       .At({1.0f, 1.0f}, {-74.0f, -70.0f})
-                                       .Size({92.0f, 92.0f}))
-                           .button;
+    screen->btnClose = HomeButton(b, card);
 
     // The grid's window: pages slide out of it and are cut at its edges; drags over it turn pages.
     Object* viewport = b.Node(card, "Grid", {0.5f, 1.0f}, {1000.0f, 500.0f}, {0.0f, -180.0f});
@@ -169,21 +189,19 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
     pageBack->raycastTarget = false;
     screen->txtPage = b.Text(page, "1 / 1", 28.0f, "textDim", "bold");
 
-    ButtonParts modes = BuildButton(b, card,
-                                    ButtonDef("btnModes", "levelselect.modes")
-                                        .Icon(Icon::Trophy)
-                                        .Secondary()
-                                        .At({1.0f, 0.0f}, {-60.0f, 110.0f})
-                                        .Size({280.0f, 84.0f}));
-    modes.caption->SetTextKey("levelselect.modes");
+    ButtonParts modes = KeyButton(b, card,
+                                  ButtonDef("btnModes", "levelselect.modes")
+                                      .Icon(Icon::Trophy)
+                                      .Secondary()
+                                      .At({1.0f, 0.0f}, {-60.0f, 110.0f})
+                                      .Size({280.0f, 84.0f}));
     screen->btnModes = modes.button;
 
-    ButtonParts race = BuildButton(b, card,
-                                   ButtonDef("btnRace", "levelselect.play")
-                                       .Icon(Icon::Play)
-                                       .At({0.5f, 0.0f}, {0.0f, 90.0f})
-                                       .Size({420.0f, 124.0f}));
-    race.caption->SetTextKey("levelselect.play");
+    ButtonParts race = KeyButton(b, card,
+                                 ButtonDef("btnRace", "levelselect.play")
+                                     .Icon(Icon::Play)
+                                     .At({0.5f, 0.0f}, {0.0f, 90.0f})
+                                     .Size({420.0f, 124.0f}));
     race.button->SetAttention(true);
     screen->btnRace = race.object;
     screen->raceButton = race.button;
@@ -222,12 +240,11 @@ Object* BuildModeEntry(UIBuilder& b, Object* parent) {
     entry->txtRequired = b.Text(requiredText, "", 32.0f, "textDim", "bold");
     entry->Required = required;
 
-    ButtonParts race = BuildButton(b, root,
-                                   ButtonDef("btnRace", "levelselect.race")
-                                       .Icon(Icon::Play)
-                                       .At({0.5f, 0.0f}, {0.0f, 40.0f})
-                                       .Size({400.0f, 110.0f}));
-    race.caption->SetTextKey("levelselect.race");
+    ButtonParts race = KeyButton(b, root,
+                                 ButtonDef("btnRace", "levelselect.race")
+                                     .Icon(Icon::Play)
+                                     .At({0.5f, 0.0f}, {0.0f, 40.0f})
+                                     .Size({400.0f, 110.0f}));
     entry->btnRace = race.button;
     return root;
 }
@@ -235,17 +252,10 @@ Object* BuildModeEntry(UIBuilder& b, Object* parent) {
 UIWorldClass* BuildWorldClass(UIBuilder& b, Object* popups) {
     auto [root, card] = PopupRoot(b, popups, "UIWorldClass", {1240.0f, 900.0f});
     auto* screen = root->AddComponent<UIWorldClass>();
-    Label* title = CardTitle(b, card, "levelselect.world_class", -60.0f, 64.0f);
-    title->SetTextKey("levelselect.world_class");
+    KeyTitle(b, card, "levelselect.world_class", -60.0f, 64.0f);
     Object* sub = b.Node(card, "Subtitle", {0.5f, 1.0f}, {900.0f, 40.0f}, {0.0f, -140.0f});
     KeyText(b, sub, "levelselect.world_class_hint", 28.0f, "textDim", "regular");
-    screen->btnClose = BuildButton(b, card,
-                                   ButtonDef("btnClose")
-                                       .Icon(Icon::Home)
-                                       .Round()
-                                       .At({1.0f, 1.0f}, {-74.0f, -70.0f})
-                                       .Size({92.0f, 92.0f}))
-                           .button;
+    screen->btnClose = HomeButton(b, card);
     Object* content = b.Node(card, "Content", {0.5f, 0.0f}, {1100.0f, 640.0f}, {0.0f, 40.0f});
     content->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
     screen->Content = content;
@@ -264,8 +274,7 @@ UIWorldClass* BuildWorldClass(UIBuilder& b, Object* popups) {
 UIUnlockMode* BuildUnlockMode(UIBuilder& b, Object* popups) {
     auto [root, card] = PopupRoot(b, popups, "UIUnlockMode", {1000.0f, 860.0f});
     auto* screen = root->AddComponent<UIUnlockMode>();
-    Label* title = CardTitle(b, card, "levelselect.new_mode", -60.0f, 60.0f, "gold");
-    title->SetTextKey("levelselect.new_mode");
+    KeyTitle(b, card, "levelselect.new_mode", -60.0f, 60.0f, "gold");
     Object* frame = b.Node(card, "Picture", {0.5f, 1.0f}, {820.0f, 400.0f}, {0.0f, -150.0f});
     UIImage* frameBack = b.Fill(frame, "track", 26.0f);
     frameBack->style.outlineWidth = 3.0f;
@@ -279,20 +288,18 @@ UIUnlockMode* BuildUnlockMode(UIBuilder& b, Object* popups) {
     screen->imgBg->raycastTarget = false;
     Object* name = b.Node(card, "Name", {0.5f, 1.0f}, {820.0f, 80.0f}, {0.0f, -570.0f});
     screen->txtName = b.Text(name, "", 56.0f, "text", "bold");
-    ButtonParts race = BuildButton(b, card,
-                                   ButtonDef("btnRace", "levelselect.race")
-                                       .Icon(Icon::Play)
-                                       .At({0.5f, 0.0f}, {150.0f, 70.0f})
-                                       .Size({400.0f, 120.0f}));
-    race.caption->SetTextKey("levelselect.race");
+    ButtonParts race = KeyButton(b, card,
+                                 ButtonDef("btnRace", "levelselect.race")
+                                     .Icon(Icon::Play)
+                                     .At({0.5f, 0.0f}, {150.0f, 70.0f})
+                                     .Size({400.0f, 120.0f}));
     race.button->SetAttention(true);
     screen->btnRace = race.button;
-    ButtonParts close = BuildButton(b, card,
-                                    ButtonDef("btnClose", "levelselect.later")
-                                        .Secondary()
-                                        .At({0.5f, 0.0f}, {-250.0f, 75.0f})
-                                        .Size({300.0f, 100.0f}));
-    close.caption->SetTextKey("levelselect.later");
+    ButtonParts close = KeyButton(b, card,
+                                  ButtonDef("btnClose", "levelselect.later")
+                                      .Secondary()
+                                      .At({0.5f, 0.0f}, {-250.0f, 75.0f})
+                                      .Size({300.0f, 100.0f}));
     screen->btnClose = close.button;
     return screen;
 }
@@ -300,17 +307,15 @@ UIUnlockMode* BuildUnlockMode(UIBuilder& b, Object* popups) {
 UINotify* BuildNotify(UIBuilder& b, Object* popups) {
     auto [root, card] = PopupRoot(b, popups, "UINotify", {860.0f, 600.0f});
     auto* screen = root->AddComponent<UINotify>();
-    Label* title = CardTitle(b, card, "levelselect.notice", -80.0f, 60.0f);
-    title->SetTextKey("levelselect.notice");
+    KeyTitle(b, card, "levelselect.notice", -80.0f, 60.0f);
     Object* text = b.Node(card, "Text", {0.5f, 1.0f}, {700.0f, 160.0f}, {0.0f, -230.0f});
     screen->txtMessage = KeyText(b, text, "levelselect.notice_text", 32.0f, "textDim", "regular");
     screen->txtMessage->wrap = true;
-    ButtonParts done = BuildButton(b, card,
-                                   ButtonDef("btnDone", "levelselect.done")
-                                       .Icon(Icon::Check)
-                                       .At({0.5f, 0.0f}, {0.0f, 80.0f})
-                                       .Size({400.0f, 110.0f}));
-    done.caption->SetTextKey("levelselect.done");
+    ButtonParts done = KeyButton(b, card,
+                                 ButtonDef("btnDone", "levelselect.done")
+                                     .Icon(Icon::Check)
+                                     .At({0.5f, 0.0f}, {0.0f, 80.0f})
+                                     .Size({400.0f, 110.0f}));
     screen->btnDone = done.button;
     return screen;
 }
@@ -359,13 +364,12 @@ void RegisterLevelSelectScreens(World& world) {
     // The autopilot plays the current level from the level select; every fourth visit it looks
     // at the other modes first and rides the furthest one it may.
     AutopilotTable& autopilot = Autopilot(world);
-    autopilot.Add(TapOn<UILevel>("level select play", [](UILevel& s) -> Button* {
-        if (!s.Settled())
-            return nullptr;
-        if (s.ShowCount() % 4 == 3 && s.CurrentMode && s.CurrentMode->ID == 0)
-            return s.btnModes;
-        return s.raceButton;
+    autopilot.Add(TapOn<UILevel>("level select modes", [](UILevel& s) -> Button* {
+        const bool lookAround = s.ShowCount() % 4 == 3 && s.CurrentMode && s.CurrentMode->ID == 0;
+        return s.Settled() && lookAround ? s.btnModes : nullptr;
     }));
+    autopilot.Add(TapOn<UILevel>("level select play",
+                                 [](UILevel& s) -> Button* { return s.Settled() ? s.raceButton : nullptr; }));
     autopilot.Add(
         TapOn<UIWorldClass>("world class mode", [](UIWorldClass& s) { return AutopilotModePick(s); }));
     autopilot.Add(TapOn<UIUnlockMode>("unlock mode race", [](UIUnlockMode& s) { return s.btnRace; }));
