@@ -158,9 +158,9 @@ UILevel* BuildLevelSelect(UIBuilder& b, Object* popups) {
     viewport->AddComponent<HitArea>();
     viewport->AddComponent<ClipMask>();
     screen->swipeArea = viewport->AddComponent<DragSurface>();
-    Object* content = b.Node(viewport, "Content", {0.0f, 1.0f}, {800.0f, 470.0f});
-    content->GetComponent<RectTransform>()->pivot = {0.0f, 1.0f};
-    content->GetComponent<RectTransform>()->anchoredPosition = {100.0f, -22.0f};
+    // Centred in the window at x 0, where the page slides start and end; the buttons are placed
+    // from its top left corner.
+    Object* content = b.Node(viewport, "Content", {0.5f, 1.0f}, {800.0f, 470.0f}, {0.0f, -22.0f});
     screen->levelContent = content;
     World& world = b.GetWorld();
     screen->makeItem = [&world](Object* parent) {
