@@ -11,6 +11,7 @@
 #include "shell/UIToast.h"
 #include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
+#include "ui/level/UILevel.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -340,8 +341,13 @@ TEST_F(RouteControllerRoutes, MusicIsFullInTheGarageAndHalfInALevel) {
     EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.8f);
 }
 
-TEST_F(RouteControllerRoutes, TheDriveButtonStartsALevel) {
+TEST_F(RouteControllerRoutes, TheDriveButtonLeadsThroughTheLevelSelectIntoALevel) {
     game.garage()->driveButton->Click();
+    auto* select = game::UIManager::GetUI<game::UILevel>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return select->IsShow() && !select->Animating() && select->Settled(); }, 5.0));
+    select->raceButton->Click();
     EXPECT_TRUE(game.route()->TransitionRunning());
     ASSERT_TRUE(game.RunUntil([&] { return game.route()->CurrentState() == State::Level; }, 5.0));
 }
