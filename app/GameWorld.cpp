@@ -21,6 +21,7 @@
 #include "shell/SceneNames.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
+#include "ui/rewards/RewardScreens.h"
 #include "ui/startup/StartupScreens.h"
 
 namespace game {
@@ -114,6 +115,7 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     RegisterShellScenes(*world, shell);
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
+    RegisterRewardScreens(*world, *shell.data.catalogues, {.autopilot = def.screens.autopilot});
     RegisterStartupScreens(*world);
     RegisterToast(*world);
     RegisterLevelContent(*world);
