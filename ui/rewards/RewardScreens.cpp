@@ -127,7 +127,7 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
 
     const float width = 196.0f, height = 290.0f, gap = 14.0f;
     Object* content =
-        b.Node(card, "DailyContent", {0.5f, 0.5f}, {7 * width + 6 * gap, height}, {0.0f, 30.0f});
+        b.Node(card, "DailyContent", {0.5f, 0.5f}, {7 * width + 6 * gap, height}, {0.0f, -50.0f});
     daily->DailyContent = content;
     const Skin* skin = &b.GetSkin();
     daily->DailyItem = [skin, width, height, gap](Object* holder) {
@@ -139,7 +139,7 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
         return item;
     };
 
-    Object* timer = b.Node(card, "Timer", {0.5f, 0.0f}, {700.0f, 50.0f}, {0.0f, 250.0f});
+    Object* timer = b.Node(card, "Timer", {0.5f, 0.0f}, {700.0f, 50.0f}, {0.0f, 228.0f});
     Object* timerIcon = b.Node(timer, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {150.0f, 0.0f});
     b.IconText(timerIcon, Icon::Clock, 30.0f, "textDim");
     Object* timerCaption = b.Node(timer, "Caption", {0.0f, 0.5f}, {260.0f, 50.0f}, {190.0f, 0.0f});
