@@ -181,7 +181,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                 return result;
             o.date = ParseUtcDate(*v);
             if (!o.date) {
-                result.error = "--date needs a UTC date YYYY-MM-DD, optionally with THH:MM[:SS], got \"" + *v + "\"";
+                result.error =
+                    "--date needs a UTC date YYYY-MM-DD, optionally with THH:MM[:SS], got \"" + *v + "\"";
                 return result;
             }
         } else if (a == "--log") {

@@ -68,7 +68,8 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.shellDef.data.saveFolder = folder.Path();
     world.shellDef.data.saveName = "test";
     world.shellDef.data.settings = &settings;
-    world.shellDef.data.clock = def.clock ? def.clock : [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
+    world.shellDef.data.clock =
+        def.clock ? def.clock : [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
     world.shellDef.data.seed = 7;
     world.shellDef.logDebug = def.logDebug;
     world.play = def.play;

@@ -237,7 +237,7 @@ UIGacha* BuildGacha(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
     wonBack->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.5f);
     wonBack->raycastTarget = false;
     Object* coin = b.Node(won, "Coin", {0.0f, 0.5f}, {78.0f, 78.0f}, {18.0f, 0.0f});
-    BuildCoin(b, coin, 78.0f);
+    CoinBadge(b, coin, 78.0f);
     Object* wonCaption = b.Node(won, "Caption", {0.0f, 0.5f}, {200.0f, 40.0f}, {112.0f, 22.0f});
     KeyText(b, wonCaption, "rewards.gacha.collected", 24.0f, "textDim", "bold")->align = HAlign::Left;
     Object* wonValue = b.Node(won, "Value", {0.0f, 0.5f}, {300.0f, 60.0f}, {112.0f, -16.0f});

@@ -222,15 +222,4 @@ std::string TimeSpanText(std::int64_t ticks) {
     return text;
 }
 
-void BuildCoin(UIBuilder& b, Object* coin, float size) {
-    UIImage* disc = coin->AddComponent<UIImage>();
-    disc->color = b.Color("gold");
-    disc->style.gradientBottom = Vec4(0.93f, 0.6f, 0.12f, 1.0f);
-    disc->style.circle = true;
-    disc->style.outlineWidth = 2.0f;
-    disc->style.outlineColor = Vec4(1.0f, 0.97f, 0.8f, 0.7f);
-    disc->raycastTarget = false;
-    b.IconText(coin, Icon::Coin, size * 0.48f, "textOnAccent");
-}
-
 } // namespace game

@@ -77,7 +77,4 @@ void CoverNativeBanner(engine::World& world, bool covered);
 // negative spans show as zero.
 std::string TimeSpanText(std::int64_t ticks);
 
-// A coin disc with its sign, the game's gold icon.
-void BuildCoin(engine::UIBuilder& b, engine::Object* coin, float size);
-
 } // namespace game
