@@ -107,7 +107,7 @@ UIDailyItem* BuildDay(UIBuilder& b, Object* content, float width, float height) 
 }
 
 UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) {
-    auto [root, card] = PopupRoot(b, popups, "UIDaily", {1600.0f, 860.0f});
+    auto [root, card] = PopupRoot(b, popups, "UIDaily", {1600.0f, 920.0f});
     auto* daily = root->AddComponent<UIDaily>();
     daily->dailyData = catalogues.daily;
     Object* badge = b.Node(card, "Badge", {0.5f, 1.0f}, {130.0f, 130.0f}, {0.0f, -20.0f});
@@ -127,7 +127,7 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
 
     const float width = 196.0f, height = 290.0f, gap = 14.0f;
     Object* content =
-        b.Node(card, "DailyContent", {0.5f, 0.5f}, {7 * width + 6 * gap, height}, {0.0f, -50.0f});
+        b.Node(card, "DailyContent", {0.5f, 0.5f}, {7 * width + 6 * gap, height}, {0.0f, -14.0f});
     daily->DailyContent = content;
     const Skin* skin = &b.GetSkin();
     daily->DailyItem = [skin, width, height, gap](Object* holder) {
@@ -135,7 +135,7 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
         const int index = static_cast<int>(holder->ChildCount());
         UIDailyItem* item = BuildDay(builder, holder, width, height);
         item->GetObject().GetComponent<RectTransform>()->anchoredPosition = {
-            width * 0.5f + static_cast<float>(index) * (width + gap), 0.0f};
+            static_cast<float>(index) * (width + gap), 0.0f};
         return item;
     };
 
@@ -152,7 +152,7 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
     ButtonParts claim = BuildButton(b, card,
                                     ButtonDef("btnClaim", "CLAIM")
                                         .Icon(Icon::Gift)
-                                        .At({0.5f, 0.0f}, {0.0f, 96.0f})
+                                        .At({0.5f, 0.0f}, {0.0f, 84.0f})
                                         .Size({460.0f, 120.0f}));
     claim.caption->SetTextKey("rewards.daily.claim");
     claim.button->SetAttention(true);
