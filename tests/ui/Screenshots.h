@@ -105,6 +105,15 @@ inline void ReachWheelSpinning(screenstest::ScreensWorld& game) {
     game.RunFor(1.5);
 }
 
+// The lucky spin's win turned over on its card, a second after the wheel stopped.
+inline void ReachWheelReward(screenstest::ScreensWorld& game) {
+    auto* gacha = ReachReward<game::UIGacha>(game, [&] { game::Seams(*game.world).garage.openGacha(false); });
+    gacha->TurnButton->Click();
+    auto* wheel = dynamic_cast<game::UILuckyWheel*>(gacha->luckyGacha);
+    ASSERT_TRUE(game.RunUntil([&] { return !wheel->IsSpinning(); }, 5.0));
+    game.RunFor(1.0);
+}
+
 // The lucky box: the free card turned, the other two waiting for a video each.
 inline void ReachLuckyCards(screenstest::ScreensWorld& game) {
     auto* box =
@@ -171,6 +180,7 @@ inline const std::vector<ShotRow>& Rows() {
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
         {"daily", ReachDaily, "reward-daily.png"},
         {"wheel", ReachWheelSpinning, "reward-wheel.png"},
+        {"wheel reward", ReachWheelReward, "reward-wheel-won.png"},
         {"lucky cards", ReachLuckyCards, "reward-cards.png"},
         {"lucky board", ReachBoard, "reward-board.png"},
     };

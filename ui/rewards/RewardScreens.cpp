@@ -182,8 +182,8 @@ UIGacha* BuildGacha(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
     gacha->cardData = catalogues.cards;
 
     // The wheel on the left.
-    const float diameter = 820.0f;
-    const Vec2 centre(-360.0f, -20.0f);
+    const float diameter = 800.0f;
+    const Vec2 centre(-360.0f, -44.0f);
     Object* glow = b.Node(card, "Glow", {0.5f, 0.5f}, {diameter * 0.9f, diameter * 0.9f}, centre);
     UIImage* glowImage = b.Fill(glow, "gold");
     glowImage->style.circle = true;

@@ -3,6 +3,7 @@
 // folder ($TMPDIR/crestline-shots) to be looked at.
 
 #include "engine/core/Log.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIImage.h"
@@ -44,14 +45,23 @@ TEST(RewardScreenShots, TheWheelTurnsAndThePointerSitsOnTop) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
-    ScreensWorld game({}, false, def);
-    shots::Shoot(game, shots::Row("wheel"));
-    auto* gacha = game.Screen<game::UIGacha>();
-    auto* wheel = dynamic_cast<game::UILuckyWheel*>(gacha->luckyGacha);
-    ASSERT_NE(wheel, nullptr);
-    EXPECT_TRUE(wheel->IsSpinning());
-    EXPECT_LT(wheel->Angle(), -360.0f);
-    EXPECT_GT(wheel->Angle(), wheel->FinalAngleOfSpin());
+    {
+        ScreensWorld game({}, false, def);
+        shots::Shoot(game, shots::Row("wheel"));
+        auto* gacha = game.Screen<game::UIGacha>();
+        auto* wheel = dynamic_cast<game::UILuckyWheel*>(gacha->luckyGacha);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_TRUE(wheel->IsSpinning());
+        EXPECT_LT(wheel->Angle(), -360.0f);
+        EXPECT_GT(wheel->Angle(), wheel->FinalAngleOfSpin());
+    }
+
+    // The win, turned over on its card.
+    ScreensWorld won({}, false, def);
+    shots::Shoot(won, shots::Row("wheel reward"));
+    auto* after = won.Screen<game::UIGacha>();
+    EXPECT_TRUE(after->RewardPanel->ActiveSelf());
+    EXPECT_EQ(after->txtValue->Text(), std::to_string(after->LastReward().Value));
 }
 
 TEST(RewardScreenShots, CardsAndBoardAreDrawn) {
