@@ -52,6 +52,11 @@ void UIGacha::Awake() {
     FocusArea().defaultFocus = TurnButton;
 }
 
+void UIGacha::OnDestroy() {
+    *alive = false;
+    PopupBase::OnDestroy();
+}
+
 bool UIGacha::ItemSpin() const {
     DataManager* dm = DataManager::Instance();
     return dm && dm->isLuckySpinCustom;
@@ -213,7 +218,10 @@ void UIGacha::OnSpin() {
             if (luckyGacha)
                 luckyGacha->StartSpin();
         } else {
-            RequestReward(GetWorld(), RewardReason::SPIN, [this] { OnRewardAds(RewardReason::SPIN); });
+            RequestReward(GetWorld(), RewardReason::SPIN, [this, alive = alive] {
+                if (*alive)
+                    OnRewardAds(RewardReason::SPIN);
+            });
         }
         RefreshButtons();
         return;
@@ -231,7 +239,10 @@ void UIGacha::OnSpin() {
     }
     if (reason) {
         const std::string why = reason;
-        RequestReward(GetWorld(), why, [this, why] { OnRewardAds(why); });
+        RequestReward(GetWorld(), why, [this, why, alive = alive] {
+            if (*alive)
+                OnRewardAds(why);
+        });
     } else if (luckyGacha) {
         luckyGacha->StartSpin();
     }

@@ -8,6 +8,7 @@
 #include "ui/rewards/UILuckyWheel.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -68,6 +69,7 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     void OnShowStart();
     void SetAdsImage();
@@ -112,6 +114,8 @@ private:
     int presented = 0;
     bool hooked = false;
     engine::Subscription spinStartSub, spinCompleteSub;
+    // Cleared when the popup goes, so a video's reward arriving later finds it gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace game

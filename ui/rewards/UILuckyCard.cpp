@@ -38,6 +38,10 @@ void UICardItem::Hook() {
     Listen(button->onClick, [this] { OnClickCard(); });
 }
 
+void UICardItem::OnDestroy() {
+    *alive = false;
+}
+
 void UICardItem::Start() {
     StartRoutine(IdleAfter(1.5f + 1.5f * Random::Shared().Value()));
 }
@@ -99,8 +103,8 @@ void UICardItem::OnClickCard() {
     }
     // Turned only when the video was watched to the end; until the box is dealt again a card whose
     // video did not finish stays as it is.
-    RequestReward(GetWorld(), RewardReason::LUCKY_BOX, [this, dealer] {
-        if (!IsDestroyed() && GetObject().ActiveInHierarchy())
+    RequestReward(GetWorld(), RewardReason::LUCKY_BOX, [this, dealer, alive = alive] {
+        if (*alive && GetObject().ActiveInHierarchy())
             ShowCard([dealer] { dealer->OnShowCardComplete(); });
     });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,7 @@ public:
     void Start() override;
     void Update() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     void SetCardItem(const RewardModel& reward, UILuckyCard* dealer);
     void OnClickCard();
@@ -63,6 +65,8 @@ private:
     float dealScale = 1.0f;
     UILuckyCard* uiLuckyCard = nullptr;
     bool hooked = false;
+    // Cleared when the card goes, so a video's reward arriving later finds it gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // The lucky box's draw: up to three rewarded cards, blueprints for bikes not yet owned (and from
