@@ -366,9 +366,11 @@ UICardItem* BuildCard(UIBuilder& b, Object* content, Vec2 size) {
     frontFace->style.shadowBlur = 26.0f;
     frontFace->style.shadowOffset = {0.0f, -10.0f};
     frontFace->raycastTarget = false;
-    Object* thumb = b.Node(front, "Thumb", {0.5f, 0.5f}, {size.x * 0.7f, size.x * 0.7f}, {0.0f, 40.0f});
+    Object* thumb = b.Node(front, "Thumb", {0.5f, 0.5f}, {size.x * 0.7f, size.x * 0.7f}, {0.0f, 70.0f});
     item->Thumb = BuildRewardBadge(b, thumb, size.x * 0.62f);
-    Object* number = b.Node(front, "txtNumber", {0.5f, 0.0f}, {size.x, 80.0f}, {0.0f, 70.0f});
+    Object* name = b.Node(front, "txtName", {0.5f, 0.0f}, {size.x - 20.0f, 40.0f}, {0.0f, 36.0f});
+    item->txtName = b.Text(name, "", 28.0f, "textDim", "bold");
+    Object* number = b.Node(front, "txtNumber", {0.5f, 0.0f}, {size.x, 80.0f}, {0.0f, 74.0f});
     item->txtNumber = b.Text(number, "", 62.0f, "gold", "bold");
     item->txtNumber->shadowOffset = {0.0f, -3.0f};
     item->txtNumber->shadowBlur = 8.0f;

@@ -84,6 +84,12 @@ void UICardItem::SetCardItem(const RewardModel& reward, UILuckyCard* dealer) {
         AdsButton->SetActive(false);
     if (Thumb)
         Thumb->Show(reward);
+    if (txtName) {
+        if (reward.Type == REWARD_TYPE::GOLD)
+            txtName->SetTextKey("rewards.gacha.gold");
+        else
+            txtName->SetText(reward.Name);
+    }
     if (txtNumber) {
         if (reward.Type == REWARD_TYPE::CARD)
             txtNumber->SetText("X" + std::to_string(reward.Value));

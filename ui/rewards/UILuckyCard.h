@@ -28,6 +28,8 @@ public:
     engine::Object* CardShow = nullptr; // the back, as dealt
     engine::Object* CardHide = nullptr; // the face with the reward
     engine::Label* txtNumber = nullptr;
+    // What the reward is: the bike's name, or "Gold".
+    engine::Label* txtName = nullptr;
     RewardBadge* Thumb = nullptr;
     engine::Object* AdsButton = nullptr;
     engine::Button* button = nullptr;
