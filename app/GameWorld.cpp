@@ -19,6 +19,7 @@
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "shell/ShellSeams.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/rewards/RewardScreens.h"
@@ -113,6 +114,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         shell.data.catalogues = &keep->catalogues;
     }
     RegisterShellScenes(*world, shell);
+    InstallAnalyticsServices(*world);
+    Seams(*world).AddSceneContent(
+        scenes::Main, "analytics",
+        [analytics = def.analytics](engine::Scene& scene) { BuildAnalyticsObjects(scene, analytics); });
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
     RegisterRewardScreens(*world, *shell.data.catalogues, {.autopilot = def.screens.autopilot});

@@ -52,6 +52,8 @@ struct ShellWorldDef {
     game::LevelScreensDef screens;
     // The data manager's UTC clock; empty: fixed at 2026-12-23 09:00.
     std::function<game::DateTime()> clock;
+    // Remote settings, analytics and attribution (no remote side unless the test gives one).
+    game::AnalyticsDef analytics;
 };
 
 // The game world as the game builds it (BuildGameWorld), with saves in a temporary folder, a fixed
@@ -76,6 +78,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.screens = def.screens;
     world.levelPlay = def.level;
     world.levelScreens = def.level;
+    world.analytics = def.analytics;
     return world;
 }
 
