@@ -17,14 +17,14 @@ TEST(BikeTemplate, SpawnsUnderTheParentAtLocalZeroWithItsParts) {
     ASSERT_NE(bike, nullptr);
     EXPECT_EQ(bike->Parent(), holder);
     EXPECT_EQ(bike->LocalPosition(), engine::Vec3(0.0f));
-    EXPECT_NE(bike->FindByPath("Body/RearWheel"), nullptr);
-    EXPECT_NE(bike->FindByPath("Body/FrontWheel"), nullptr);
-    EXPECT_NE(bike->FindByPath("Body/Rider"), nullptr);
+    EXPECT_NE(bike->FindByPath("Chassis/RearWheel"), nullptr);
+    EXPECT_NE(bike->FindByPath("Chassis/FrontWheel"), nullptr);
+    EXPECT_NE(bike->FindByPath("Chassis/Rider"), nullptr);
 
     BikeLook alone;
     alone.rider = false;
     engine::Object* bare = SpawnBikeTemplate(world, holder, alone);
-    EXPECT_EQ(bare->FindByPath("Body/Rider"), nullptr);
+    EXPECT_EQ(bare->FindByPath("Chassis/Rider"), nullptr);
 }
 
 TEST(GarageEvents, OneSetPerWorld) {
