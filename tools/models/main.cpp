@@ -16,10 +16,12 @@
 namespace {
 
 void Usage() {
-    std::cout << "crestline-models [--out sheet.png] [--size N] [--yaw A,B,...]\n"
-                 "  Renders every model of the catalogues into one sheet: whole bikes with their riders,\n"
-                 "  then bikes, riders, helmets and wheels alone, each row from the yaw angles given\n"
-                 "  (degrees, 0 is the left side as the level shows it; default 0,35,150).\n";
+    std::cout
+        << "crestline-models [--out sheet.png] [--size N] [--yaw A,B,...] [--only KIND] [--columns N]\n"
+           "  Renders every model of the catalogues into one sheet: whole bikes with their riders,\n"
+           "  then bikes, riders, helmets and wheels alone, each row from the yaw angles given\n"
+           "  (degrees, 0 is the left side as the level shows it; default 0,35,150). KIND: whole, bike,\n"
+           "  character, helmet or wheel; --columns wraps the rows.\n";
 }
 
 void Blit(engine::Image& sheet, const engine::Image& picture, int x0, int y0) {
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     std::string out = "models.png";
     int size = 200;
     std::vector<float> yaws = {0.0f, 35.0f, 150.0f};
+    std::string only;
+    size_t wrap = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -51,6 +55,12 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (a == "--only" && v) {
+            only = v;
+            ++i;
+        } else if (a == "--columns" && v) {
+            wrap = static_cast<size_t>(std::max(1, std::atoi(v)));
+            ++i;
         } else if (a == "--yaw" && v) {
             yaws.clear();
             std::string list = v;
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
         std::vector<engine::Image> pictures;
     };
     std::vector<Row> rows;
-    for (float yaw : yaws) {
+    for (float yaw : only.empty() || only == "whole" ? yaws : std::vector<float>{}) {
         game::PictureView view{yaw, 12.0f, size};
         Row whole;
         for (int id : game::ModelIds(game::ModelKind::Bike)) {
@@ -103,12 +113,25 @@ int main(int argc, char** argv) {
     }
     for (float yaw : yaws)
         for (int k = 0; k < game::ModelKindCount; ++k) {
+            if (!only.empty() && only != game::ModelKindName(static_cast<game::ModelKind>(k)))
+                continue;
             Row row;
             for (int id : game::ModelIds(static_cast<game::ModelKind>(k)))
                 row.pictures.push_back(game::RenderModelPicture(world, static_cast<game::ModelKind>(k), id,
                                                                 game::PictureView{yaw, 12.0f, size}));
             rows.push_back(std::move(row));
         }
+    if (wrap > 0) {
+        std::vector<Row> wrapped;
+        for (Row& r : rows)
+            for (size_t i = 0; i < r.pictures.size(); i += wrap) {
+                Row part;
+                for (size_t j = i; j < std::min(r.pictures.size(), i + wrap); ++j)
+                    part.pictures.push_back(std::move(r.pictures[j]));
+                wrapped.push_back(std::move(part));
+            }
+        rows = std::move(wrapped);
+    }
     size_t columns = 0;
     for (const Row& r : rows)
         columns = std::max(columns, r.pictures.size());
