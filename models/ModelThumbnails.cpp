@@ -14,9 +14,13 @@
 #include "models/ModelKit.h"
 #include "packages/bike/BikeConfig.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 #include <system_error>
+#include <thread>
 
 namespace game {
 
@@ -24,6 +28,7 @@ namespace {
 
 // Raised whenever the way pictures are taken changes, so older cache files are not reused.
 constexpr std::uint32_t PictureVersion = 1;
+constexpr int PictureSamples = 4;
 
 engine::Lighting PictureLighting() {
     engine::Lighting light;
@@ -74,7 +79,8 @@ namespace {
 // Pictures the models a spawn function puts on an inactive stage (built out of sight: an
 // inactive stage never wakes its behaviours nor reaches a camera), framed to their bounds.
 template <class SpawnFn>
-engine::Image RenderOnStage(engine::World& world, const PictureView& view, SpawnFn spawn) {
+engine::Image RenderOnStage(engine::World& world, const PictureView& view, engine::RenderTarget* target,
+                            SpawnFn spawn) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     engine::Renderer* renderer = render ? render->GetRenderer() : nullptr;
     if (!renderer || !WorldDraws(world) || view.size < 8 || view.size > 2048)
@@ -112,11 +118,15 @@ engine::Image RenderOnStage(engine::World& world, const PictureView& view, Spawn
         camera.nearPlane = std::max(0.01f, distance - 2.0f * radius);
         camera.farPlane = distance + 2.0f * radius;
         camera.LookAt(centre + dir * distance, centre);
-        engine::RenderTarget target(view.size, view.size, 4);
-        if (target.Valid()) {
-            renderer->Render(camera, list, PictureLighting(), &target);
-            target.Resolve();
-            picture = target.ReadPixels();
+        std::unique_ptr<engine::RenderTarget> own;
+        if (!target || target->Width() != view.size || target->Height() != view.size) {
+            own = std::make_unique<engine::RenderTarget>(view.size, view.size, PictureSamples);
+            target = own.get();
+        }
+        if (target->Valid()) {
+            renderer->Render(camera, list, PictureLighting(), target);
+            target->Resolve();
+            picture = target->ReadPixels();
             Unpremultiply(picture);
         }
     }
@@ -126,13 +136,14 @@ engine::Image RenderOnStage(engine::World& world, const PictureView& view, Spawn
 
 } // namespace
 
-engine::Image RenderModelPicture(engine::World& world, ModelKind kind, int id, const PictureView& view) {
-    return RenderOnStage(world, view,
+engine::Image RenderModelPicture(engine::World& world, ModelKind kind, int id, const PictureView& view,
+                                 engine::RenderTarget* target) {
+    return RenderOnStage(world, view, target,
                          [&](engine::Object& stage) { return SpawnForPicture(world, stage, kind, id); });
 }
 
 engine::Image RenderBikeLookPicture(engine::World& world, const BikeLook& look, const PictureView& view) {
-    return RenderOnStage(world, view,
+    return RenderOnStage(world, view, nullptr,
                          [&](engine::Object& stage) { return SpawnBikeTemplate(world, &stage, look); });
 }
 
@@ -190,60 +201,126 @@ ModelThumbnails::Stats ModelThumbnails::BuildAll() {
     built = true;
     if (!WorldDraws(GetWorld()))
         return stats;
+    Flush();
+    const std::filesystem::path folder = CacheFolder();
     std::error_code ec;
-    std::filesystem::create_directories(CacheFolder(), ec);
+    std::filesystem::create_directories(folder, ec);
+    struct Entry {
+        ModelKind kind;
+        int id;
+        std::filesystem::path file;
+        engine::ImageResult cached;
+    };
+    std::vector<Entry> entries;
+    std::set<std::string> current;
     for (int k = 0; k < ModelKindCount; ++k) {
         const auto kind = static_cast<ModelKind>(k);
         for (int id : ModelIds(kind)) {
-            engine::TexturePtr texture = Make(kind, id, ModelContentHash(kind, id));
-            if (texture)
-                textures[{k, id}] = std::move(texture);
-            else
-                ++stats.failed;
+            const std::string name = FilePrefix(kind, id) + Hex(ModelContentHash(kind, id)) + ".png";
+            current.insert(name);
+            entries.push_back({kind, id, folder / name, {}});
         }
     }
+    // The cached pictures are decoded side by side; the textures are made here, on the GL thread.
+    std::atomic<size_t> next{0};
+    auto decode = [&entries, &next] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            std::error_code missing;
+            if (std::filesystem::is_regular_file(entries[i].file, missing))
+                entries[i].cached = engine::LoadPng(entries[i].file.string());
+            else
+                entries[i].cached.error = "none";
+        }
+    };
+    {
+        const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < helpers; ++t)
+            threads.emplace_back(decode);
+        decode();
+    }
+    for (Entry& e : entries) {
+        engine::TexturePtr texture = Make(e.kind, e.id, e.file, e.cached);
+        if (texture)
+            textures[{static_cast<int>(e.kind), e.id}] = std::move(texture);
+        else
+            ++stats.failed;
+    }
+    // Pictures of older looks (and writes cut short) go; nothing else in the folder is touched.
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        bool ours = name.size() > 4 && name.ends_with(".png") && !current.count(name);
+        // A temp file is a write cut short, unless it is one of this build's, still on its way.
+        ours = ours || (name.starts_with(".") && name.ends_with(".png.tmp") &&
+                        !current.count(name.substr(1, name.size() - 5)));
+        bool named = false;
+        for (int k = 0; k < ModelKindCount; ++k)
+            named = named || name.starts_with(std::string(ModelKindName(static_cast<ModelKind>(k))) + "-") ||
+                    name.starts_with(std::string(".") + ModelKindName(static_cast<ModelKind>(k)) + "-");
+        if (ours && named && entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+    }
+    target.reset();
     return stats;
 }
 
-engine::TexturePtr ModelThumbnails::Make(ModelKind kind, int id, std::uint64_t hash) {
-    const std::filesystem::path folder = CacheFolder();
-    const std::string prefix = FilePrefix(kind, id);
-    const std::filesystem::path file = folder / (prefix + Hex(hash) + ".png");
+engine::TexturePtr ModelThumbnails::Make(ModelKind kind, int id, const std::filesystem::path& file,
+                                         const engine::ImageResult& cached) {
+    const std::filesystem::path folder = file.parent_path();
     const PictureView view;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
-        engine::ImageResult cached = engine::LoadPng(file.string());
-        if (cached.Ok() && cached.image.width == view.size && cached.image.height == view.size) {
-            ++stats.loaded;
-            return engine::Texture::FromImage(cached.image,
-                                              {engine::TextureFilter::Linear, engine::TextureWrap::Clamp});
-        }
+    if (cached.Ok() && cached.image.width == view.size && cached.image.height == view.size) {
+        ++stats.loaded;
+        return engine::Texture::FromImage(cached.image,
+                                          {engine::TextureFilter::Linear, engine::TextureWrap::Clamp});
+    }
+    if (cached.error != "none")
         engine::Log::Warning("[Thumbnails] " + file.filename().string() + " is unreadable (" +
                              (cached.Ok() ? std::string("wrong size") : cached.error) +
                              "); rendering it again");
-    }
-    engine::Image picture = RenderModelPicture(GetWorld(), kind, id, view);
+    if (!target || target->Width() != view.size)
+        target = std::make_unique<engine::RenderTarget>(view.size, view.size, PictureSamples);
+    engine::Image picture = RenderModelPicture(GetWorld(), kind, id, view, target.get());
     if (picture.Empty())
         return nullptr;
     ++stats.rendered;
-    // Pictures of an older look of this model go; the new one is written beside and renamed in.
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && entry.path() != file && entry.is_regular_file(ec))
-            std::filesystem::remove(entry.path(), ec);
-    }
-    const std::filesystem::path temp = folder / ("." + file.filename().string() + ".tmp");
-    std::string error = engine::SavePng(picture, temp.string());
-    if (error.empty()) {
-        std::filesystem::rename(temp, file, ec);
-        if (ec)
-            error = ec.message();
-    }
-    if (!error.empty()) {
-        std::filesystem::remove(temp, ec);
-        engine::Log::Warning("[Thumbnails] Could not keep " + file.filename().string() + ": " + error);
-    }
+    // Encoded and written on the writer's thread; beside the final name first and renamed in, so a
+    // write cut short never leaves a half picture under the name.
+    if (!writer)
+        writer = std::make_unique<engine::BackgroundWriter>();
+    const std::string name = file.filename().string();
+    writer->Queue(
+        file.string(),
+        [picture, file, temp = folder / ("." + name + ".tmp")]() {
+            std::string error = engine::SavePng(picture, temp.string());
+            std::error_code ec;
+            if (error.empty()) {
+                std::filesystem::rename(temp, file, ec);
+                if (!ec)
+                    return engine::FileResult::Success();
+                error = ec.message();
+            }
+            std::filesystem::remove(temp, ec);
+            engine::FileResult failed;
+            failed.error = engine::FileError::Io;
+            failed.stage = engine::FileStage::Write;
+            failed.message = error;
+            return failed;
+        },
+        [name](const engine::FileResult& result) {
+            if (!result.Ok())
+                engine::Log::Warning("[Thumbnails] Could not keep " + name + ": " + result.message);
+        });
     return engine::Texture::FromImage(picture, {engine::TextureFilter::Linear, engine::TextureWrap::Clamp});
+}
+
+void ModelThumbnails::Flush() {
+    if (writer)
+        writer->Flush();
+}
+
+void ModelThumbnails::OnEndFrame() {
+    if (writer)
+        writer->Deliver();
 }
 
 engine::TexturePtr ModelThumbnails::Texture(ModelKind kind, int id) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "engine/core/System.h"
+#include "engine/platform/BackgroundWriter.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "models/ModelTemplates.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -29,7 +32,9 @@ struct PictureView {
 
 // Renders one model (a bike without its rider, a rider in the seated pose, a helmet, a wheel) with
 // the world's renderer: straight alpha, rows top to bottom. Empty when the world cannot draw.
-engine::Image RenderModelPicture(engine::World& world, ModelKind kind, int id, const PictureView& view = {});
+// A target of the picture's size may be given to draw in (one for many pictures saves making each).
+engine::Image RenderModelPicture(engine::World& world, ModelKind kind, int id, const PictureView& view = {},
+                                 engine::RenderTarget* target = nullptr);
 // A whole dressed bike as look says, pictured the same way.
 engine::Image RenderBikeLookPicture(engine::World& world, const BikeLook& look, const PictureView& view = {});
 // The digest of what the picture shows: the model's geometry and colours and how it is pictured.
@@ -55,6 +60,9 @@ public:
     // Renders or loads every thumbnail of the catalogues (again, when called again).
     Stats BuildAll();
     bool Built() const { return built; }
+    // Waits until every picture on its way to the cache is on disk.
+    void Flush();
+    void OnEndFrame() override;
     const Stats& LastStats() const { return stats; }
 
     // A thumbnail's texture (every thumbnail is made on the first ask); null without GL or id.
@@ -64,9 +72,13 @@ public:
     std::filesystem::path CacheFile(ModelKind kind, int id) const;
 
 private:
-    engine::TexturePtr Make(ModelKind kind, int id, std::uint64_t hash);
+    // The texture of a cached picture, or the picture rendered afresh and queued for the cache.
+    engine::TexturePtr Make(ModelKind kind, int id, const std::filesystem::path& file,
+                            const engine::ImageResult& cached);
 
     std::filesystem::path cacheFolder;
+    std::unique_ptr<engine::BackgroundWriter> writer;
+    std::unique_ptr<engine::RenderTarget> target; // while building
     std::map<std::pair<int, int>, engine::TexturePtr> textures;
     bool built = false;
     Stats stats;

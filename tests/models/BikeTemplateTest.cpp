@@ -1,5 +1,7 @@
 // The bike model and its dressing parts, headless: no GL, no data manager (the templates are the
 // built-in designs under their catalogue paths), a manual clock.
+#include "models/BikeTemplate.h"
+
 #include "data/Model.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -8,7 +10,6 @@
 #include "garage/CarItem.h"
 #include "garage/CarRider.h"
 #include "garage/GarageEvents.h"
-#include "models/BikeTemplate.h"
 #include "models/ModelTemplates.h"
 #include "packages/bike/RiderBones.h"
 
@@ -21,9 +22,9 @@ CustomModel Item(CUSTOM_TYPE type, int id) {
     CustomModel m;
     m.ID = id;
     m.Type = type;
-    const ModelKind kind = type == CUSTOM_TYPE::HELMET   ? ModelKind::Helmet
-                           : type == CUSTOM_TYPE::WHEEL  ? ModelKind::Wheel
-                                                         : ModelKind::Character;
+    const ModelKind kind = type == CUSTOM_TYPE::HELMET  ? ModelKind::Helmet
+                           : type == CUSTOM_TYPE::WHEEL ? ModelKind::Wheel
+                                                        : ModelKind::Character;
     m.Source = ModelPath(kind, id);
     return m;
 }
@@ -141,7 +142,8 @@ TEST(BikeTemplate, ItemsOfAnotherKindChangeNothing) {
     engine::Object* helmet = g.Worn(Helmet);
     engine::Object* wheel = g.Worn(RearWheel);
     engine::Object* rider = g.Worn(Rider);
-    for (CUSTOM_TYPE other : {CUSTOM_TYPE::COLOR, CUSTOM_TYPE::DECAL, CUSTOM_TYPE::VOLANT, CUSTOM_TYPE::NONE}) {
+    for (CUSTOM_TYPE other :
+         {CUSTOM_TYPE::COLOR, CUSTOM_TYPE::DECAL, CUSTOM_TYPE::VOLANT, CUSTOM_TYPE::NONE}) {
         CustomModel item;
         item.Type = other;
         item.ID = 2;
