@@ -1,5 +1,6 @@
 #include "models/ModelThumbnails.h"
 
+#include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -188,7 +189,12 @@ ModelThumbnails& ModelThumbnails::Of(engine::World& world) {
 }
 
 std::filesystem::path ModelThumbnails::CacheFolder() const {
-    return cacheFolder.empty() ? engine::DataFolder::Path() / "thumbnails" : cacheFolder;
+    if (!cacheFolder.empty())
+        return cacheFolder;
+    // Beside the save: the data folder the game was given.
+    if (DataManager* data = DataManager::Instance())
+        return data->SavePath().parent_path() / "thumbnails";
+    return engine::DataFolder::Path() / "thumbnails";
 }
 
 std::filesystem::path ModelThumbnails::CacheFile(ModelKind kind, int id) const {

@@ -54,7 +54,7 @@ public:
 
     static ModelThumbnails& Of(engine::World& world);
 
-    // The cache folder; by default "thumbnails" in the data folder.
+    // The cache folder; by default "thumbnails" beside the save (in the data folder).
     void SetCacheFolder(std::filesystem::path folder) { cacheFolder = std::move(folder); }
     std::filesystem::path CacheFolder() const;
     // Renders or loads every thumbnail of the catalogues (again, when called again).
