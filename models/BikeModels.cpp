@@ -416,22 +416,22 @@ void BuildSport(Builder& b) {
             b.Scaled({{-0.16f, -0.05f}, {0.2f, -0.05f}, {0.26f, -0.26f}, {0.0f, -0.36f}, {-0.18f, -0.3f}}),
             0.26f, 0.03f, DarkMetal);
     // Full fairing with its nose, a tinted screen and twin lamps.
-    b.Painted(b.Scaled({{0.02f, 0.3f},
-                        {0.3f, 0.36f},
-                        {0.5f, 0.3f},
-                        {0.64f, 0.14f},
-                        {0.6f, 0.0f},
-                        {0.42f, -0.2f},
-                        {0.2f, -0.36f},
-                        {-0.04f, -0.34f},
-                        {-0.02f, -0.12f},
-                        {0.12f, 0.08f}}),
+    b.Painted(b.Scaled({{0.04f, 0.3f},
+                        {0.3f, 0.38f},
+                        {0.52f, 0.34f},
+                        {0.74f, 0.2f},
+                        {0.78f, 0.12f},
+                        {0.66f, 0.0f},
+                        {0.5f, -0.2f},
+                        {0.26f, -0.36f},
+                        {-0.02f, -0.34f},
+                        {-0.06f, -0.1f}}),
               0.42f, 0.07f);
-    b.Stripe(b.P(0.05f, 0.0f), b.P(0.55f, 0.1f), 0.04f, 0.42f);
-    b.Panel(Finish::Glass, b.Scaled({{0.3f, 0.36f}, {0.44f, 0.47f}, {0.49f, 0.45f}, {0.5f, 0.3f}}), 0.3f,
+    b.Stripe(b.P(0.02f, -0.02f), b.P(0.7f, 0.14f), 0.04f, 0.42f);
+    b.Panel(Finish::Glass, b.Scaled({{0.32f, 0.37f}, {0.46f, 0.5f}, {0.52f, 0.48f}, {0.56f, 0.32f}}), 0.3f,
             0.03f, Rgb(0.12f, 0.16f, 0.22f));
     for (float z : {0.08f, -0.08f})
-        b.Add(Finish::Glow, Slab(b.Scaled({{0.56f, 0.2f}, {0.63f, 0.15f}, {0.62f, 0.12f}, {0.55f, 0.16f}}),
+        b.Add(Finish::Glow, Slab(b.Scaled({{0.7f, 0.18f}, {0.77f, 0.13f}, {0.76f, 0.1f}, {0.69f, 0.14f}}),
                                  0.1f, 0.01f, Lamp, z));
     // Belly pan under the engine in black, the tank and a pointed tail.
     b.Panel(Finish::Gloss,
@@ -440,17 +440,17 @@ void BuildSport(Builder& b) {
     b.Painted(
         b.Scaled({{-0.1f, 0.16f}, {0.0f, 0.3f}, {0.2f, 0.34f}, {0.3f, 0.3f}, {0.22f, 0.12f}, {0.0f, 0.08f}}),
         0.34f, 0.06f);
-    b.Painted(b.Scaled({{-0.14f, 0.1f},
+    b.Painted(b.Scaled({{-0.12f, 0.1f},
                         {-0.5f, 0.2f},
-                        {-0.92f, 0.36f},
-                        {-0.94f, 0.3f},
-                        {-0.6f, 0.06f},
-                        {-0.2f, -0.02f}}),
+                        {-0.86f, 0.3f},
+                        {-0.88f, 0.26f},
+                        {-0.55f, 0.08f},
+                        {-0.2f, 0.0f}}),
               0.24f, 0.05f);
-    b.Stripe(b.P(-0.3f, 0.12f), b.P(-0.85f, 0.3f), 0.025f, 0.24f);
+    b.Stripe(b.P(-0.3f, 0.13f), b.P(-0.8f, 0.26f), 0.025f, 0.24f);
     b.Panel(Finish::Matte, b.Scaled({{-0.5f, 0.2f}, {-0.48f, 0.24f}, {-0.06f, 0.19f}, {-0.08f, 0.14f}}),
             0.22f, 0.03f, Black);
-    b.TailLight(b.P(-0.94f, 0.32f), 0.03f);
+    b.TailLight(b.P(-0.88f, 0.28f), 0.03f);
     // Low front fender and a short angled can under the tail.
     b.Panel(Finish::Gloss,
             {b.F(-0.26f, 0.36f), b.F(0.0f, 0.42f), b.F(0.22f, 0.34f), b.F(0.2f, 0.31f), b.F(0.0f, 0.39f),
@@ -487,13 +487,16 @@ void BuildScooter(Builder& b) {
     b.Panel(Finish::Matte, b.Scaled({{-0.04f, -0.1f}, {0.34f, -0.1f}, {0.34f, -0.16f}, {-0.04f, -0.18f}}),
             0.36f, 0.02f, Rgb(0.18f, 0.18f, 0.2f));
     b.Painted(b.Scaled({{0.28f, -0.18f},
-                        {0.42f, -0.18f},
-                        {0.5f, 0.12f},
-                        {0.47f, 0.36f},
-                        {0.4f, 0.42f},
-                        {0.34f, 0.38f},
+                        {0.56f, -0.14f},
+                        {0.6f, 0.05f},
+                        {0.52f, 0.34f},
+                        {0.44f, 0.44f},
+                        {0.36f, 0.42f},
                         {0.33f, 0.1f}}),
-              0.44f, 0.07f);
+              0.46f, 0.08f);
+    // The shield's inner face in the bike's trim colour.
+    b.Panel(Finish::Gloss, b.Scaled({{0.3f, -0.1f}, {0.36f, -0.1f}, {0.37f, 0.36f}, {0.33f, 0.38f}}), 0.34f, 0.02f,
+            b.model.accent);
     // Headset with the lamp, a plush seat, the front fender and a chrome rack.
     b.Painted(b.Scaled({{0.34f, 0.46f}, {0.46f, 0.52f}, {0.52f, 0.46f}, {0.5f, 0.4f}, {0.36f, 0.41f}}), 0.2f,
               0.04f);
