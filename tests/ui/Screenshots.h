@@ -119,6 +119,17 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "screen-timeup.png"},
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
+        {"level bike dressed",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Player().currentLevel = 3;
+             game.Player().currentChar = 3;
+             game.Player().currentHelmet = 5;
+             game.Player().currentWheel = 6;
+             game.Ride();
+             game.RunFor(1.5);
+         },
+         "level-bike.png"},
     };
     return rows;
 }
