@@ -17,12 +17,6 @@ using namespace Shape;
 
 namespace {
 
-constexpr float Pi = glm::pi<float>();
-
-Vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
-
 const Vec4 Black = Rgb(0.07f, 0.07f, 0.08f);
 const Vec4 Rubber = Rgb(0.05f, 0.05f, 0.055f);
 const Vec4 Alloy = Rgb(0.72f, 0.73f, 0.76f);
@@ -440,13 +434,10 @@ void BuildSport(Builder& b) {
     b.Painted(
         b.Scaled({{-0.1f, 0.16f}, {0.0f, 0.3f}, {0.2f, 0.34f}, {0.3f, 0.3f}, {0.22f, 0.12f}, {0.0f, 0.08f}}),
         0.34f, 0.06f);
-    b.Painted(b.Scaled({{-0.12f, 0.1f},
-                        {-0.5f, 0.2f},
-                        {-0.86f, 0.3f},
-                        {-0.88f, 0.26f},
-                        {-0.55f, 0.08f},
-                        {-0.2f, 0.0f}}),
-              0.24f, 0.05f);
+    b.Painted(
+        b.Scaled(
+            {{-0.12f, 0.1f}, {-0.5f, 0.2f}, {-0.86f, 0.3f}, {-0.88f, 0.26f}, {-0.55f, 0.08f}, {-0.2f, 0.0f}}),
+        0.24f, 0.05f);
     b.Stripe(b.P(-0.3f, 0.13f), b.P(-0.8f, 0.26f), 0.025f, 0.24f);
     b.Panel(Finish::Matte, b.Scaled({{-0.5f, 0.2f}, {-0.48f, 0.24f}, {-0.06f, 0.19f}, {-0.08f, 0.14f}}),
             0.22f, 0.03f, Black);
@@ -495,8 +486,8 @@ void BuildScooter(Builder& b) {
                         {0.33f, 0.1f}}),
               0.46f, 0.08f);
     // The shield's inner face in the bike's trim colour.
-    b.Panel(Finish::Gloss, b.Scaled({{0.3f, -0.1f}, {0.36f, -0.1f}, {0.37f, 0.36f}, {0.33f, 0.38f}}), 0.34f, 0.02f,
-            b.model.accent);
+    b.Panel(Finish::Gloss, b.Scaled({{0.3f, -0.1f}, {0.36f, -0.1f}, {0.37f, 0.36f}, {0.33f, 0.38f}}), 0.34f,
+            0.02f, b.model.accent);
     // Headset with the lamp, a plush seat, the front fender and a chrome rack.
     b.Painted(b.Scaled({{0.34f, 0.46f}, {0.46f, 0.52f}, {0.52f, 0.46f}, {0.5f, 0.4f}, {0.36f, 0.41f}}), 0.2f,
               0.04f);
@@ -608,7 +599,7 @@ BikeStyle StyleOfBike(int id) {
     static const BikeStyle order[BikeStyleCount] = {
         BikeStyle::Dirt,  BikeStyle::Enduro,  BikeStyle::Trial, BikeStyle::Chopper,
         BikeStyle::Sport, BikeStyle::Scooter, BikeStyle::Cafe,  BikeStyle::Electric};
-    return order[((id - 1) % BikeStyleCount + BikeStyleCount) % BikeStyleCount];
+    return order[DesignIndex(id, BikeStyleCount)];
 }
 
 std::string StyleName(BikeStyle style) {

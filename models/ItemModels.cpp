@@ -17,16 +17,7 @@ using namespace Shape;
 
 namespace {
 
-constexpr float Pi = glm::pi<float>();
 const Quat FaceSide = glm::angleAxis(glm::half_pi<float>(), Vec3(1, 0, 0));
-
-int Design(int id, int count) {
-    return ((id - 1) % count + count) % count;
-}
-
-Vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
 
 // ---- Wheels
 
@@ -57,7 +48,7 @@ const WheelDesign WheelDesigns[WheelDesignCount] = {
 } // namespace
 
 ModelMesh BuildWheelModel(int id) {
-    const WheelDesign& d = WheelDesigns[Design(id, WheelDesignCount)];
+    const WheelDesign& d = WheelDesigns[DesignIndex(id, WheelDesignCount)];
     const float R = WheelModelRadius;
     const Vec4 rubber = Rgb(0.08f, 0.08f, 0.09f);
     ModelMesh m;
@@ -187,7 +178,7 @@ std::vector<Vec2> Star(Vec2 centre, float outer, float inner, float turn = 0.0f)
 } // namespace
 
 ModelMesh BuildHelmetModel(int id) {
-    const HelmetDesign& d = HelmetDesigns[Design(id, HelmetDesignCount)];
+    const HelmetDesign& d = HelmetDesigns[DesignIndex(id, HelmetDesignCount)];
     ModelMesh m;
     m.Add(d.shellFinish, MB::Sphere(1.0f, 6, 12, d.shell),
           At({0, 0.02f, 0}, glm::identity<Quat>(), ShellSize));
@@ -328,7 +319,7 @@ MeshData Limb(float length, float radius, const Vec4& colour, float z) {
 } // namespace
 
 std::array<ModelMesh, 10> BuildCharacterModel(int id) {
-    const CharacterDesign& d = CharacterDesigns[Design(id, CharacterDesignCount)];
+    const CharacterDesign& d = CharacterDesigns[DesignIndex(id, CharacterDesignCount)];
     const float wb = packages::bike::ReferenceWheelBase;
     auto placed = [wb](Bone b) { return packages::bike::SeatedBone(b, wb); };
     std::array<ModelMesh, 10> bones;

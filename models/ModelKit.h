@@ -60,6 +60,15 @@ private:
 
 // Shapes the models are built from, in model space (x forward, y up, z to the model's left).
 namespace Shape {
+constexpr float Pi = glm::pi<float>();
+// An opaque colour.
+inline engine::Vec4 Rgb(float r, float g, float b) {
+    return {r, g, b, 1.0f};
+}
+// Which of count designs an id (1, 2, ...) wears: they repeat for ids past the last one.
+inline int DesignIndex(int id, int count) {
+    return ((id - 1) % count + count) % count;
+}
 engine::Mat4 At(const engine::Vec3& p, const engine::Quat& q = glm::identity<engine::Quat>(),
                 const engine::Vec3& s = engine::Vec3(1.0f));
 engine::Quat AboutZ(float radians);
