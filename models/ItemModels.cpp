@@ -141,19 +141,22 @@ Vec3 OnShell(float around, float towardsSide, float lift = 1.0f) {
     return dir * ShellSize * lift + Vec3(0, 0.02f, 0);
 }
 
-// A band over the shell in the x-y plane from angle a0 to a1, thick t, wide w across z, at side z.
+// A band over the shell in the x-y plane from angle a0 to a1, wide w across z, at side z: it follows
+// the shell's curve there, standing a little proud of it.
 MeshData ShellBand(float a0, float a1, float w, const Vec4& colour, float z = 0.0f) {
+    const float across = std::abs(z) / ShellSize.z;
+    const float fit = across < 1.0f ? std::sqrt(1.0f - across * across) : 0.0f;
     std::vector<Vec2> outline;
     const int steps = 8;
     for (int i = 0; i <= steps; ++i) {
         float a = a0 + (a1 - a0) * i / steps;
-        outline.push_back(
-            Vec2(std::cos(a) * (ShellSize.x + 0.008f), std::sin(a) * (ShellSize.y + 0.008f) + 0.02f));
+        outline.push_back(Vec2(std::cos(a) * (ShellSize.x * fit + 0.008f),
+                               std::sin(a) * (ShellSize.y * fit + 0.008f) + 0.02f));
     }
     for (int i = steps; i >= 0; --i) {
         float a = a0 + (a1 - a0) * i / steps;
-        outline.push_back(
-            Vec2(std::cos(a) * (ShellSize.x - 0.02f), std::sin(a) * (ShellSize.y - 0.02f) + 0.02f));
+        outline.push_back(Vec2(std::cos(a) * (ShellSize.x * fit - 0.02f),
+                               std::sin(a) * (ShellSize.y * fit - 0.02f) + 0.02f));
     }
     return Slab(outline, w, 0.006f, colour, z);
 }
@@ -201,8 +204,8 @@ ModelMesh BuildHelmetModel(int id) {
                                   Rgb(0.3f, 0.3f, 0.32f)));
     } else {
         const std::vector<Vec2> chin = {
-            {0.08f, -0.04f}, {0.17f, -0.05f}, {0.19f, -0.09f}, {0.14f, -0.14f}, {0.04f, -0.14f}};
-        m.Add(d.shellFinish, Slab(chin, 0.26f, 0.035f, d.shell));
+            {0.06f, -0.03f}, {0.155f, -0.045f}, {0.17f, -0.085f}, {0.12f, -0.135f}, {0.02f, -0.145f}};
+        m.Add(d.shellFinish, Slab(chin, 0.25f, 0.04f, d.shell));
     }
     switch (d.art) {
     case HelmetArt::Stripe:
@@ -238,17 +241,19 @@ ModelMesh BuildHelmetModel(int id) {
         break;
     }
     case HelmetArt::Plain:
-        m.Add(Finish::Gloss, ShellBand(1.2f, 2.7f, 0.2f, d.trim));
+        for (float z : {-0.03f, 0.03f})
+            m.Add(Finish::Gloss, ShellBand(0.6f, 2.8f, 0.022f, d.trim, z));
         break;
     case HelmetArt::Tiger:
-        for (int i = 0; i < 4; ++i) {
-            float a = 0.9f + 0.45f * i;
-            std::vector<Vec2> cut = {{std::cos(a) * 0.2f, std::sin(a) * 0.19f + 0.02f},
-                                     {std::cos(a + 0.14f) * 0.2f, std::sin(a + 0.14f) * 0.19f + 0.02f},
-                                     {std::cos(a + 0.3f) * 0.06f, std::sin(a + 0.3f) * 0.06f}};
-            SideArt(m, Finish::Gloss, cut, d.trim);
-            m.Add(Finish::Gloss, ShellBand(a, a + 0.1f, 0.16f, d.trim));
-        }
+        // Stripes sweeping back over the crown, shorter towards the sides.
+        for (int i = 0; i < 4; ++i)
+            for (float side : {1.0f, -1.0f}) {
+                const float z = side * (0.035f + 0.03f * i);
+                const float start = 1.0f + 0.3f * i, length = 0.5f - 0.08f * i;
+                m.Add(Finish::Gloss, ShellBand(start, start + length, 0.022f, d.trim, z));
+                m.Add(Finish::Gloss,
+                      ShellBand(start + length + 0.3f, start + length + 0.55f, 0.022f, d.trim, z));
+            }
         break;
     case HelmetArt::Star:
         SideArt(m, Finish::Gloss, Star({-0.02f, 0.03f}, 0.075f, 0.032f), d.trim);
