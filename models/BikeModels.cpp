@@ -45,7 +45,6 @@ public:
     // Points near the wheels, relative to their axles.
     Vec2 F(float x, float y) const { return model.frontAxle + Vec2(x, y) * s; }
     Vec2 R(float x, float y) const { return model.rearAxle + Vec2(x, y) * s; }
-    std::vector<Vec2> Pts(std::initializer_list<Vec2> pts) const { return pts; }
     std::vector<Vec2> Scaled(std::initializer_list<Vec2> pts) const {
         std::vector<Vec2> out;
         for (Vec2 p : pts)
@@ -101,13 +100,16 @@ public:
         forkTop = top;
         forkDir = u;
     }
-    // Handlebar through the rider's hands, on risers from the fork top.
+    // Handlebar through the rider's hands, on risers from the fork top (tall ones rise first, then
+    // sweep back to the hands).
     void Bars(float width, const Vec4& colour, float rise = 0.0f) {
         Vec2 hand = P(0.42f, 0.5f);
         Vec2 mount = forkTop + Vec2(0.0f, rise);
-        for (float z : {0.07f, -0.07f})
-            TubeXY(Finish::Metal, forkTop, Vec2(hand.x - 0.02f, hand.y), z, 0.016f, DarkMetal);
-        (void)mount;
+        for (float z : {0.07f, -0.07f}) {
+            if (rise > 0.0f)
+                TubeXY(Finish::Chrome, forkTop, mount, z, 0.016f, Alloy);
+            TubeXY(Finish::Metal, mount, Vec2(hand.x - 0.02f, hand.y), z, 0.016f, DarkMetal);
+        }
         TubeAt(Finish::Chrome, Vec3(hand, -width), Vec3(hand, width), 0.014f, colour);
         for (float z : {width, -width}) {
             float in = z > 0 ? -0.11f : 0.11f;

@@ -134,13 +134,6 @@ const HelmetDesign HelmetDesigns[HelmetDesignCount] = {
 // The shell's half sizes along x, y and z.
 const Vec3 ShellSize{0.18f, 0.165f, 0.155f};
 
-// A point on the shell's surface in direction (angle about z from +x, height angle towards z).
-Vec3 OnShell(float around, float towardsSide, float lift = 1.0f) {
-    Vec3 dir(std::cos(around) * std::cos(towardsSide), std::sin(around) * std::cos(towardsSide),
-             std::sin(towardsSide));
-    return dir * ShellSize * lift + Vec3(0, 0.02f, 0);
-}
-
 // A band over the shell in the x-y plane from angle a0 to a1, wide w across z, at side z: it follows
 // the shell's curve there, standing a little proud of it.
 MeshData ShellBand(float a0, float a1, float w, const Vec4& colour, float z = 0.0f) {
@@ -279,7 +272,6 @@ ModelMesh BuildHelmetModel(int id) {
         m.Add(Finish::Gloss, ShellBand(0.5f, 2.6f, 0.03f, d.trim));
         break;
     }
-    (void)OnShell;
     return m;
 }
 

@@ -165,7 +165,6 @@ std::uint64_t ModelContentHash(ModelKind kind, int id, const PictureView& view) 
         hash.Add(BuildWheelModel(1));
         const BikeLook look = CurrentBikeLook(id);
         hash.AddValue(look.color > 0 ? PaintColour(look.color) : engine::Vec4(0.0f));
-        hash.AddValue(look.decal);
         break;
     }
     case ModelKind::Character:
