@@ -276,6 +276,27 @@ std::string LegacyGhostFileName(int id) {
     return "Level" + std::to_string(id) + ".txt";
 }
 
+std::optional<GhostLevel> LevelOfGhostFile(std::string_view name) {
+    constexpr std::string_view prefix = "Level", suffix = ".txt";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    std::string_view body = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    auto number = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 6)
+            return false;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size() && out >= 0;
+    };
+    GhostLevel level;
+    const std::size_t underscore = body.find('_');
+    if (underscore == std::string_view::npos)
+        return number(body, level.id) ? std::optional<GhostLevel>(level) : std::nullopt;
+    if (!number(body.substr(0, underscore), level.mode) || !number(body.substr(underscore + 1), level.id))
+        return std::nullopt;
+    return level;
+}
+
 GhostPose SampleGhost(const std::vector<GhostShot>& shots, float timeMs, std::size_t& index) {
     GhostPose pose;
     if (shots.empty())

@@ -62,6 +62,13 @@ std::string GhostFileName(int mode, int id);
 // "Level<id>.txt", what older versions wrote for every mode; read for mode 0 only.
 std::string LegacyGhostFileName(int id);
 
+// The (mode, id) a ghost file's name gives: "Level<mode>_<id>.txt", or "Level<id>.txt" for mode 0.
+struct GhostLevel {
+    int mode = 0;
+    int id = 0;
+};
+std::optional<GhostLevel> LevelOfGhostFile(std::string_view fileName);
+
 // Where a run stands at timeMs: shots are found from `index` on (kept between calls of a replay
 // that only moves forward), the position is interpolated linearly and the rotation spherically
 // between the two shots around the time. Before the first shot it is the first, after the last

@@ -154,7 +154,9 @@ void GhostManager::OnRun(RunEvent event) {
         // A rider's own course has no level to keep a ghost for.
         if (!standalone && level && level->record && chassis)
             StartRecord(chassis);
-        if (level && bike && (standalone || racing || ShowGhostSetting()))
+        if (standalone && bike && !standaloneRun.empty())
+            PlayRecorded(standaloneRun, bike->bike.Config());
+        else if (level && bike && (standalone || racing || ShowGhostSetting()))
             StartReplay(level->Mode, level->ID, bike->bike.Config());
         if (racing)
             splits = GhostSplits(lastReplayList);
@@ -165,8 +167,13 @@ void GhostManager::OnRun(RunEvent event) {
                 controller->level->SetupCamera(cameraAnchor->GetComponent<engine::Rigidbody>());
         }
         hud = GetWorld().FindObjectOfType<UIIngame>(true);
-        if (hud)
+        if (hud) {
             hud->ShowGap(std::nullopt);
+            if (standalone) {
+                hud->playbackOnly = true;
+                hud->Show();
+            }
+        }
         break;
     }
     case RunEvent::Goal:
@@ -241,11 +248,7 @@ void GhostManager::FlushWrites() {
         writer->Flush();
 }
 
-std::optional<GhostData> GhostManager::LoadFromFile(int mode, int id) const {
-    // A write still on its way is what the file will hold.
-    if (writer)
-        writer->Flush();
-    const std::filesystem::path dir = Folder();
+std::optional<GhostData> LoadKeptGhost(const std::filesystem::path& dir, int mode, int id) {
     std::vector<std::filesystem::path> files = {dir / GhostFileName(mode, id)};
     if (mode == 0)
         files.push_back(dir / LegacyGhostFileName(id));
@@ -266,6 +269,13 @@ std::optional<GhostData> GhostManager::LoadFromFile(int mode, int id) const {
         engine::Log::Warning("[Ghost] ghost file refused: " + read.error);
     }
     return std::nullopt;
+}
+
+std::optional<GhostData> GhostManager::LoadFromFile(int mode, int id) const {
+    // A write still on its way is what the file will hold.
+    if (writer)
+        writer->Flush();
+    return LoadKeptGhost(Folder(), mode, id);
 }
 
 bool GhostManager::HasGhost(int mode, int id) const {
@@ -297,11 +307,14 @@ bool GhostManager::PlayRecorded(std::vector<GhostShot> shots, const packages::bi
     }
     replayIndex = 0;
     replayTime = lastReplayList.front().timeMark;
+    anchorPosition = engine::Vec2(lastReplayList.front().posMark);
+    anchorVelocity = engine::Vec2(0.0f);
     ghostPlaying = true;
     std::size_t index = 0;
     const GhostPose start = SampleGhost(lastReplayList, replayTime, index);
     lastGhostPosition = start.position;
     PlaceGhost(start);
+    anchorVelocity = engine::Vec2(0.0f);
     return true;
 }
 
@@ -328,6 +341,8 @@ bool GhostManager::ClockRuns() const {
 }
 
 void GhostManager::Update() {
+    if (writer)
+        writer->Deliver();
     if (!gamePlaying)
         return;
     const float dt = GetWorld().Time().DeltaTime() * 1000.0f;
@@ -399,12 +414,15 @@ void GhostManager::PlaceGhost(const GhostPose& pose) {
     if (cameraAnchor) {
         if (auto* body = cameraAnchor->GetComponent<engine::Rigidbody>(); body && body->GetBody()) {
             Object* torso = theGhost->FindChild("Torso");
-            const Vec3 at = torso ? torso->Position() : pose.position;
-            const engine::Vec2 before = body->GetBody()->Position();
+            const Vec3 at3 = torso ? torso->Position() : pose.position;
+            const engine::Vec2 at(at3.x, at3.y);
             const float dt = GetWorld().Time().DeltaTime();
-            body->GetBody()->SetTransform({at.x, at.y}, 0.0f);
-            body->GetBody()->SetLinearVelocity(dt > 0.0f ? (engine::Vec2(at.x, at.y) - before) / dt
-                                                         : engine::Vec2(0.0f));
+            // The camera reads the body's speed: the ghost's own, not what the body would drift by.
+            if (dt > 0.0f)
+                anchorVelocity = (at - anchorPosition) / dt;
+            anchorPosition = at;
+            body->GetBody()->SetTransform(at, 0.0f);
+            body->GetBody()->SetLinearVelocity(anchorVelocity);
         }
     }
 }

@@ -61,8 +61,10 @@ public:
     engine::Object* theGhost = nullptr;
 
     // Standalone playback (--replay): the ghost's clock runs with the game clock, not with a run in
-    // play, and the course camera follows the ghost.
+    // play, the player's bike stands aside and the course camera follows the ghost. It plays this
+    // run, or the level's kept one when this is empty.
     bool standalone = false;
+    std::vector<GhostShot> standaloneRun;
     // Raised once when a replay has placed its last shot.
     engine::Event<> OnReplayFinished;
 
@@ -118,7 +120,13 @@ private:
     UIIngame* hud = nullptr;
     engine::Vec3 lastGhostPosition{0.0f};
     engine::Object* cameraAnchor = nullptr;
+    engine::Vec2 anchorPosition{0.0f};
+    engine::Vec2 anchorVelocity{0.0f};
 };
+
+// The kept run of (mode, id) in folder: its ghost file, else the old name for mode 0, else the
+// shipped fallback "Ghost/Level<mode>_<id>.txt". A damaged file is logged and skipped.
+std::optional<GhostData> LoadKeptGhost(const std::filesystem::path& folder, int mode, int id);
 
 // A translucent, visual-only copy of a level bike and its rider: the bike is built as a run
 // builds it, its look is copied onto a tree of plain objects posed as the chassis stands, tinted

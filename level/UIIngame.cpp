@@ -315,7 +315,7 @@ void UIIngame::CancelBanners() {
 
 void UIIngame::ApplyControlsVisible() {
     if (controlGroup)
-        controlGroup->SetActive(touchControls && !bannerUp);
+        controlGroup->SetActive(touchControls && !bannerUp && !playbackOnly);
 }
 
 void UIIngame::ResetUI(int levelId, const std::string& name) {

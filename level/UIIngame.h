@@ -80,6 +80,8 @@ public:
     HoldButton* RotateClockwiseButton = nullptr;
     HoldButton* RotateCounterClockwiseButton = nullptr;
     bool readKeyboard = true;
+    // A replay is watched, not ridden: the control buttons stay away.
+    bool playbackOnly = false;
     // Tilt below this many g counts as level (sensor noise with the phone held flat).
     float tiltDeadZone = 0.08f;
 
