@@ -9,6 +9,7 @@
 #include "engine/render/Showcase.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "level/GhostManager.h"
 #include "shell/AudioController.h"
 #include "shell/DebugKeys.h"
 #include "shell/UIToast.h"
@@ -171,9 +172,12 @@ void GameSetting::OnEnable() {
 void GameSetting::OnDisable() {
     if (DataManager* dm = DataManager::Instance())
         dm->Save();
+    if (engine::Settings::Shared().Dirty())
+        engine::Settings::Shared().Save();
 }
 
 void GameSetting::SetCurrentData() {
+    imgGhost.Show(GhostManager::ShowGhostSetting());
     if (!_player)
         return;
     _player->quality = StoredOfIndex(IndexOfStored(_player->quality));
@@ -241,6 +245,12 @@ void GameSetting::ChangeDirect() {
         _player->driveDirect == DriveDirect::Right ? DriveDirect::Left : DriveDirect::Right;
     imgDirect.Show(_player->driveDirect == DriveDirect::Right);
     OnDriveDirectChanged.Raise(_player->driveDirect);
+}
+
+void GameSetting::ChangeGhost() {
+    const bool on = !GhostManager::ShowGhostSetting();
+    GhostManager::SetShowGhostSetting(on);
+    imgGhost.Show(on);
 }
 
 void GameSetting::CountDebug() {

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
@@ -556,6 +557,16 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                .offText = "LEFT"},
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
+    Button* ghost = SettingRow(b, card,
+                               {.caption = Tr(b.GetWorld(), "ghost.setting.caption"),
+                                .icon = Icon::Motorcycle,
+                                .y = -780.0f,
+                                .onGlyph = Icon::Check,
+                                .offGlyph = Icon::Stop,
+                                .onText = "ON",
+                                .offText = "OFF"},
+                               setting->imgGhost);
+    setting->Listen(ghost->onClick, [setting] { setting->ChangeGhost(); });
 
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose", "DONE")
