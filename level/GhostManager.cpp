@@ -35,6 +35,7 @@ constexpr Vec4 GhostTint{0.78f, 0.9f, 1.0f, 1.0f};
 constexpr float GhostTintShare = 0.45f;
 constexpr float GhostAlpha = 0.42f;
 constexpr float GhostGlow = 0.35f;
+constexpr float GhostDepth = 0.45f;
 
 engine::MaterialPtr GhostMaterial(const engine::MaterialPtr& source) {
     engine::Material m = source ? *source : engine::Material{};
@@ -73,9 +74,13 @@ void CopyLook(const Object& from, const Object& frame, Object& parent,
 
 Object* BuildGhostBike(engine::World& world, const packages::bike::BikeConfig& config, Object* parent) {
     Object* ghost = world.CreateObject("GhostBike", parent);
-    Object* rear = world.CreateObject("RearWheel", ghost);
-    Object* front = world.CreateObject("FrontWheel", ghost);
-    Object* torso = world.CreateObject("Torso", ghost);
+    // The look rides a little behind the riding plane, so a ghost level with the player's bike
+    // passes behind it instead of through it.
+    Object* look = world.CreateObject("Look", ghost);
+    look->SetLocalPosition(Vec3(0.0f, 0.0f, -GhostDepth));
+    Object* rear = world.CreateObject("RearWheel", look);
+    Object* front = world.CreateObject("FrontWheel", look);
+    Object* torso = world.CreateObject("Torso", look);
     // Built far below any course for the moment it takes to copy it; it never takes a physics step.
     packages::bike::BikeAndCharacter* built =
         SpawnLevelBike(world, config, Vec3(0.0f, -10000.0f, 0.0f), parent);
@@ -99,7 +104,7 @@ Object* BuildGhostBike(engine::World& world, const packages::bike::BikeConfig& c
         for (const Object* w : {rearWheel, frontWheel})
             if (w)
                 wheels.push_back(w);
-        CopyLook(root, *chassis, *ghost, wheels);
+        CopyLook(root, *chassis, *look, wheels);
         if (rearWheel)
             CopyLook(*rearWheel, *rearWheel, *rear, {});
         if (frontWheel)
@@ -408,12 +413,12 @@ void GhostManager::PlaceGhost(const GhostPose& pose) {
     wheelTurn = std::remainder(wheelTurn, glm::two_pi<float>());
     lastGhostPosition = pose.position;
     const Quat spin = glm::angleAxis(wheelTurn, Vec3(0.0f, 0.0f, 1.0f));
-    for (const char* name : {"RearWheel", "FrontWheel"})
-        if (Object* wheel = theGhost->FindChild(name))
+    for (const char* name : {"Look/RearWheel", "Look/FrontWheel"})
+        if (Object* wheel = theGhost->FindByPath(name))
             wheel->SetLocalRotation(spin);
     if (cameraAnchor) {
         if (auto* body = cameraAnchor->GetComponent<engine::Rigidbody>(); body && body->GetBody()) {
-            Object* torso = theGhost->FindChild("Torso");
+            Object* torso = theGhost->FindByPath("Look/Torso");
             const Vec3 at3 = torso ? torso->Position() : pose.position;
             const engine::Vec2 at(at3.x, at3.y);
             const float dt = GetWorld().Time().DeltaTime();

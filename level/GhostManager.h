@@ -130,8 +130,9 @@ std::optional<GhostData> LoadKeptGhost(const std::filesystem::path& folder, int 
 
 // A translucent, visual-only copy of a level bike and its rider: the bike is built as a run
 // builds it, its look is copied onto a tree of plain objects posed as the chassis stands, tinted
-// and made see-through, and the built bike is dropped. The wheels are children named "RearWheel"
-// and "FrontWheel" so they can turn. Headless worlds get the bare tree.
+// and made see-through, and the built bike is dropped. Everything hangs under "Look" (a little
+// behind the riding plane), the wheels as "Look/RearWheel" and "Look/FrontWheel" so they can turn,
+// the rider's torso as "Look/Torso". Headless worlds get the bare tree.
 engine::Object* BuildGhostBike(engine::World& world, const packages::bike::BikeConfig& bike,
                                engine::Object* parent);
 

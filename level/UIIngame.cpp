@@ -168,7 +168,7 @@ void UIIngame::Build() {
     engine::Object* clockNode = b.Node(top, "Clock", {0.5f, 0.5f}, {400, 60}, {0, -26});
     clockLabel = b.Text(clockNode, clockText, 52, "gold", "bold");
     clockLabel->outlineWidth = 3.0f;
-    engine::Object* gapNode = b.Node(top, "Gap", {0.5f, 0.5f}, {500, 44}, {0, -80});
+    gapNode = b.Node(top, "Gap", {0.5f, 0.5f}, {500, 44}, {0, -80});
     gapLabel = b.Text(gapNode, "", 34, "text", "bold");
     gapLabel->outlineWidth = 3.0f;
     gapNode->SetActive(false);
@@ -337,16 +337,16 @@ void UIIngame::ResetUI(int levelId, const std::string& name) {
 void UIIngame::ShowGap(std::optional<float> seconds) {
     if (!seconds || !std::isfinite(*seconds)) {
         gapText.clear();
-        if (gapLabel)
-            gapLabel->GetObject().SetActive(false);
+        if (gapNode)
+            gapNode->SetActive(false);
         return;
     }
     char number[32];
     std::snprintf(number, sizeof number, "%+.2f", static_cast<double>(*seconds));
     gapText = engine::Tr(GetWorld(), "ghost.hud.gap", {{"gap", number}});
-    if (!gapLabel)
+    if (!gapLabel || !gapNode)
         return;
-    gapLabel->GetObject().SetActive(true);
+    gapNode->SetActive(true);
     gapLabel->SetText(gapText);
     // Ahead of the best run in green, behind it in red.
     gapLabel->color =

@@ -175,6 +175,7 @@ private:
     engine::Label* clockLabel = nullptr;
     engine::Label* levelLabel = nullptr;
     engine::Label* coinLabel = nullptr;
+    engine::Object* gapNode = nullptr;
     engine::Label* gapLabel = nullptr;
     std::vector<engine::UIImage*> failImages;
     std::vector<engine::Label*> failLabels;

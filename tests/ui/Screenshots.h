@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
+#include "level/GhostManager.h"
 #include "level/UIIngame.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
@@ -73,6 +74,27 @@ inline void ReachPause(screenstest::ScreensWorld& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIPause>(); }, 2.0));
 }
 
+// Level 3 of a mode with a kept run: the autopilot rides two and a half seconds of it and that is
+// kept as the best run; then the level starts again and the rider waits at the start while the
+// ghost rides off.
+inline void ReachGhostRide(screenstest::ScreensWorld& game, int mode) {
+    game.Boot();
+    game.Data().SetCurrentMode(mode);
+    game.Player().currentLevel = 3;
+    game.controller->autopilot = true;
+    game.Ride();
+    game.RunFor(2.5);
+    auto* ghosts = game.controller->GetObject().GetComponent<game::GhostManager>();
+    ASSERT_NE(ghosts, nullptr);
+    ASSERT_TRUE(ghosts->StopRecord(true, game.controller->timeLevel, 0.0f, mode, 3));
+    ghosts->FlushWrites();
+    game.controller->autopilot = false;
+    game.controller->RestartLevel();
+    ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 5.0));
+    ASSERT_TRUE(ghosts->ghostPlaying);
+    game.RunFor(1.6);
+}
+
 inline const std::vector<ShotRow>& Rows() {
     static const std::vector<ShotRow> rows = {
         {"loading",
@@ -119,6 +141,14 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "screen-timeup.png"},
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
+        {"ghost ride-along", [](screenstest::ScreensWorld& game) { ReachGhostRide(game, 0); },
+         "level-ghost.png"},
+        {"race against the ghost",
+         [](screenstest::ScreensWorld& game) {
+             ReachGhostRide(game, 3);
+             EXPECT_FALSE(game.world->FindObjectOfType<game::UIIngame>(true)->GapText().empty());
+         },
+         "level-race-ghost.png"},
     };
     return rows;
 }
