@@ -170,10 +170,11 @@ void GameSetting::OnEnable() {
 }
 
 void GameSetting::OnDisable() {
-    if (DataManager* dm = DataManager::Instance())
+    if (DataManager* dm = DataManager::Instance()) {
         dm->Save();
-    if (engine::Settings::Shared().Dirty())
-        engine::Settings::Shared().Save();
+        if (dm->StoredSettings().Dirty())
+            dm->StoredSettings().Save();
+    }
 }
 
 void GameSetting::SetCurrentData() {

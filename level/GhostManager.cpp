@@ -114,12 +114,19 @@ Object* BuildGhostBike(engine::World& world, const packages::bike::BikeConfig& c
     return ghost;
 }
 
+namespace {
+engine::Settings& StoredSettings() {
+    DataManager* data = DataManager::Instance();
+    return data ? data->StoredSettings() : engine::Settings::Shared();
+}
+} // namespace
+
 bool GhostManager::ShowGhostSetting() {
-    return engine::Settings::Shared().GetInt(ShowGhostKey, 1) != 0;
+    return StoredSettings().GetInt(ShowGhostKey, 1) != 0;
 }
 
 void GhostManager::SetShowGhostSetting(bool on) {
-    engine::Settings::Shared().SetInt(ShowGhostKey, on ? 1 : 0);
+    StoredSettings().SetInt(ShowGhostKey, on ? 1 : 0);
 }
 
 void GhostManager::Awake() {

@@ -7,7 +7,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Label.h"
@@ -273,7 +272,6 @@ TEST_F(GameSettingTest, TheTapCountSurvivesClosingThePanel) {
 }
 
 TEST_F(GameSettingTest, TheGhostRowTurnsTheRideAlongGhostOffAndOnAndKeepsItOnThisMachine) {
-    DataFolder::SetOverride(folder.Path());
     Open();
     EXPECT_TRUE(setting->imgGhost.ShowsOn()) << "ghosts ride along until the player says otherwise";
     setting->ChangeGhost();
@@ -286,7 +284,6 @@ TEST_F(GameSettingTest, TheGhostRowTurnsTheRideAlongGhostOffAndOnAndKeepsItOnThi
     setting->ChangeGhost();
     EXPECT_TRUE(GhostManager::ShowGhostSetting());
     Close();
-    DataFolder::ClearOverride();
 }
 
 TEST_F(GameSettingTest, ClosingThePanelSavesTheProfile) {
