@@ -17,8 +17,10 @@
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
 #include "sdk/Services.h"
+#include "shell/DebugKeys.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "ui/common/DebugPanel.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/startup/StartupScreens.h"
@@ -103,6 +105,9 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     }
 
     ShellDef shell = def.shellDef;
+    // The debug switch opens free gold and unlock-all: authored data may turn it on only where
+    // the debug tools exist.
+    shell.data.debugMode = shell.data.debugMode && DebugKeysAllowed();
     if (!shell.data.catalogues) {
         ContentResult<Catalogues> loaded =
             LoadCatalogues((engine::Resources::ContentRoot() / "catalogues").string());
@@ -123,6 +128,7 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     }
     if (def.levelScreens)
         RegisterLevelScreens(*world, def.screens);
+    RegisterDebugPanel(*world);
     if (def.splash)
         BuildSplashScene(*world);
     return world;

@@ -9,9 +9,11 @@
 #include "engine/render/Showcase.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "level/GhostManager.h"
 #include "shell/AudioController.h"
 #include "shell/DebugKeys.h"
+#include "shell/DebugManager.h"
 #include "shell/UIToast.h"
 
 #include <algorithm>
@@ -263,8 +265,13 @@ void GameSetting::CountDebug() {
     DataManager* dm = DataManager::Instance();
     if (!dm)
         return;
-    dm->DebugMode = !dm->DebugMode;
-    UIToast::Toast(std::string("Debug mode is ") + (dm->DebugMode ? "on" : "off"), UIToast::DefaultDuration);
+    // The admin panel follows the switch when there is one.
+    if (DebugManager* panel = DebugManager::Instance())
+        panel->ChangeDebugMode();
+    else
+        dm->DebugMode = !dm->DebugMode;
+    UIToast::Toast(engine::Tr(GetWorld(), dm->DebugMode ? "debug.mode_on" : "debug.mode_off"),
+                   UIToast::DefaultDuration);
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/render/TextFormat.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
@@ -33,7 +34,21 @@ void DebugManager::SetDebugMode() {
         return;
     if (GameAdmin)
         GameAdmin->SetActive(dm->DebugMode);
+    FillLevels();
     ShowGold();
+}
+
+void DebugManager::FillLevels() {
+    DataManager* dm = DataManager::Instance();
+    LevelMode* classic = dm ? dm->GetMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC)) : nullptr;
+    if (!ddLevel || !classic || ddLevel->Options().size() == classic->levels.size())
+        return;
+    std::vector<std::string> options;
+    for (std::size_t i = 1; i <= classic->levels.size(); ++i)
+        options.push_back(engine::Tr(GetWorld(), "debug.level", {{"level", std::to_string(i)}}));
+    ddLevel->SetOptions(std::move(options));
+    ddLevel->SetValue(
+        std::clamp(dm->_player.currentLevel - 1, 0, static_cast<int>(classic->levels.size()) - 1), false);
 }
 
 void DebugManager::ChangeDebugMode() {

@@ -50,6 +50,8 @@ public:
 
 private:
     void ShowGold();
+    // One option per classic level, once the catalogue is loaded.
+    void FillLevels();
     PlayerModel* _player = nullptr;
 };
 
