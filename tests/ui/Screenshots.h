@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "level/GhostManager.h"
 #include "level/UIIngame.h"
+#include "shell/DebugManager.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
@@ -30,6 +31,8 @@ struct ShotRow {
     const char* screen;
     std::function<void(screenstest::ScreensWorld&)> reach;
     const char* file;
+    // The game is built with the debug keys switched on (CRESTLINE_DEBUG_KEYS=1).
+    bool debugKeys = false;
 };
 
 inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
@@ -95,6 +98,16 @@ inline void ReachGhostRide(screenstest::ScreensWorld& game, int mode) {
     game.RunFor(1.6);
 }
 
+// The garage with the debug switch on: the admin panel beside it.
+inline void ReachDebugPanel(screenstest::ScreensWorld& game) {
+    ReachGarage(game);
+    game::DebugManager* manager = game::DebugManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    manager->ChangeDebugMode();
+    manager->OnCurrency();
+    game.RunFor(0.3);
+}
+
 inline const std::vector<ShotRow>& Rows() {
     static const std::vector<ShotRow> rows = {
         {"loading",
@@ -149,6 +162,7 @@ inline const std::vector<ShotRow>& Rows() {
              EXPECT_FALSE(game.world->FindObjectOfType<game::UIIngame>(true)->GapText().empty());
          },
          "level-race-ghost.png"},
+        {"debug panel", ReachDebugPanel, "garage-debug.png", true},
     };
     return rows;
 }

@@ -9,6 +9,7 @@
 #include "level/ScoreText.h"
 #include "tests/ui/Screenshots.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +93,10 @@ TEST(Screenshots, EveryScreenOfTheTableIsReachedAndWritten) {
     ASSERT_NE(def.video, nullptr);
     for (const shots::ShotRow& row : shots::Rows()) {
         SCOPED_TRACE(row.screen);
+        if (row.debugKeys)
+            setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
         ScreensWorld game({}, false, def);
+        unsetenv("CRESTLINE_DEBUG_KEYS");
         Image frame = shots::Shoot(game, row);
         EXPECT_EQ(frame.width, shots::Width);
         EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
