@@ -39,32 +39,32 @@ void BuildDebugPanel(UIBuilder& b, Object* popups) {
     // Beside the garage screen, shown with it; without one, over the screens.
     Object* garage = popups->FindChild("UIGarage");
     Object* panel =
-        b.Node(garage ? garage : popups, "GameAdmin", {0.0f, 0.5f}, {440.0f, 560.0f}, {250.0f, -60.0f});
+        b.Node(garage ? garage : popups, "GameAdmin", {0.0f, 0.5f}, {440.0f, 480.0f}, {250.0f, 20.0f});
     UIImage* back = b.Panel(panel, 28.0f);
     back->style.outlineWidth = 2.0f;
     back->style.outlineColor = b.Color("accent");
     manager->GameAdmin = panel;
 
-    Object* title = b.Node(panel, "Title", {0.5f, 1.0f}, {400.0f, 60.0f}, {0.0f, -44.0f});
+    Object* title = b.Node(panel, "Title", {0.5f, 1.0f}, {400.0f, 60.0f}, {0.0f, -28.0f});
     b.Text(title, Tr(world, "debug.title"), 38.0f, "accent", "bold");
-    Object* gold = b.Node(panel, "Gold", {0.5f, 1.0f}, {400.0f, 44.0f}, {0.0f, -96.0f});
+    Object* gold = b.Node(panel, "Gold", {0.5f, 1.0f}, {400.0f, 44.0f}, {0.0f, -92.0f});
     manager->goldText = b.Text(gold, "", 28.0f, "gold", "bold");
 
     Button* addGold = BuildButton(b, panel,
                                   ButtonDef("btnGold", Tr(world, "debug.add_gold"))
                                       .Icon(Icon::Coin)
-                                      .At({0.5f, 1.0f}, {0.0f, -170.0f})
+                                      .At({0.5f, 1.0f}, {0.0f, -150.0f})
                                       .Size({380.0f, 84.0f}))
                           .button;
     manager->Listen(addGold->onClick, [manager] { manager->OnCurrency(); });
 
-    Object* list = b.Node(panel, "ddLevel", {0.0f, 1.0f}, {220.0f, 76.0f}, {140.0f, -280.0f});
+    Object* list = b.Node(panel, "ddLevel", {0.0f, 1.0f}, {220.0f, 76.0f}, {30.0f, -262.0f});
     manager->ddLevel = b.AddDropdown(list, {});
     Button* ride = BuildButton(b, panel,
                                ButtonDef("btnLevel", Tr(world, "debug.jump"))
                                    .Icon(Icon::Play)
-                                   .At({1.0f, 1.0f}, {-110.0f, -280.0f})
-                                   .Size({160.0f, 76.0f})
+                                   .At({1.0f, 1.0f}, {-30.0f, -262.0f})
+                                   .Size({150.0f, 76.0f})
                                    .Secondary())
                        .button;
     manager->Listen(ride->onClick, [manager] { manager->OnLevel(); });
@@ -73,7 +73,7 @@ void BuildDebugPanel(UIBuilder& b, Object* popups) {
     Button* unlock = BuildButton(b, panel,
                                  ButtonDef("btnUnlockAll", Tr(world, "debug.unlock_all"))
                                      .Icon(Icon::Lock)
-                                     .At({0.5f, 1.0f}, {0.0f, -390.0f})
+                                     .At({0.5f, 1.0f}, {0.0f, -366.0f})
                                      .Size({380.0f, 84.0f})
                                      .Secondary())
                          .button;

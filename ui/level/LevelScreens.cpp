@@ -520,7 +520,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* sound = SettingRow(b, card,
                                {.caption = "Sound",
                                 .icon = Icon::Volume,
-                                .y = -330.0f,
+                                .y = -325.0f,
                                 .onGlyph = Icon::VolumeUp,
                                 .offGlyph = Icon::VolumeOff,
                                 .onText = "ON",
@@ -530,7 +530,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* music = SettingRow(b, card,
                                {.caption = "Music",
                                 .icon = Icon::Music,
-                                .y = -430.0f,
+                                .y = -420.0f,
                                 .onGlyph = Icon::Music,
                                 .offGlyph = Icon::Music,
                                 .onText = "ON",
@@ -540,7 +540,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* control = SettingRow(b, card,
                                  {.caption = "Controls",
                                   .icon = Icon::Motorcycle,
-                                  .y = -530.0f,
+                                  .y = -515.0f,
                                   .onGlyph = Icon::Gamepad,
                                   .offGlyph = Icon::Replay,
                                   .onText = "BUTTONS",
@@ -550,7 +550,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* side = SettingRow(b, card,
                               {.caption = "Buttons side",
                                .icon = Icon::Flag,
-                               .y = -630.0f,
+                               .y = -610.0f,
                                .onGlyph = Icon::ArrowRight,
                                .offGlyph = Icon::ArrowLeft,
                                .onText = "RIGHT",
@@ -559,8 +559,8 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
     Button* ghost = SettingRow(b, card,
                                {.caption = Tr(b.GetWorld(), "ghost.setting.caption"),
-                                .icon = Icon::Motorcycle,
-                                .y = -730.0f,
+                                .icon = Icon::User,
+                                .y = -705.0f,
                                 .onGlyph = Icon::Check,
                                 .offGlyph = Icon::Stop,
                                 .onText = "ON",
@@ -571,7 +571,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose", "DONE")
                                        .Icon(Icon::Check)
-                                       .At({0.5f, 0.0f}, {0.0f, 80.0f})
+                                       .At({0.5f, 0.0f}, {0.0f, 70.0f})
                                        .Size({420.0f, 110.0f}))
                            .button;
     return screen;
