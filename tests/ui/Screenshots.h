@@ -12,6 +12,7 @@
 #include "level/GhostManager.h"
 #include "level/UIIngame.h"
 #include "shell/DebugManager.h"
+#include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
@@ -86,8 +87,12 @@ inline void ReachGhostRide(screenstest::ScreensWorld& game, int mode) {
     game.Boot();
     game.Data().SetCurrentMode(mode);
     game.Player().currentLevel = 3;
+    game.Data().CurrentLevel()->Unlock = true;
     game.controller->autopilot = true;
-    game.Ride();
+    // Straight from the garage into the mode's level (the garage's Drive opens the classic list).
+    game::RouteController::Instance()->StartLevel();
+    ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 15.0));
+    ASSERT_EQ(game.controller->CurrentLevel()->Mode, mode);
     game.RunFor(2.5);
     auto* ghosts = game.controller->GetObject().GetComponent<game::GhostManager>();
     ASSERT_NE(ghosts, nullptr);
