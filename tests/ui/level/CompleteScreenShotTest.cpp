@@ -9,6 +9,7 @@
 #include "level/ScoreText.h"
 #include "tests/ui/Screenshots.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -86,27 +87,39 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
     EXPECT_TRUE(pauseScreen->keyHelp->ActiveInHierarchy());
 }
 
-// Every row of the table is reached through the boot and leaves its screen up in its picture.
-TEST(Screenshots, EveryScreenOfTheTableIsReachedAndWritten) {
+// Every row of the table is reached through the boot and leaves its screen up in its picture; one
+// test per row, so each has its own time and they run side by side.
+class ScreenshotRow : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ScreenshotRow, IsReachedAndWritten) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
-    for (const shots::ShotRow& row : shots::Rows()) {
-        SCOPED_TRACE(row.screen);
-        if (row.debugKeys)
-            setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
-        ScreensWorld game({}, false, def);
-        unsetenv("CRESTLINE_DEBUG_KEYS");
-        Image frame = shots::Shoot(game, row);
-        EXPECT_EQ(frame.width, shots::Width);
-        EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
-        // Something is drawn: the frame is not one flat colour.
-        bool varied = false;
-        for (int y = 0; y < frame.height && !varied; y += 9)
-            for (int x = 0; x < frame.width && !varied; x += 9)
-                varied = frame.At(x, y) != frame.At(0, 0);
-        EXPECT_TRUE(varied);
-    }
+    const shots::ShotRow& row = shots::Rows()[GetParam()];
+    SCOPED_TRACE(row.screen);
+    if (row.debugKeys)
+        setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
+    ScreensWorld game({}, false, def);
+    unsetenv("CRESTLINE_DEBUG_KEYS");
+    Image frame = shots::Shoot(game, row);
+    EXPECT_EQ(frame.width, shots::Width);
+    EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
+    // Something is drawn: the frame is not one flat colour.
+    bool varied = false;
+    for (int y = 0; y < frame.height && !varied; y += 9)
+        for (int x = 0; x < frame.width && !varied; x += 9)
+            varied = frame.At(x, y) != frame.At(0, 0);
+    EXPECT_TRUE(varied);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screenshots, ScreenshotRow, ::testing::Range<size_t>(0, shots::Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = shots::Rows()[info.param].file;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
