@@ -278,7 +278,7 @@ engine::FileResult DataManager::Save(const PlayerModel& saveData,
 void DataManager::ResetData() {
     // A save still on its way would bring the deleted file back.
     FlushSaves();
-    engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
+    engine::Settings& settings = StoredSettings();
     settings.DeleteAll();
     const engine::FileResult saved = settings.Save();
     if (!saved.Ok())
@@ -596,6 +596,14 @@ void DataManager::SetLevelData() {
     }
     CountOne(_player.completeCount);
     Save();
+}
+
+} // namespace game
+
+namespace game {
+
+engine::Settings& DataManager::StoredSettings() const {
+    return def.settings ? *def.settings : engine::Settings::Shared();
 }
 
 } // namespace game

@@ -85,6 +85,8 @@ public:
     // Wipes the stored settings and deletes the save; the profile in memory is kept.
     void ResetData();
     std::filesystem::path SavePath() const;
+    // The stored key-value settings this data manager uses (the game-wide ones unless given).
+    engine::Settings& StoredSettings() const;
 
     // ---- Daily login and country.
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
@@ -506,7 +507,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* sound = SettingRow(b, card,
                                {.caption = "Sound",
                                 .icon = Icon::Volume,
-                                .y = -340.0f,
+                                .y = -325.0f,
                                 .onGlyph = Icon::VolumeUp,
                                 .offGlyph = Icon::VolumeOff,
                                 .onText = "ON",
@@ -516,7 +517,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* music = SettingRow(b, card,
                                {.caption = "Music",
                                 .icon = Icon::Music,
-                                .y = -450.0f,
+                                .y = -420.0f,
                                 .onGlyph = Icon::Music,
                                 .offGlyph = Icon::Music,
                                 .onText = "ON",
@@ -526,7 +527,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* control = SettingRow(b, card,
                                  {.caption = "Controls",
                                   .icon = Icon::Motorcycle,
-                                  .y = -560.0f,
+                                  .y = -515.0f,
                                   .onGlyph = Icon::Gamepad,
                                   .offGlyph = Icon::Replay,
                                   .onText = "BUTTONS",
@@ -536,18 +537,28 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     Button* side = SettingRow(b, card,
                               {.caption = "Buttons side",
                                .icon = Icon::Flag,
-                               .y = -670.0f,
+                               .y = -610.0f,
                                .onGlyph = Icon::ArrowRight,
                                .offGlyph = Icon::ArrowLeft,
                                .onText = "RIGHT",
                                .offText = "LEFT"},
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
+    Button* ghost = SettingRow(b, card,
+                               {.caption = Tr(b.GetWorld(), "ghost.setting.caption"),
+                                .icon = Icon::User,
+                                .y = -705.0f,
+                                .onGlyph = Icon::Check,
+                                .offGlyph = Icon::Stop,
+                                .onText = "ON",
+                                .offText = "OFF"},
+                               setting->imgGhost);
+    setting->Listen(ghost->onClick, [setting] { setting->ChangeGhost(); });
 
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose", "DONE")
                                        .Icon(Icon::Check)
-                                       .At({0.5f, 0.0f}, {0.0f, 80.0f})
+                                       .At({0.5f, 0.0f}, {0.0f, 70.0f})
                                        .Size({420.0f, 110.0f}))
                            .button;
     return screen;
