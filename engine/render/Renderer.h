@@ -153,6 +153,7 @@ private:
     std::unique_ptr<Shader> meshShader;
     std::unique_ptr<Shader> unlitShader;
     std::unique_ptr<Shader> vertexLitShader;
+    std::unique_ptr<Shader> vertexColouredShader;
     std::unique_ptr<Shader> pictureShader;
     std::unique_ptr<Shader> softenShader;
     const Shader* currentShader = nullptr;
