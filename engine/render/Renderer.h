@@ -137,7 +137,7 @@ public:
 
 private:
     void PrepareTargets(int width, int height);
-    // With backdropPicture the backdrop picture goes behind the opaque items, before the transparent ones.
+    // With backdropPicture the backdrop picture is laid over the whole view first, under everything else.
     void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect,
                    bool backdropPicture = false);
     void DrawBackdropQuad();
