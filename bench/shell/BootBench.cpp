@@ -20,7 +20,7 @@
 #include "engine/ui/UISystem.h"
 #include "shell/ShellScenes.h"
 #include "shell/ShellSeams.h"
-#include "shell/UIGarage.h"
+#include "ui/garage/UIGarage.h"
 #include "shell/UIManager.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "level/UIIngame.h"
-#include "shell/UIGarage.h"
+#include "ui/garage/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
 

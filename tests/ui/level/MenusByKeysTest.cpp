@@ -4,7 +4,7 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/Level.h"
-#include "shell/UIGarage.h"
+#include "ui/garage/UIGarage.h"
 #include "tests/ui/level/ScreensWorld.h"
 
 #include <gtest/gtest.h>
