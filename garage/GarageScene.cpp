@@ -136,8 +136,9 @@ void BuildGarage(World& world) {
     auto* orbit = cameraObject->AddComponent<CameraFreeLookGarage>();
     // A three-quarter view from the front right; the bike sits a little left of centre, clear of
     // the buttons on the right.
-    orbit->rig.angle = 62.0f;
-    orbit->rig.sideShift = 0.55f;
+    orbit->rig.angle = 32.0f;
+    orbit->rig.sideShift = 0.45f;
+    orbit->rig.radius = 4.3f;
     orbit->Apply();
 }
 

@@ -45,8 +45,9 @@ void EdgeShade(UIBuilder& b, Object* root, const std::string& name, bool top, fl
 Button* SideButton(UIBuilder& b, Object* parent, const std::string& name, const char* icon, const std::string& caption,
                    Vec2 position) {
     ButtonParts parts =
-        BuildButton(b, parent, ButtonDef(name).Icon(icon).Round().Secondary().At({0.0f, 0.5f}, position).Size({116.0f, 116.0f}));
-    Object* captionNode = b.Node(parts.object, "Caption", {0.5f, 0.0f}, {220.0f, 40.0f}, {0.0f, -30.0f});
+        BuildButton(b, parent, ButtonDef(name).Icon(icon).Round().Secondary().At({0.5f, 0.5f}, position).Size({104.0f, 104.0f}));
+    Object* captionNode = b.Node(parts.object, "Caption", {0.5f, 0.0f}, {220.0f, 36.0f}, {0.0f, -6.0f});
+    captionNode->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
     Label* label = b.Text(captionNode, caption, 26.0f, "text", "bold");
     label->shadowOffset = {0.0f, -2.0f};
     label->shadowBlur = 6.0f;
@@ -60,6 +61,8 @@ void BuildDragLayer(UIBuilder& b, Object* popups) {
     auto* layer = root->AddComponent<UIDragGarage>();
     layer->animationIn = PopupAnim::None;
     layer->animationOut = PopupAnim::None;
+    layer->positionStart = MoveDirection::ParentPosition;
+    layer->positionOut = MoveDirection::ParentPosition;
     layer->surface = root->AddComponent<DragSurface>();
 }
 
@@ -69,27 +72,29 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     auto* garage = root->AddComponent<UIGarage>();
     garage->animationIn = PopupAnim::FadeIn;
     garage->animationOut = PopupAnim::FadeOut;
+    garage->positionStart = MoveDirection::ParentPosition;
+    garage->positionOut = MoveDirection::ParentPosition;
 
     EdgeShade(b, root, "TopShade", true, 240.0f, 0.8f);
     EdgeShade(b, root, "BottomShade", false, 330.0f, 0.9f);
 
     // Top left: the player's name, editable in place.
-    Object* nameChip = b.Node(root, "Name", {0.0f, 1.0f}, {560.0f, 96.0f}, {330.0f, -86.0f});
+    Object* nameChip = b.Node(root, "Name", {0.0f, 1.0f}, {600.0f, 96.0f}, {40.0f, -36.0f});
     b.Panel(nameChip, 48.0f)->raycastTarget = false;
-    Object* avatar = b.Node(nameChip, "Avatar", {0.0f, 0.5f}, {80.0f, 80.0f}, {48.0f, 0.0f});
+    Object* avatar = b.Node(nameChip, "Avatar", {0.0f, 0.5f}, {80.0f, 80.0f}, {8.0f, 0.0f});
     UIImage* disc = b.Fill(avatar, "accent");
     disc->style.circle = true;
     disc->raycastTarget = false;
     b.IconText(avatar, Icon::User, 38.0f, "textOnAccent");
-    Object* fieldNode = b.Node(nameChip, "Field", {0.0f, 0.5f}, {440.0f, 72.0f}, {320.0f, 0.0f});
+    Object* fieldNode = b.Node(nameChip, "Field", {0.0f, 0.5f}, {484.0f, 72.0f}, {104.0f, 0.0f});
     garage->inputField = b.Field(fieldNode, "");
     garage->inputField->characterLimit = UIGarage::NameMaxCodePoints;
     garage->inputField->textLabel->fontName = "bold";
 
     // Top right: the gold counter, the free-gold offer under it, the settings button beside it.
-    Object* goldChip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-230.0f, -86.0f});
+    Object* goldChip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-40.0f, -36.0f});
     b.Panel(goldChip, 48.0f)->raycastTarget = false;
-    Object* coin = b.Node(goldChip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {48.0f, 0.0f});
+    Object* coin = b.Node(goldChip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {10.0f, 0.0f});
     UIImage* coinDisc = b.Fill(coin, "gold");
     coinDisc->style.circle = true;
     coinDisc->style.gradientBottom = Vec4(0.93f, 0.55f, 0.1f, 1.0f);
@@ -111,46 +116,47 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     ButtonParts free = BuildButton(b, root,
                                    ButtonDef("FreeGold", "+2,000")
                                        .Icon(Icon::Play)
-                                       .At({1.0f, 1.0f}, {-230.0f, -200.0f})
+                                       .At({1.0f, 1.0f}, {-40.0f, -148.0f})
                                        .Size({300.0f, 84.0f}));
     garage->freeButton = free.button;
     garage->txtFree = free.caption;
     garage->settingsButton =
-        BuildButton(b, root, ButtonDef("Settings").Icon(Icon::Cog).Round().Secondary().At({1.0f, 1.0f}, {-480.0f, -86.0f}).Size({96.0f, 96.0f}))
+        BuildButton(b, root, ButtonDef("Settings").Icon(Icon::Cog).Round().Secondary().At({1.0f, 1.0f}, {-420.0f, -36.0f}).Size({96.0f, 96.0f}))
             .button;
 
     // The side column: the screens the garage leads to.
-    Object* column = b.Node(root, "Side", {0.0f, 0.5f}, {200.0f, 700.0f}, {120.0f, 40.0f});
-    garage->spinButton = SideButton(b, column, "Spin", Icon::Gift, "LUCKY SPIN", {100.0f, 240.0f});
-    garage->worldButton = SideButton(b, column, "WorldClass", Icon::Trophy, "WORLD CLASS", {100.0f, 80.0f});
-    garage->customizeButton = SideButton(b, column, "Customize", Icon::Motorcycle, "CUSTOMIZE", {100.0f, -80.0f});
-    garage->moreGameButton = SideButton(b, column, "MoreGames", Icon::Gamepad, "MORE GAMES", {100.0f, -240.0f});
+    Object* column = b.Node(root, "Side", {0.0f, 0.5f}, {200.0f, 700.0f}, {30.0f, 0.0f});
+    garage->spinButton = SideButton(b, column, "Spin", Icon::Gift, "LUCKY SPIN", {0.0f, 240.0f});
+    garage->worldButton = SideButton(b, column, "WorldClass", Icon::Trophy, "WORLD CLASS", {0.0f, 80.0f});
+    garage->customizeButton = SideButton(b, column, "Customize", Icon::Motorcycle, "CUSTOMIZE", {0.0f, -80.0f});
+    garage->moreGameButton = SideButton(b, column, "MoreGames", Icon::Gamepad, "MORE GAMES", {0.0f, -240.0f});
 
     // Bottom centre: the shown bike's plate between the arrows, with its price while locked.
-    Object* plate = b.Node(root, "Plate", {0.5f, 0.0f}, {560.0f, 112.0f}, {-120.0f, 96.0f});
+    Object* plate = b.Node(root, "Plate", {0.5f, 0.0f}, {520.0f, 104.0f}, {-120.0f, 52.0f});
     UIImage* plateBack = b.Panel(plate, 56.0f);
     plateBack->raycastTarget = false;
     Object* nameNode = Stretched(b, plate, "BikeName", Vec4(40.0f, 0.0f, 40.0f, 0.0f));
     garage->bikeName = b.Text(nameNode, "", 46.0f, "text", "bold");
-    Object* lockBadge = b.Node(plate, "Locked", {0.5f, 1.0f}, {300.0f, 64.0f}, {0.0f, 30.0f});
+    Object* lockBadge = b.Node(plate, "Locked", {0.5f, 1.0f}, {280.0f, 64.0f}, {0.0f, 14.0f});
+    lockBadge->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
     UIImage* lockBack = b.Fill(lockBadge, "track", 32.0f);
     lockBack->style.outlineWidth = 2.0f;
     lockBack->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.6f);
     lockBack->raycastTarget = false;
-    Object* lockIcon = b.Node(lockBadge, "Lock", {0.0f, 0.5f}, {56.0f, 56.0f}, {36.0f, 0.0f});
+    Object* lockIcon = b.Node(lockBadge, "Lock", {0.0f, 0.5f}, {56.0f, 56.0f}, {16.0f, 0.0f});
     b.IconText(lockIcon, Icon::Lock, 30.0f, "textDim");
-    Object* priceIcon = b.Node(lockBadge, "PriceIcon", {0.0f, 0.5f}, {56.0f, 56.0f}, {88.0f, 0.0f});
+    Object* priceIcon = b.Node(lockBadge, "PriceIcon", {0.0f, 0.5f}, {56.0f, 56.0f}, {76.0f, 0.0f});
     garage->lockPriceIcon = b.IconText(priceIcon, Icon::Coin, 30.0f, "gold");
-    Object* priceNode = Stretched(b, lockBadge, "Price", Vec4(118.0f, 0.0f, 24.0f, 0.0f));
+    Object* priceNode = Stretched(b, lockBadge, "Price", Vec4(140.0f, 0.0f, 24.0f, 0.0f));
     garage->lockPrice = b.Text(priceNode, "", 34.0f, "gold", "bold");
     garage->lockPrice->align = HAlign::Left;
     garage->lockBadge = lockBadge;
     lockBadge->SetActive(false);
     garage->prevButton =
-        BuildButton(b, root, ButtonDef("Previous").Icon(Icon::ChevronLeft).Round().Secondary().At({0.5f, 0.0f}, {-480.0f, 96.0f}).Size({104.0f, 104.0f}))
+        BuildButton(b, root, ButtonDef("Previous").Icon(Icon::ChevronLeft).Round().Secondary().At({0.5f, 0.0f}, {-450.0f, 52.0f}).Size({104.0f, 104.0f}))
             .button;
     garage->nextButton =
-        BuildButton(b, root, ButtonDef("Next").Icon(Icon::ChevronRight).Round().Secondary().At({0.5f, 0.0f}, {240.0f, 96.0f}).Size({104.0f, 104.0f}))
+        BuildButton(b, root, ButtonDef("Next").Icon(Icon::ChevronRight).Round().Secondary().At({0.5f, 0.0f}, {210.0f, 52.0f}).Size({104.0f, 104.0f}))
             .button;
 
     // Bottom right: race and drive.
@@ -158,13 +164,13 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
                                   ButtonDef("Race", "RACE")
                                       .Icon(Icon::Flag)
                                       .Secondary()
-                                      .At({1.0f, 0.0f}, {-270.0f, 262.0f})
-                                      .Size({340.0f, 104.0f}))
+                                      .At({1.0f, 0.0f}, {-40.0f, 210.0f})
+                                      .Size({420.0f, 100.0f}))
                           .button;
     garage->driveButton = BuildButton(b, root,
                                       ButtonDef("Drive", "DRIVE")
                                           .Icon(Icon::Play)
-                                          .At({1.0f, 0.0f}, {-270.0f, 110.0f})
+                                          .At({1.0f, 0.0f}, {-40.0f, 44.0f})
                                           .Size({420.0f, 140.0f}))
                               .button;
     garage->driveButton->SetAttention(true);
