@@ -12,12 +12,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "shell/ShellSeams.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/startup/StartupScreens.h"
@@ -57,6 +59,8 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     auto world = std::make_unique<engine::World>(def.shell ? scenes::Splash : scenes::Main);
     auto* keep = world->AddSystem<WorldKeep>(def.network.has_value(), !def.appVersion.empty());
     world->AddSystem<sdk::Services>();
+    // The player's texts in every language (the shell applies the chosen one).
+    engine::Strings::Of(*world).Load(engine::Resources::ContentRoot() / "strings");
 
     engine::InputSystem* input = def.input ? world->AddSystem<engine::InputSystem>() : nullptr;
     if (def.web)
@@ -109,6 +113,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         shell.data.catalogues = &keep->catalogues;
     }
     RegisterShellScenes(*world, shell);
+    InstallAnalyticsServices(*world);
+    Seams(*world).AddSceneContent(
+        scenes::Main, "analytics",
+        [analytics = def.analytics](engine::Scene& scene) { BuildAnalyticsObjects(scene, analytics); });
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
     RegisterStartupScreens(*world);

@@ -69,7 +69,8 @@ void CameraFreeLookGarage::TweenX(float to) {
     xTween.Kill();
     xTweenTo = to;
     if (TweenManager* tweens = TweenSystem::Of(GetWorld()))
-        xTween = tweens->To<float>([this] { return x; }, [this](float v) { x = v; }, to, 1.0f).SetTarget(this);
+        xTween =
+            tweens->To<float>([this] { return x; }, [this](float v) { x = v; }, to, 1.0f).SetTarget(this);
     else
         x = to;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "garage/GarageEvents.h"
 
 namespace game {
 
@@ -54,18 +55,25 @@ void GarageController::LoadCar(CarModel* carModel) {
             Log::Warning("[GarageController] bike " + std::to_string(carModel->ID) + " could not be built");
         }
     }
-    OnCarLoaded.Raise(CurrentCar->ID);
+    GarageEvents::Of(GetWorld()).OnCarLoaded.Raise(CurrentCar->ID);
 }
 
 void GarageController::LoadCustom(CustomModel* customModel) {
     if (!customModel)
         return;
-    OnCustomLoaded.Raise(*customModel);
+    GarageEvents::Of(GetWorld()).OnCustomLoaded.Raise(*customModel);
     switch (currentState) {
-    case CUSTOMIZE_SELECT::Wheel: CurrentWheels = customModel; break;
-    case CUSTOMIZE_SELECT::Helmet: CurrentHelmet = customModel; break;
-    case CUSTOMIZE_SELECT::Char: CurrentChar = customModel; break;
-    default: break;
+    case CUSTOMIZE_SELECT::Wheel:
+        CurrentWheels = customModel;
+        break;
+    case CUSTOMIZE_SELECT::Helmet:
+        CurrentHelmet = customModel;
+        break;
+    case CUSTOMIZE_SELECT::Char:
+        CurrentChar = customModel;
+        break;
+    default:
+        break;
     }
 }
 
@@ -81,11 +89,20 @@ void GarageController::ChangeState(CUSTOMIZE_SELECT newState, bool force) {
     if (CurrentCar && !CurrentCar->Unlock)
         LoadCar(dm->CurrentCar());
     switch (newState) {
-    case CUSTOMIZE_SELECT::Car: LoadCar(dm->CurrentCar()); break;
-    case CUSTOMIZE_SELECT::Char: LoadCustom(dm->CurrentChar()); break;
-    case CUSTOMIZE_SELECT::Helmet: LoadCustom(dm->CurrentHelmet()); break;
-    case CUSTOMIZE_SELECT::Wheel: LoadCustom(dm->CurrentWheel()); break;
-    case CUSTOMIZE_SELECT::None: break;
+    case CUSTOMIZE_SELECT::Car:
+        LoadCar(dm->CurrentCar());
+        break;
+    case CUSTOMIZE_SELECT::Char:
+        LoadCustom(dm->CurrentChar());
+        break;
+    case CUSTOMIZE_SELECT::Helmet:
+        LoadCustom(dm->CurrentHelmet());
+        break;
+    case CUSTOMIZE_SELECT::Wheel:
+        LoadCustom(dm->CurrentWheel());
+        break;
+    case CUSTOMIZE_SELECT::None:
+        break;
     }
 }
 
@@ -96,10 +113,14 @@ CarModel* GarageController::GetCarActive() {
 
 CustomModel* GarageController::ShownCustom() const {
     switch (currentState) {
-    case CUSTOMIZE_SELECT::Char: return CurrentChar;
-    case CUSTOMIZE_SELECT::Helmet: return CurrentHelmet;
-    case CUSTOMIZE_SELECT::Wheel: return CurrentWheels;
-    default: return nullptr;
+    case CUSTOMIZE_SELECT::Char:
+        return CurrentChar;
+    case CUSTOMIZE_SELECT::Helmet:
+        return CurrentHelmet;
+    case CUSTOMIZE_SELECT::Wheel:
+        return CurrentWheels;
+    default:
+        return nullptr;
     }
 }
 
@@ -109,11 +130,20 @@ void GarageController::Step(int offset) {
         return;
     auto id = [](const auto* model) { return model ? model->ID : 0; };
     switch (currentState) {
-    case CUSTOMIZE_SELECT::Car: LoadCar(dm->GetCar(id(CurrentCar), offset)); break;
-    case CUSTOMIZE_SELECT::Char: LoadCustom(dm->GetCharItem(id(CurrentChar), offset)); break;
-    case CUSTOMIZE_SELECT::Helmet: LoadCustom(dm->GetHelmetItem(id(CurrentHelmet), offset)); break;
-    case CUSTOMIZE_SELECT::Wheel: LoadCustom(dm->GetWheelItem(id(CurrentWheels), offset)); break;
-    case CUSTOMIZE_SELECT::None: break;
+    case CUSTOMIZE_SELECT::Car:
+        LoadCar(dm->GetCar(id(CurrentCar), offset));
+        break;
+    case CUSTOMIZE_SELECT::Char:
+        LoadCustom(dm->GetCharItem(id(CurrentChar), offset));
+        break;
+    case CUSTOMIZE_SELECT::Helmet:
+        LoadCustom(dm->GetHelmetItem(id(CurrentHelmet), offset));
+        break;
+    case CUSTOMIZE_SELECT::Wheel:
+        LoadCustom(dm->GetWheelItem(id(CurrentWheels), offset));
+        break;
+    case CUSTOMIZE_SELECT::None:
+        break;
     }
 }
 

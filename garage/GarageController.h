@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
 #include "data/Model.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 
 #include <functional>
@@ -24,8 +24,7 @@ public:
     engine::Object* carHolder = nullptr;
     BikeSpawner spawnBike;
 
-    engine::Event<int> OnCarLoaded;
-    engine::Event<CustomModel&> OnCustomLoaded;
+    // Raised when the tab changes (the bike and item loads go out as the world's GarageEvents).
     engine::Event<CUSTOMIZE_SELECT, bool> OnStateChange;
 
     CarModel* CurrentCar = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "garage/CameraFreeLookGarage.h"
 #include "garage/GarageController.h"
+#include "models/BikeTemplate.h"
 #include "shell/SceneNames.h"
 #include "shell/ShellSeams.h"
 
@@ -37,8 +38,8 @@ MaterialPtr Paint(Vec4 color = Vec4(1.0f), float specular = 0.1f, float emission
     return MakeMaterial(m);
 }
 
-Object* Part(Object* parent, const std::string& name, const MeshData& mesh, MaterialPtr material, Vec3 position,
-             Vec3 euler = Vec3(0.0f)) {
+Object* Part(Object* parent, const std::string& name, const MeshData& mesh, MaterialPtr material,
+             Vec3 position, Vec3 euler = Vec3(0.0f)) {
     World& world = parent->GetWorld();
     Object* o = world.CreateObject(name, parent);
     o->SetLocalPosition(position);
@@ -51,8 +52,8 @@ Object* Part(Object* parent, const std::string& name, const MeshData& mesh, Mate
 // bike: dark panels with an amber light strip on every corner pillar and a few props by the walls.
 void BuildRoom(World& world) {
     Object* room = world.CreateObject("Showroom");
-    Part(room, "Floor", MeshBuilder::Disc(14.0f, 64, Vec4(0.16f, 0.18f, 0.24f, 1.0f), Backdrop), Paint(Vec4(1.0f), 0.15f),
-         Vec3(0.0f));
+    Part(room, "Floor", MeshBuilder::Disc(14.0f, 64, Vec4(0.16f, 0.18f, 0.24f, 1.0f), Backdrop),
+         Paint(Vec4(1.0f), 0.15f), Vec3(0.0f));
     const float wallRadius = 9.0f;
     const float panel = 2.0f * wallRadius * std::tan(glm::radians(22.5f));
     for (int i = 0; i < 8; ++i) {
@@ -68,8 +69,9 @@ void BuildRoom(World& world) {
         const float c = a + glm::radians(22.5f);
         const Vec3 corner(std::sin(c), 0.0f, std::cos(c));
         const float cornerRadius = wallRadius / std::cos(glm::radians(22.5f)) - 0.35f;
-        Part(room, "Pillar", MeshBuilder::Box({0.6f, 6.0f, 0.6f}, Vec4(0.15f, 0.17f, 0.23f, 1.0f)).FlatShaded(),
-             Paint(), corner * cornerRadius + Vec3(0.0f, 3.0f, 0.0f), {0.0f, yaw + 22.5f, 0.0f});
+        Part(room, "Pillar",
+             MeshBuilder::Box({0.6f, 6.0f, 0.6f}, Vec4(0.15f, 0.17f, 0.23f, 1.0f)).FlatShaded(), Paint(),
+             corner * cornerRadius + Vec3(0.0f, 3.0f, 0.0f), {0.0f, yaw + 22.5f, 0.0f});
         Part(room, "Light Strip", MeshBuilder::Box({0.1f, 5.0f, 0.1f}), Paint(Amber, 0.0f, 0.9f),
              corner * (cornerRadius - 0.32f) + Vec3(0.0f, 3.0f, 0.0f), {0.0f, yaw + 22.5f, 0.0f});
     }
@@ -85,12 +87,14 @@ void BuildRoom(World& world) {
     for (float deg : {95.0f, 205.0f, 320.0f}) {
         const float a = glm::radians(deg);
         const Vec3 at = Vec3(std::sin(a), 0.0f, std::cos(a)) * 7.6f;
-        Part(room, "Tool Chest", MeshBuilder::Box({1.3f, 1.0f, 0.6f}, Vec4(0.62f, 0.1f, 0.1f, 1.0f)).FlatShaded(),
+        Part(room, "Tool Chest",
+             MeshBuilder::Box({1.3f, 1.0f, 0.6f}, Vec4(0.62f, 0.1f, 0.1f, 1.0f)).FlatShaded(),
              Paint(Vec4(1.0f), 0.5f), at + Vec3(0.0f, 0.5f, 0.0f), {0.0f, deg, 0.0f});
         for (int k = 0; k < 3; ++k)
             Part(room, "Drawer", MeshBuilder::Box({1.1f, 0.04f, 0.05f}, Vec4(0.8f, 0.8f, 0.85f, 1.0f)),
-                 Paint(Vec4(1.0f), 0.8f), at + Vec3(0.0f, 0.3f + 0.25f * static_cast<float>(k), 0.0f) -
-                                              Vec3(std::sin(a), 0.0f, std::cos(a)) * 0.31f,
+                 Paint(Vec4(1.0f), 0.8f),
+                 at + Vec3(0.0f, 0.3f + 0.25f * static_cast<float>(k), 0.0f) -
+                     Vec3(std::sin(a), 0.0f, std::cos(a)) * 0.31f,
                  {0.0f, deg, 0.0f});
     }
 }
@@ -98,17 +102,20 @@ void BuildRoom(World& world) {
 // The turntable the bike stands on, its glowing rim and the soft shadow under the bike.
 Object* BuildTurntable(World& world) {
     Object* stand = world.CreateObject("Turntable");
-    Part(stand, "Plinth", MeshBuilder::Cylinder(2.5f, 0.16f, 64, Vec4(0.13f, 0.15f, 0.2f, 1.0f)), Paint(Vec4(1.0f), 0.5f),
-         {0.0f, 0.08f, 0.0f});
-    Part(stand, "Plinth Top", MeshBuilder::Disc(2.4f, 64, Vec4(0.24f, 0.27f, 0.34f, 1.0f), Vec4(0.15f, 0.17f, 0.22f, 1.0f)),
+    Part(stand, "Plinth", MeshBuilder::Cylinder(2.5f, 0.16f, 64, Vec4(0.13f, 0.15f, 0.2f, 1.0f)),
+         Paint(Vec4(1.0f), 0.5f), {0.0f, 0.08f, 0.0f});
+    Part(stand, "Plinth Top",
+         MeshBuilder::Disc(2.4f, 64, Vec4(0.24f, 0.27f, 0.34f, 1.0f), Vec4(0.15f, 0.17f, 0.22f, 1.0f)),
          Paint(Vec4(1.0f), 0.35f), {0.0f, 0.161f, 0.0f});
-    Part(stand, "Rim", MeshBuilder::Torus(2.5f, 0.035f, 96, 6), Paint(Amber, 0.0f, 0.9f), {0.0f, 0.16f, 0.0f});
+    Part(stand, "Rim", MeshBuilder::Torus(2.5f, 0.035f, 96, 6), Paint(Amber, 0.0f, 0.9f),
+         {0.0f, 0.16f, 0.0f});
     Material shadow;
     shadow.blend = BlendMode::AlphaBlend;
     shadow.lit = false;
     shadow.color = Vec4(1.0f);
-    Object* blob = Part(stand, "Bike Shadow", MeshBuilder::Disc(1.0f, 48, Vec4(0.0f, 0.0f, 0.0f, 0.72f), Vec4(0.0f)),
-                        MakeMaterial(shadow), {0.0f, 0.168f, 0.0f});
+    Object* blob =
+        Part(stand, "Bike Shadow", MeshBuilder::Disc(1.0f, 48, Vec4(0.0f, 0.0f, 0.0f, 0.72f), Vec4(0.0f)),
+             MakeMaterial(shadow), {0.0f, 0.168f, 0.0f});
     blob->SetLocalScale({1.35f, 1.0f, 0.55f});
     Object* holder = world.CreateObject("Car Holder", stand);
     holder->SetLocalPosition({0.0f, 0.16f, 0.0f});
@@ -128,7 +135,11 @@ void BuildGarage(World& world) {
     Object* controllerObject = world.CreateObject("GarageController");
     auto* controller = controllerObject->AddComponent<GarageController>();
     controller->carHolder = holder;
-    controller->spawnBike = SpawnShowroomBike;
+    controller->spawnBike = [](Object& at, const CarModel& car) {
+        BikeLook look = CurrentBikeLook();
+        look.bike = car.ID;
+        return SpawnBikeTemplate(at.GetWorld(), &at, look);
+    };
 
     Object* cameraObject = world.CreateObject("Garage Camera");
     auto* camera = cameraObject->AddComponent<Camera>();
@@ -143,47 +154,6 @@ void BuildGarage(World& world) {
 }
 
 } // namespace
-
-Object* SpawnShowroomBike(Object& holder, const CarModel& car) {
-    World& world = holder.GetWorld();
-    Vec4 paint(1.0f, 0.55f, 0.2f, 1.0f);
-    if (DataManager* dm = DataManager::Instance())
-        if (CustomModel* color = dm->GetColor(car.BaseColor))
-            paint = Vec4(color->ColorCode.r, color->ColorCode.g, color->ColorCode.b, 1.0f);
-    Object* root = world.CreateObject("Bike " + std::to_string(car.ID), &holder);
-    // Built along +X at the size of a real bike: wheels 0.33 m, wheelbase 1.45 m.
-    Object* bike = world.CreateObject("Body", root);
-    bike->SetLocalScale(Vec3(0.68f));
-    const Vec4 tyre(0.07f, 0.07f, 0.08f, 1.0f);
-    const Vec4 metal(0.7f, 0.74f, 0.8f, 1.0f);
-    for (float x : {-1.05f, 1.05f}) {
-        Part(bike, "Wheel", MeshBuilder::Torus(0.5f, 0.14f, 32, 12, tyre), Paint(Vec4(1.0f), 0.2f), {x, 0.64f, 0.0f},
-             {90.0f, 0.0f, 0.0f});
-        Part(bike, "Hub", MeshBuilder::Cylinder(0.14f, 0.2f, 16, metal), Paint(Vec4(1.0f), 0.8f), {x, 0.64f, 0.0f},
-             {90.0f, 0.0f, 0.0f});
-    }
-    Part(bike, "Tank", MeshBuilder::TaperedBox({1.1f, 0.5f}, {0.8f, 0.42f}, 0.45f, {-0.1f, 0.0f}, paint).FlatShaded(),
-         Paint(Vec4(1.0f), 0.7f), {0.05f, 1.32f, 0.0f});
-    Part(bike, "Seat", MeshBuilder::Box({0.8f, 0.14f, 0.34f}, Vec4(0.1f, 0.1f, 0.12f, 1.0f)), Paint(Vec4(1.0f), 0.1f),
-         {-0.62f, 1.38f, 0.0f});
-    Part(bike, "Frame", MeshBuilder::Box({1.5f, 0.12f, 0.12f}, metal), Paint(Vec4(1.0f), 0.8f), {-0.1f, 1.02f, 0.0f},
-         {0.0f, 0.0f, -8.0f});
-    Part(bike, "Engine", MeshBuilder::Box({0.55f, 0.42f, 0.36f}, Vec4(0.22f, 0.23f, 0.26f, 1.0f)).FlatShaded(),
-         Paint(Vec4(1.0f), 0.6f), {0.05f, 0.82f, 0.0f});
-    Part(bike, "Fork", MeshBuilder::Cylinder(0.05f, 1.0f, 12, metal), Paint(Vec4(1.0f), 0.8f), {0.88f, 1.05f, 0.0f},
-         {0.0f, 0.0f, 24.0f});
-    Part(bike, "Swingarm", MeshBuilder::Box({1.05f, 0.08f, 0.3f}, metal), Paint(Vec4(1.0f), 0.8f), {-0.55f, 0.75f, 0.0f},
-         {0.0f, 0.0f, 10.0f});
-    Part(bike, "Exhaust", MeshBuilder::Cylinder(0.07f, 0.9f, 12, metal), Paint(Vec4(1.0f), 0.9f),
-         {-0.5f, 0.95f, -0.22f}, {0.0f, 0.0f, 75.0f});
-    Part(bike, "Bars", MeshBuilder::Cylinder(0.04f, 0.8f, 10, tyre), Paint(Vec4(1.0f), 0.3f), {0.7f, 1.58f, 0.0f},
-         {90.0f, 0.0f, 0.0f});
-    Part(bike, "Fender", MeshBuilder::TaperedBox({0.6f, 0.22f}, {0.4f, 0.18f}, 0.06f, Vec2(0.0f), paint),
-         Paint(Vec4(1.0f), 0.6f), {1.1f, 1.22f, 0.0f}, {0.0f, 0.0f, -10.0f});
-    Part(bike, "Tail", MeshBuilder::TaperedBox({0.5f, 0.26f}, {0.3f, 0.2f}, 0.1f, Vec2(-0.1f, 0.0f), paint).FlatShaded(),
-         Paint(Vec4(1.0f), 0.6f), {-1.02f, 1.42f, 0.0f}, {0.0f, 0.0f, 12.0f});
-    return root;
-}
 
 void RegisterGarageScene(World& world) {
     World* w = &world;

@@ -41,14 +41,24 @@ void EdgeShade(UIBuilder& b, Object* root, const std::string& name, bool top, fl
     image->raycastTarget = false;
 }
 
+// A pill button whose caption follows the language.
+Button* KeyButton(UIBuilder& b, Object* parent, const ButtonDef& def, const std::string& key) {
+    ButtonParts parts = BuildButton(b, parent, def);
+    if (parts.caption)
+        parts.caption->SetTextKey(key);
+    return parts.button;
+}
+
 // A round icon button with a caption under it (the side column).
-Button* SideButton(UIBuilder& b, Object* parent, const std::string& name, const char* icon, const std::string& caption,
-                   Vec2 position) {
-    ButtonParts parts =
-        BuildButton(b, parent, ButtonDef(name).Icon(icon).Round().Secondary().At({0.5f, 0.5f}, position).Size({104.0f, 104.0f}));
+Button* SideButton(UIBuilder& b, Object* parent, const std::string& name, const char* icon,
+                   const std::string& captionKey, Vec2 position) {
+    ButtonParts parts = BuildButton(
+        b, parent,
+        ButtonDef(name).Icon(icon).Round().Secondary().At({0.5f, 0.5f}, position).Size({104.0f, 104.0f}));
     Object* captionNode = b.Node(parts.object, "Caption", {0.5f, 0.0f}, {220.0f, 36.0f}, {0.0f, -6.0f});
     captionNode->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
-    Label* label = b.Text(captionNode, caption, 26.0f, "text", "bold");
+    Label* label = b.Text(captionNode, "", 26.0f, "text", "bold");
+    label->SetTextKey(captionKey);
     label->shadowOffset = {0.0f, -2.0f};
     label->shadowBlur = 6.0f;
     return parts.button;
@@ -88,6 +98,7 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     b.IconText(avatar, Icon::User, 38.0f, "textOnAccent");
     Object* fieldNode = b.Node(nameChip, "Field", {0.0f, 0.5f}, {484.0f, 72.0f}, {104.0f, 0.0f});
     garage->inputField = b.Field(fieldNode, "");
+    garage->inputField->placeholder->SetTextKey("garage.name_placeholder");
     garage->inputField->characterLimit = UIGarage::NameMaxCodePoints;
     garage->inputField->textLabel->fontName = "bold";
 
@@ -120,16 +131,24 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
                                        .Size({300.0f, 84.0f}));
     garage->freeButton = free.button;
     garage->txtFree = free.caption;
-    garage->settingsButton =
-        BuildButton(b, root, ButtonDef("Settings").Icon(Icon::Cog).Round().Secondary().At({1.0f, 1.0f}, {-420.0f, -36.0f}).Size({96.0f, 96.0f}))
-            .button;
+    garage->settingsButton = BuildButton(b, root,
+                                         ButtonDef("Settings")
+                                             .Icon(Icon::Cog)
+                                             .Round()
+                                             .Secondary()
+                                             .At({1.0f, 1.0f}, {-420.0f, -36.0f})
+                                             .Size({96.0f, 96.0f}))
+                                 .button;
 
     // The side column: the screens the garage leads to.
     Object* column = b.Node(root, "Side", {0.0f, 0.5f}, {200.0f, 700.0f}, {30.0f, 0.0f});
-    garage->spinButton = SideButton(b, column, "Spin", Icon::Gift, "LUCKY SPIN", {0.0f, 240.0f});
-    garage->worldButton = SideButton(b, column, "WorldClass", Icon::Trophy, "WORLD CLASS", {0.0f, 80.0f});
-    garage->customizeButton = SideButton(b, column, "Customize", Icon::Motorcycle, "CUSTOMIZE", {0.0f, -80.0f});
-    garage->moreGameButton = SideButton(b, column, "MoreGames", Icon::Gamepad, "MORE GAMES", {0.0f, -240.0f});
+    garage->spinButton = SideButton(b, column, "Spin", Icon::Gift, "garage.spin", {0.0f, 240.0f});
+    garage->worldButton =
+        SideButton(b, column, "WorldClass", Icon::Trophy, "garage.world_class", {0.0f, 80.0f});
+    garage->customizeButton =
+        SideButton(b, column, "Customize", Icon::Motorcycle, "garage.customize", {0.0f, -80.0f});
+    garage->moreGameButton =
+        SideButton(b, column, "MoreGames", Icon::Gamepad, "garage.more_games", {0.0f, -240.0f});
 
     // Bottom centre: the shown bike's plate between the arrows, with its price while locked.
     Object* plate = b.Node(root, "Plate", {0.5f, 0.0f}, {520.0f, 104.0f}, {-120.0f, 52.0f});
@@ -152,27 +171,35 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     garage->lockPrice->align = HAlign::Left;
     garage->lockBadge = lockBadge;
     lockBadge->SetActive(false);
-    garage->prevButton =
-        BuildButton(b, root, ButtonDef("Previous").Icon(Icon::ChevronLeft).Round().Secondary().At({0.5f, 0.0f}, {-450.0f, 52.0f}).Size({104.0f, 104.0f}))
-            .button;
-    garage->nextButton =
-        BuildButton(b, root, ButtonDef("Next").Icon(Icon::ChevronRight).Round().Secondary().At({0.5f, 0.0f}, {210.0f, 52.0f}).Size({104.0f, 104.0f}))
-            .button;
+    garage->prevButton = BuildButton(b, root,
+                                     ButtonDef("Previous")
+                                         .Icon(Icon::ChevronLeft)
+                                         .Round()
+                                         .Secondary()
+                                         .At({0.5f, 0.0f}, {-450.0f, 52.0f})
+                                         .Size({104.0f, 104.0f}))
+                             .button;
+    garage->nextButton = BuildButton(b, root,
+                                     ButtonDef("Next")
+                                         .Icon(Icon::ChevronRight)
+                                         .Round()
+                                         .Secondary()
+                                         .At({0.5f, 0.0f}, {210.0f, 52.0f})
+                                         .Size({104.0f, 104.0f}))
+                             .button;
 
     // Bottom right: race and drive.
-    garage->btnRace = BuildButton(b, root,
-                                  ButtonDef("Race", "RACE")
-                                      .Icon(Icon::Flag)
-                                      .Secondary()
-                                      .At({1.0f, 0.0f}, {-40.0f, 210.0f})
-                                      .Size({420.0f, 100.0f}))
-                          .button;
-    garage->driveButton = BuildButton(b, root,
-                                      ButtonDef("Drive", "DRIVE")
-                                          .Icon(Icon::Play)
-                                          .At({1.0f, 0.0f}, {-40.0f, 44.0f})
-                                          .Size({420.0f, 140.0f}))
-                              .button;
+    garage->btnRace = KeyButton(b, root,
+                                ButtonDef("Race", "RACE")
+                                    .Icon(Icon::Flag)
+                                    .Secondary()
+                                    .At({1.0f, 0.0f}, {-40.0f, 210.0f})
+                                    .Size({420.0f, 100.0f}),
+                                "garage.race");
+    garage->driveButton = KeyButton(
+        b, root,
+        ButtonDef("Drive", "DRIVE").Icon(Icon::Play).At({1.0f, 0.0f}, {-40.0f, 44.0f}).Size({420.0f, 140.0f}),
+        "garage.drive");
     garage->driveButton->SetAttention(true);
 
     // The coins of a fly-in cross the whole screen, above the buttons, from the middle.

@@ -55,7 +55,8 @@ void Trim(std::u32string& s) {
 
 void Log(World& world, const std::string& button) {
     const DataManager* dm = DataManager::Instance();
-    sdk::LogEvent(world, "ClickButton " + button + " level " + std::to_string(dm ? dm->_player.currentLevel : 0));
+    sdk::LogEvent(world,
+                  "ClickButton " + button + " level " + std::to_string(dm ? dm->_player.currentLevel : 0));
 }
 
 } // namespace
@@ -196,11 +197,20 @@ void UIGarage::ShowPopup() {
                                      .gacha = static_cast<bool>(slots.openGacha),
                                      .freeItem = static_cast<bool>(slots.openFreeItem)};
         switch (ChooseWelcome(facts, screens)) {
-        case WelcomePopup::UnlockMode: slots.showUnlockMode(); break;
-        case WelcomePopup::Daily: slots.showDaily(); break;
-        case WelcomePopup::Gacha: slots.openGacha(false); break;
-        case WelcomePopup::FreeItem: slots.openFreeItem(); break;
-        case WelcomePopup::None: break;
+        case WelcomePopup::UnlockMode:
+            slots.showUnlockMode();
+            break;
+        case WelcomePopup::Daily:
+            slots.showDaily();
+            break;
+        case WelcomePopup::Gacha:
+            slots.openGacha(false);
+            break;
+        case WelcomePopup::FreeItem:
+            slots.openFreeItem();
+            break;
+        case WelcomePopup::None:
+            break;
         }
     }
     if (btnRace)
@@ -211,7 +221,7 @@ void UIGarage::SetFreeCoin() {
     DataManager* dm = DataManager::Instance();
     freeCoin = FreeCoinOffer(dm ? dm->_player.freeCoin : 0);
     if (txtFree)
-        txtFree->SetText("+" + FormatN0(freeCoin));
+        txtFree->SetTextKey("garage.free_gold", {{"amount", FormatN0(freeCoin)}});
 }
 
 void UIGarage::OnFreeCoin() {
@@ -354,8 +364,7 @@ void UIGarage::ShowButtons() {
     show(worldButton, static_cast<bool>(slots.openWorldClass));
     show(settingsButton, static_cast<bool>(slots.openSettings));
     show(customizeButton, static_cast<bool>(slots.openCustomize));
-    show(moreGameButton,
-         static_cast<bool>(slots.openMoreGames) && dm && dm->_player.remoteConfig.MoreGame);
+    show(moreGameButton, static_cast<bool>(slots.openMoreGames) && dm && dm->_player.remoteConfig.MoreGame);
 }
 
 void UIGarage::ShowBike() {
@@ -387,8 +396,12 @@ void UIGarage::ShowBike() {
         text = FormatN0(item ? item->PriceCard : car->PriceCard);
         icon = Icon::Cart;
         break;
-    case PRICE_TYPE::GEM: icon = Icon::Diamond; [[fallthrough]];
-    default: text = FormatN0(price); break;
+    case PRICE_TYPE::GEM:
+        icon = Icon::Diamond;
+        [[fallthrough]];
+    default:
+        text = FormatN0(price);
+        break;
     }
     lockPrice->SetText(text);
     if (lockPriceIcon)
