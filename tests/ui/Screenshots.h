@@ -87,7 +87,8 @@ inline const std::vector<ShotRow>& Rows() {
              ReachGarage(game);
              PressKey(game, SDL_SCANCODE_UP); // the first key shows the focus on Drive
              EXPECT_EQ(game.ui->Navigation().Focused(), game.garage()->driveButton);
-             PressKey(game, SDL_SCANCODE_UP);
+             PressKey(game, SDL_SCANCODE_UP);  // the free gold under the balance
+             PressKey(game, SDL_SCANCODE_LEFT); // the settings button beside it
              game.RunFor(0.2);
          },
          "garage-focus.png"},
