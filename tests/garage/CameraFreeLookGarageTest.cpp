@@ -67,7 +67,8 @@ TEST_F(GarageCameraTest, ADragOfOnePixelOrMoreTurnsOneWayAndAnythingLessTheOther
         float dx;
         float direction;
     };
-    for (const Case c : {Case{1.0f, 1.0f}, Case{12.0f, 1.0f}, Case{0.5f, -1.0f}, Case{0.0f, -1.0f}, Case{-4.0f, -1.0f}}) {
+    for (const Case c :
+         {Case{1.0f, 1.0f}, Case{12.0f, 1.0f}, Case{0.5f, -1.0f}, Case{0.0f, -1.0f}, Case{-4.0f, -1.0f}}) {
         camera->OnDrag(c.dx);
         EXPECT_EQ(camera->Target(), c.direction) << "dx " << c.dx;
     }

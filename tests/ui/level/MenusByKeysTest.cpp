@@ -4,8 +4,8 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/Level.h"
-#include "ui/garage/UIGarage.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/garage/UIGarage.h"
 
 #include <gtest/gtest.h>
 
