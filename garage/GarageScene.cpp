@@ -30,11 +30,12 @@ bool HasGl(World& world) {
     return render && render->GetVideo().HasGl() && render->GetRenderer();
 }
 
-MaterialPtr Paint(Vec4 color = Vec4(1.0f), float specular = 0.1f, float emission = 0.0f) {
+MaterialPtr Paint(Vec4 color = Vec4(1.0f), float specular = 0.1f, float emission = 0.0f, int sortOffset = 0) {
     Material m;
     m.color = color;
     m.specular = specular;
     m.emission = emission;
+    m.sortOffset = sortOffset;
     return MakeMaterial(m);
 }
 
@@ -52,16 +53,19 @@ Object* Part(Object* parent, const std::string& name, const MeshData& mesh, Mate
 // bike: dark panels with an amber light strip on every corner pillar and a few props by the walls.
 void BuildRoom(World& world) {
     Object* room = world.CreateObject("Showroom");
+    // The floor and the walls fill most of the screen: they are drawn after the rest, so the depth
+    // test spares every pixel the bike, the turntable and the props already cover.
     Part(room, "Floor", MeshBuilder::Disc(14.0f, 64, Vec4(0.16f, 0.18f, 0.24f, 1.0f), Backdrop),
-         Paint(Vec4(1.0f), 0.15f), Vec3(0.0f));
+         Paint(Vec4(1.0f), 0.15f, 0.0f, 1), Vec3(0.0f));
     const float wallRadius = 9.0f;
     const float panel = 2.0f * wallRadius * std::tan(glm::radians(22.5f));
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * static_cast<float>(i));
         const Vec3 normal(std::sin(a), 0.0f, std::cos(a));
         const float yaw = 45.0f * static_cast<float>(i);
-        Part(room, "Wall", MeshBuilder::Box({panel, 6.0f, 0.3f}, Vec4(0.085f, 0.1f, 0.15f, 1.0f)), Paint(),
-             normal * wallRadius + Vec3(0.0f, 3.0f, 0.0f), {0.0f, yaw, 0.0f});
+        Part(room, "Wall", MeshBuilder::Box({panel, 6.0f, 0.3f}, Vec4(0.085f, 0.1f, 0.15f, 1.0f)),
+             Paint(Vec4(1.0f), 0.1f, 0.0f, 1), normal * wallRadius + Vec3(0.0f, 3.0f, 0.0f),
+             {0.0f, yaw, 0.0f});
         // A lit sign band along the middle of every other wall.
         if (i % 2 == 0)
             Part(room, "Wall Band", MeshBuilder::Box({panel * 0.6f, 0.08f, 0.05f}), Paint(Amber, 0.0f, 0.85f),
@@ -102,7 +106,8 @@ void BuildRoom(World& world) {
 // The turntable the bike stands on, its glowing rim and the soft shadow under the bike.
 Object* BuildTurntable(World& world) {
     Object* stand = world.CreateObject("Turntable");
-    Part(stand, "Plinth", MeshBuilder::Cylinder(2.5f, 0.16f, 64, Vec4(0.13f, 0.15f, 0.2f, 1.0f)),
+    Part(stand, "Plinth",
+         MeshBuilder::Cylinder(2.5f, 0.16f, 64, Vec4(0.13f, 0.15f, 0.2f, 1.0f), -1.0f, false),
          Paint(Vec4(1.0f), 0.5f), {0.0f, 0.08f, 0.0f});
     Part(stand, "Plinth Top",
          MeshBuilder::Disc(2.4f, 64, Vec4(0.24f, 0.27f, 0.34f, 1.0f), Vec4(0.15f, 0.17f, 0.22f, 1.0f)),
@@ -149,7 +154,9 @@ void BuildGarage(World& world) {
     // the buttons on the right.
     orbit->rig.angle = 32.0f;
     orbit->rig.sideShift = 0.45f;
-    orbit->rig.radius = 4.3f;
+    orbit->rig.radius = 5.4f;
+    orbit->rig.height = 1.75f;
+    orbit->rig.lookAtOffset = {0.0f, 0.95f, 0.0f};
     orbit->Apply();
 }
 

@@ -85,8 +85,9 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     garage->positionStart = MoveDirection::ParentPosition;
     garage->positionOut = MoveDirection::ParentPosition;
 
-    EdgeShade(b, root, "TopShade", true, 240.0f, 0.8f);
-    EdgeShade(b, root, "BottomShade", false, 330.0f, 0.9f);
+    // The chips and buttons carry their own panels; a low shade along the bottom sets the plate
+    // and Drive apart from the floor.
+    EdgeShade(b, root, "BottomShade", false, 200.0f, 0.7f);
 
     // Top left: the player's name, editable in place.
     Object* nameChip = b.Node(root, "Name", {0.0f, 1.0f}, {600.0f, 96.0f}, {40.0f, -36.0f});
