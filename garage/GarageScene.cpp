@@ -143,6 +143,8 @@ void BuildGarage(World& world) {
     controller->spawnBike = [](Object& at, const CarModel& car) {
         BikeLook look = CurrentBikeLook();
         look.bike = car.ID;
+        // A bike only being looked at wears its own paint, not the ridden bike's.
+        look.color = car.CurrentColor;
         return SpawnBikeTemplate(at.GetWorld(), &at, look);
     };
 

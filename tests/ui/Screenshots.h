@@ -82,6 +82,13 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "loading.png"},
         {"garage", ReachGarage, "garage.png"},
+        {"garage locked bike",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game.garage()->nextButton->Click(); // bike 2, locked, with its price on the plate
+             game.RunFor(0.5);
+         },
+         "garage-locked.png"},
         {"garage on keys",
          [](screenstest::ScreensWorld& game) {
              ReachGarage(game);
