@@ -1,5 +1,6 @@
 #include "ui/garage/UIGarage.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,6 @@
 #include "garage/UIDragGarage.h"
 #include "level/LevelRules.h"
 #include "level/ScoreText.h"
-#include "sdk/Services.h"
 #include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
@@ -55,8 +55,7 @@ void Trim(std::u32string& s) {
 
 void Log(World& world, const std::string& button) {
     const DataManager* dm = DataManager::Instance();
-    sdk::LogEvent(world,
-                  "ClickButton " + button + " level " + std::to_string(dm ? dm->_player.currentLevel : 0));
+    FirebaseLogger::ClickButton(world, button, dm ? dm->_player.currentLevel : 0);
 }
 
 } // namespace
@@ -261,13 +260,18 @@ void UIGarage::OnSetting() {
         open();
 }
 
-void UIGarage::OnDrive() {
-    if (loadBanner)
-        return;
+DataManager* UIGarage::TakeRunRequest() {
     DataManager* dm = DataManager::Instance();
+    if (loadBanner || !dm)
+        return nullptr;
+    loadBanner = true;
+    return dm;
+}
+
+void UIGarage::OnDrive() {
+    DataManager* dm = TakeRunRequest();
     if (!dm)
         return;
-    loadBanner = true;
     Log(GetWorld(), "Garage_Drive");
     if (auto& open = Seams(GetWorld()).garage.openLevelSelect) {
         // Classic, at its furthest open level; the guard is lifted when the garage shows again.
@@ -280,12 +284,9 @@ void UIGarage::OnDrive() {
 }
 
 void UIGarage::OnRace() {
-    if (loadBanner)
-        return;
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = TakeRunRequest();
     if (!dm)
         return;
-    loadBanner = true;
     Log(GetWorld(), "Garage_Race");
     // Race is open from the garage by design, whatever the mode's own unlock says: its first
     // level is opened so the level select agrees.

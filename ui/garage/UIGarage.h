@@ -17,6 +17,7 @@ class UIImage;
 
 namespace game {
 
+class DataManager;
 class ScoreText;
 
 // The welcome popup the garage opens once per visit.
@@ -108,6 +109,8 @@ protected:
 
 private:
     engine::Routine Welcome(float delay);
+    // Drive and race: the profile, with the guard set; null while a request is on its way.
+    DataManager* TakeRunRequest();
     void StartRun();
     void ShowButtons();
     void ShowBike();
