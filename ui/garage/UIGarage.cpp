@@ -274,8 +274,10 @@ void UIGarage::OnDrive() {
         return;
     Log(GetWorld(), "Garage_Drive");
     if (auto& open = Seams(GetWorld()).garage.openLevelSelect) {
-        // Classic, at its furthest open level; the guard is lifted when the garage shows again.
-        dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
+        // Classic: from another mode it resumes at its furthest open level, in classic the level
+        // the player is on stays. The guard is lifted when the garage shows again.
+        if (dm->CurrentMode() != static_cast<std::int32_t>(LEVEL_MODE::CLASSIC))
+            dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
         open(static_cast<int>(LEVEL_MODE::CLASSIC));
         return;
     }
