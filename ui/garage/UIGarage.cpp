@@ -11,6 +11,7 @@
 #include "engine/render/TextFormat.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/UIBuilder.h"
@@ -368,6 +369,14 @@ void UIGarage::ShowButtons() {
     show(settingsButton, static_cast<bool>(slots.openSettings));
     show(customizeButton, static_cast<bool>(slots.openCustomize));
     show(moreGameButton, static_cast<bool>(slots.openMoreGames) && dm && dm->_player.remoteConfig.MoreGame);
+    // The side column closes up over the hidden ones, from the top.
+    float y = SideTop;
+    for (Button* button : {spinButton, worldButton, customizeButton, moreGameButton})
+        if (button && button->GetObject().ActiveSelf()) {
+            if (auto* rect = button->GetObject().GetComponent<RectTransform>())
+                rect->anchoredPosition.y = y;
+            y -= SideStep;
+        }
 }
 
 void UIGarage::ShowBike() {
