@@ -9,7 +9,6 @@
 #include "shell/SceneHelper.h"
 #include "shell/ShellSeams.h"
 #include "shell/SocialSdk.h"
-#include "shell/UIGarage.h"
 #include "shell/UILoading.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
@@ -208,7 +207,10 @@ void RouteController::InitGame() {
 
 void RouteController::StartGarage() {
     state = State::Garage;
-    UIManager::ShowPopup<UIGarage>(true);
+    if (Seams(GetWorld()).showGarage)
+        Seams(GetWorld()).showGarage();
+    else
+        engine::Log::Warning("[RouteController] no garage screen to show");
     if (AudioController* audio = AudioController::Instance())
         audio->ScaleMusic(1.0f);
 }

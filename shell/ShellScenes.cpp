@@ -16,11 +16,9 @@
 #include "shell/AudioController.h"
 #include "shell/ButtonClick.h"
 #include "shell/CanvasScale.h"
-#include "shell/GarageBackdrop.h"
 #include "shell/HideUI.h"
 #include "shell/RouteController.h"
 #include "shell/SceneHelper.h"
-#include "shell/UIGarage.h"
 #include "shell/UIInit.h"
 #include "shell/UILoading.h"
 #include "shell/UILoadingSplash.h"
@@ -84,7 +82,6 @@ void RegisterShellScenes(World& world, const ShellDef& def) {
         Seams(*w).RunSceneContent(scenes::Main, scene);
     });
     world.RegisterScene(scenes::Garage, [w](Scene& scene) {
-        BuildGarageBackdrop(*w);
         Seams(*w).RunSceneContent(scenes::Garage, scene);
     });
     world.RegisterScene(scenes::Race, [w](Scene& scene) {

@@ -58,6 +58,9 @@ struct GarageScreenSlots {
 class ShellSeams : public engine::System {
 public:
     GarageScreenSlots garage;
+    // Shows the garage screen, hiding every other (filled by the garage screens). Empty: the garage
+    // scene is left without its screen, and the shell logs it.
+    std::function<void()> showGarage;
 
     // Start-up screens. Returns false when the screen does not exist, and the shell then goes on
     // as if it had been closed at once; otherwise the screen calls closed when it is done.

@@ -20,14 +20,22 @@
 #include "engine/ui/UISystem.h"
 #include "shell/ShellScenes.h"
 #include "shell/ShellSeams.h"
-#include "shell/UIGarage.h"
 #include "shell/UIManager.h"
+#include "ui/garage/UIGarage.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
 using namespace engine;
+
+static double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 static void BM_HeadlessBootToGarage(benchmark::State& state) {
     Log::SetConsole(false);
@@ -76,8 +84,10 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The garage frame drawn offscreen at 1280x720 (the turntable, the bike, the garage screen), run
-// with LP_NUM_THREADS=1 for the one-thread software budget.
+// The garage frame drawn offscreen at 1280x720 (the showroom, the orbiting camera, the dressed bike
+// on its turntable, the garage screen) at a graphics quality (arg: 0 Low, the level a first start
+// picks on a software rasteriser, .. 3 Ultra), run with LP_NUM_THREADS=1 for the one-thread software
+// budget.
 static void BM_GarageFrame(benchmark::State& state) {
     Log::SetConsole(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -94,12 +104,11 @@ static void BM_GarageFrame(benchmark::State& state) {
         return;
     }
     {
-        // The shell alone, as the boot benchmark builds it.
+        // The whole game (the level screens put the quality on the renderer).
         game::GameWorldDef def;
         def.video = video.video.get();
         def.web = false;
-        def.levelPlay = false;
-        def.levelScreens = false;
+        def.sessionQuality = static_cast<int>(state.range(0));
         def.network = NetworkReachability::NotReachable;
         def.appVersion = "1.0.0";
         def.shellDef.data.saveFolder = folder;
@@ -114,19 +123,25 @@ static void BM_GarageFrame(benchmark::State& state) {
             if (garage && garage->IsShow())
                 break;
         }
+        // The screen settled, its welcome step run.
         world.Time().SetTimeScale(1.0f);
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < 120; ++i)
             world.Step(1.0 / 60);
         render->GetRenderer()->Finish();
+        // The whole process's processor time (the rasteriser's thread included) per frame: what the
+        // frame costs on a machine whose other cores are busy.
+        const double cpuStart = ProcessSeconds();
         for (auto _ : state) {
             world.Step(1.0 / 60);
             render->GetRenderer()->Finish();
         }
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["process_ms"] = (ProcessSeconds() - cpuStart) * 1000.0 /
+                                       static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(BM_GarageFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(180)->UseRealTime();
 
 BENCHMARK_MAIN();

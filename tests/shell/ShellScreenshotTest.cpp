@@ -60,7 +60,7 @@ TEST(ShellScreenshot, TheGarageShowsWhereTheKeysAre) {
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
     // The settings button, left of the gold chip at the top right.
-    const int x0 = 620, y0 = 32, x1 = 686, y1 = 102;
+    const int x0 = 696, y0 = 12, x1 = 756, y1 = 72;
     {
         ScreensWorld game({}, false, def);
         Image before = shots::Shoot(game, shots::Row("garage"));

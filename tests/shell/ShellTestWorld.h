@@ -14,7 +14,7 @@
 #include "engine/ui/UISystem.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
-#include "shell/UIGarage.h"
+#include "ui/garage/UIGarage.h"
 #include "shell/UILoading.h"
 #include "shell/UIManager.h"
 #include "tests/engine/platform/TempFolder.h"

@@ -13,8 +13,9 @@
 #include "level/UIIngame.h"
 #include "shell/DebugManager.h"
 #include "shell/RouteController.h"
+#include "garage/GarageController.h"
 #include "shell/ShellSeams.h"
-#include "shell/UIGarage.h"
+#include "ui/garage/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
 #include "ui/level/UIWorldClass.h"
@@ -54,7 +55,10 @@ inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
 inline void ReachGarage(screenstest::ScreensWorld& game) {
     game.LoadMainScene();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
-    game.RunFor(1.0);
+    // This visit's welcome popup has been seen already: the garage stands alone.
+    if (game::GarageController* controller = game::GarageController::Instance())
+        controller->IsSpamPopup(false);
+    game.RunFor(1.2);
 }
 
 // Level 3 finished in 31.4 s on a 30 s course (three stars), four flips and twelve coins, the
@@ -207,12 +211,20 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "loading.png"},
         {"garage", ReachGarage, "garage.png"},
+        {"garage locked bike",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game.garage()->nextButton->Click(); // bike 2, locked, with its price on the plate
+             game.RunFor(0.5);
+         },
+         "garage-locked.png"},
         {"garage on keys",
          [](screenstest::ScreensWorld& game) {
              ReachGarage(game);
              PressKey(game, SDL_SCANCODE_UP); // the first key shows the focus on Drive
              EXPECT_EQ(game.ui->Navigation().Focused(), game.garage()->driveButton);
-             PressKey(game, SDL_SCANCODE_UP);
+             // The ring on the settings button beside the balance.
+             game.ui->Navigation().SetFocus(game.garage()->settingsButton);
              game.RunFor(0.2);
          },
          "garage-focus.png"},

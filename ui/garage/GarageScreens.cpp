@@ -2,14 +2,23 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/ui/DragSurface.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextInput.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
+#include "garage/GarageScene.h"
+#include "garage/UIDragGarage.h"
+#include "level/ScoreText.h"
+#include "shell/AudioController.h"
 #include "shell/MenuAutopilot.h"
-#include "shell/UIGarage.h"
+#include "shell/ShellSeams.h"
+#include "shell/UIManager.h"
 #include "ui/common/ScreenKit.h"
+#include "ui/garage/UIGarage.h"
 
 namespace game {
 
@@ -17,124 +26,200 @@ using namespace engine;
 
 namespace {
 
-// A rounded chip with an icon and a value, and a small caption above the value when asked: the
-// gold balance and the course of the garage screen.
-struct ChipDef {
-    std::string name;
-    Vec2 anchor;
-    Vec2 size;
-    Vec2 position;
-    const char* icon;
-    std::string iconColor;
-    bool withCaption;
-};
-struct ChipParts {
-    Label* value = nullptr;
-    Label* caption = nullptr;
-};
-ChipParts Chip(UIBuilder& b, Object* parent, const ChipDef& def) {
-    const Vec2 size = def.size;
-    const std::string& iconColor = def.iconColor;
-    ChipParts parts;
-    Object* chip = b.Node(parent, def.name, def.anchor, size, def.position);
-    b.Panel(chip, size.y * 0.5f);
-    Object* iconNode = b.Node(chip, "Icon", {0.0f, 0.5f}, {size.y, size.y}, {6.0f, 0.0f});
-    Object* badge = b.Node(iconNode, "Badge");
-    badge->GetComponent<RectTransform>()->Stretch(Vec4(8.0f));
-    UIImage* badgeImage = b.Fill(badge, iconColor);
-    badgeImage->color.w = 0.18f;
-    badgeImage->style.circle = true;
-    b.IconText(iconNode, def.icon, size.y * 0.45f, iconColor);
-    Object* textNode = Stretched(b, chip, "Value", Vec4(size.y + 30.0f, 0.0f, 28.0f, 0.0f));
-    if (def.withCaption) {
-        Object* captionNode = Stretched(b, textNode, "Caption", Vec4(0.0f, size.y * 0.5f, 0.0f, 6.0f));
-        parts.caption = b.Text(captionNode, "", size.y * 0.26f, "textDim", "bold");
-        parts.caption->align = HAlign::Left;
-        Object* valueNode = Stretched(b, textNode, "Main", Vec4(0.0f, 6.0f, 0.0f, size.y * 0.42f));
-        parts.value = b.Text(valueNode, "", size.y * 0.36f, "text", "bold");
-    } else {
-        parts.value = b.Text(textNode, "", size.y * 0.42f, "gold", "bold");
-    }
-    parts.value->align = HAlign::Left;
-    return parts;
+// A shade along one screen edge keeps the buttons readable over the 3D garage.
+void EdgeShade(UIBuilder& b, Object* root, const std::string& name, bool top, float height, float alpha) {
+    Object* shade = b.Node(root, name);
+    auto* rect = shade->GetComponent<RectTransform>();
+    rect->anchorMin = {0.0f, top ? 1.0f : 0.0f};
+    rect->anchorMax = {1.0f, top ? 1.0f : 0.0f};
+    rect->pivot = {0.5f, top ? 1.0f : 0.0f};
+    rect->sizeDelta = {0.0f, height};
+    UIImage* image = b.Fill(shade, "background");
+    const Vec3 color(b.Color("background"));
+    image->color = Vec4(color, top ? alpha : 0.0f);
+    image->style.gradientBottom = Vec4(color, top ? 0.0f : alpha);
+    image->raycastTarget = false;
+}
+
+// A pill button whose caption follows the language.
+Button* KeyButton(UIBuilder& b, Object* parent, const ButtonDef& def, const std::string& key) {
+    ButtonParts parts = BuildButton(b, parent, def);
+    if (parts.caption)
+        parts.caption->SetTextKey(key);
+    return parts.button;
+}
+
+// A round icon button with a caption under it (the side column).
+Button* SideButton(UIBuilder& b, Object* parent, const std::string& name, const char* icon,
+                   const std::string& captionKey, Vec2 position) {
+    ButtonParts parts = BuildButton(
+        b, parent,
+        ButtonDef(name).Icon(icon).Round().Secondary().At({0.5f, 0.5f}, position).Size({104.0f, 104.0f}));
+    Object* captionNode = b.Node(parts.object, "Caption", {0.5f, 0.0f}, {220.0f, 36.0f}, {0.0f, -6.0f});
+    captionNode->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
+    Label* label = b.Text(captionNode, "", 26.0f, "text", "bold");
+    label->SetTextKey(captionKey);
+    label->shadowOffset = {0.0f, -2.0f};
+    label->shadowBlur = 6.0f;
+    return parts.button;
+}
+
+void BuildDragLayer(UIBuilder& b, Object* popups) {
+    Object* root = Stretched(b, popups, "UIDragGarage");
+    root->SetActive(false);
+    root->AddComponent<HitArea>();
+    auto* layer = root->AddComponent<UIDragGarage>();
+    layer->animationIn = PopupAnim::None;
+    layer->animationOut = PopupAnim::None;
+    layer->positionStart = MoveDirection::ParentPosition;
+    layer->positionOut = MoveDirection::ParentPosition;
+    layer->surface = root->AddComponent<DragSurface>();
 }
 
 UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     Object* root = Stretched(b, popups, "UIGarage");
     root->SetActive(false);
     auto* garage = root->AddComponent<UIGarage>();
+    garage->animationIn = PopupAnim::FadeIn;
+    garage->animationOut = PopupAnim::FadeOut;
+    garage->positionStart = MoveDirection::ParentPosition;
+    garage->positionOut = MoveDirection::ParentPosition;
 
-    // A shade along the top and the bottom keeps the labels readable over the 3D backdrop.
-    Object* topShade = b.Node(root, "TopShade");
-    topShade->GetComponent<RectTransform>()->anchorMin = {0.0f, 1.0f};
-    topShade->GetComponent<RectTransform>()->anchorMax = {1.0f, 1.0f};
-    topShade->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
-    topShade->GetComponent<RectTransform>()->sizeDelta = {0.0f, 220.0f};
-    UIImage* top = b.Fill(topShade, "background");
-    top->color.w = 0.75f;
-    top->style.gradientBottom = Vec4(Vec3(b.Color("background")), 0.0f);
-    top->raycastTarget = false;
-    Object* bottomShade = b.Node(root, "BottomShade");
-    bottomShade->GetComponent<RectTransform>()->anchorMin = {0.0f, 0.0f};
-    bottomShade->GetComponent<RectTransform>()->anchorMax = {1.0f, 0.0f};
-    bottomShade->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
-    bottomShade->GetComponent<RectTransform>()->sizeDelta = {0.0f, 260.0f};
-    UIImage* bottom = b.Fill(bottomShade, "background");
-    bottom->color.w = 0.0f;
-    bottom->style.gradientBottom = Vec4(Vec3(b.Color("background")), 0.85f);
-    bottom->raycastTarget = false;
+    // The chips and buttons carry their own panels; a low shade along the bottom sets the plate
+    // and Drive apart from the floor.
+    EdgeShade(b, root, "BottomShade", false, 200.0f, 0.7f);
 
-    Object* heading = b.Node(root, "Heading", {0.0f, 1.0f}, {600.0f, 90.0f}, {360.0f, -76.0f});
-    Label* title = b.Text(heading, "GARAGE", 64.0f, "text", "bold");
-    title->align = HAlign::Left;
-    title->shadowOffset = {0.0f, -4.0f};
-    title->shadowBlur = 12.0f;
-    Object* sub = b.Node(root, "Tagline", {0.0f, 1.0f}, {600.0f, 40.0f}, {360.0f, -150.0f});
-    Label* tagline = b.Text(sub, "Pick a course and ride", 28.0f, "textDim");
-    tagline->align = HAlign::Left;
+    // Top left: the player's name, editable in place.
+    Object* nameChip = b.Node(root, "Name", {0.0f, 1.0f}, {600.0f, 96.0f}, {40.0f, -36.0f});
+    b.Panel(nameChip, 48.0f)->raycastTarget = false;
+    Object* avatar = b.Node(nameChip, "Avatar", {0.0f, 0.5f}, {80.0f, 80.0f}, {8.0f, 0.0f});
+    UIImage* disc = b.Fill(avatar, "accent");
+    disc->style.circle = true;
+    disc->raycastTarget = false;
+    b.IconText(avatar, Icon::User, 38.0f, "textOnAccent");
+    Object* fieldNode = b.Node(nameChip, "Field", {0.0f, 0.5f}, {484.0f, 72.0f}, {104.0f, 0.0f});
+    garage->inputField = b.Field(fieldNode, "");
+    garage->inputField->placeholder->SetTextKey("garage.name_placeholder");
+    garage->inputField->characterLimit = UIGarage::NameMaxCodePoints;
+    garage->inputField->textLabel->fontName = "bold";
 
-    garage->goldText = Chip(b, root,
-                            {.name = "Gold",
-                             .anchor = {1.0f, 1.0f},
-                             .size = {330.0f, 96.0f},
-                             .position = {-215.0f, -86.0f},
-                             .icon = Icon::Coin,
-                             .iconColor = "gold",
-                             .withCaption = false})
-                           .value;
+    // Top right: the gold counter, the free-gold offer under it, the settings button beside it.
+    Object* goldChip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-40.0f, -36.0f});
+    b.Panel(goldChip, 48.0f)->raycastTarget = false;
+    Object* coin = b.Node(goldChip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {10.0f, 0.0f});
+    UIImage* coinDisc = b.Fill(coin, "gold");
+    coinDisc->style.circle = true;
+    coinDisc->style.gradientBottom = Vec4(0.93f, 0.55f, 0.1f, 1.0f);
+    coinDisc->raycastTarget = false;
+    b.IconText(coin, Icon::Coin, 40.0f, "textOnAccent");
+    Object* valueNode = Stretched(b, goldChip, "Value", Vec4(100.0f, 0.0f, 30.0f, 0.0f));
+    Label* value = b.Text(valueNode, "0", 44.0f, "gold", "bold");
+    value->align = HAlign::Right;
+    auto* counter = goldChip->AddComponent<ScoreText>();
+    counter->txtValue = value;
+    counter->Icon = coin;
+    counter->ResetValue = false;
+    counter->garageCounter = true;
+    counter->hardFXPos = coin;
+    counter->soundFx = goldChip->AddComponent<SoundFx>();
+    counter->soundFx->clip = "sfx/tick";
+    garage->playerGold = counter;
+
+    ButtonParts free = BuildButton(b, root,
+                                   ButtonDef("FreeGold", "+2,000")
+                                       .Icon(Icon::Play)
+                                       .At({1.0f, 1.0f}, {-40.0f, -148.0f})
+                                       .Size({300.0f, 84.0f}));
+    garage->freeButton = free.button;
+    garage->txtFree = free.caption;
     garage->settingsButton = BuildButton(b, root,
                                          ButtonDef("Settings")
                                              .Icon(Icon::Cog)
                                              .Round()
-                                             .At({1.0f, 1.0f}, {-565.0f, -86.0f})
+                                             .Secondary()
+                                             .At({1.0f, 1.0f}, {-420.0f, -36.0f})
                                              .Size({96.0f, 96.0f}))
                                  .button;
 
-    ChipParts course = Chip(b, root,
-                            {.name = "Course",
-                             .anchor = {0.0f, 0.0f},
-                             .size = {440.0f, 120.0f},
-                             .position = {280.0f, 110.0f},
-                             .icon = Icon::Flag,
-                             .iconColor = "accent",
-                             .withCaption = true});
-    garage->levelText = course.value;
-    garage->modeText = course.caption;
+    // The side column: the screens the garage leads to.
+    Object* column = b.Node(root, "Side", {0.0f, 0.5f}, {200.0f, 700.0f}, {30.0f, 0.0f});
+    garage->spinButton = SideButton(b, column, "Spin", Icon::Gift, "garage.spin", {0.0f, 240.0f});
+    garage->worldButton =
+        SideButton(b, column, "WorldClass", Icon::Trophy, "garage.world_class", {0.0f, 80.0f});
+    garage->customizeButton =
+        SideButton(b, column, "Customize", Icon::Motorcycle, "garage.customize", {0.0f, -80.0f});
+    garage->moreGameButton =
+        SideButton(b, column, "MoreGames", Icon::Gamepad, "garage.more_games", {0.0f, -240.0f});
 
-    garage->driveButton = BuildButton(b, root,
-                                      ButtonDef("Drive", "DRIVE")
-                                          .Icon(Icon::Play)
-                                          .At({1.0f, 0.0f}, {-270.0f, 116.0f})
-                                          .Size({420.0f, 132.0f}))
-                              .button;
+    // Bottom centre: the shown bike's plate between the arrows, with its price while locked.
+    Object* plate = b.Node(root, "Plate", {0.5f, 0.0f}, {520.0f, 104.0f}, {-120.0f, 52.0f});
+    UIImage* plateBack = b.Panel(plate, 56.0f);
+    plateBack->raycastTarget = false;
+    Object* nameNode = Stretched(b, plate, "BikeName", Vec4(40.0f, 0.0f, 40.0f, 0.0f));
+    garage->bikeName = b.Text(nameNode, "", 46.0f, "text", "bold");
+    Object* lockBadge = b.Node(plate, "Locked", {0.5f, 1.0f}, {280.0f, 64.0f}, {0.0f, 14.0f});
+    lockBadge->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+    UIImage* lockBack = b.Fill(lockBadge, "track", 32.0f);
+    lockBack->style.outlineWidth = 2.0f;
+    lockBack->style.outlineColor = Vec4(Vec3(b.Color("gold")), 0.6f);
+    lockBack->raycastTarget = false;
+    Object* lockIcon = b.Node(lockBadge, "Lock", {0.0f, 0.5f}, {56.0f, 56.0f}, {16.0f, 0.0f});
+    b.IconText(lockIcon, Icon::Lock, 30.0f, "textDim");
+    Object* priceIcon = b.Node(lockBadge, "PriceIcon", {0.0f, 0.5f}, {56.0f, 56.0f}, {76.0f, 0.0f});
+    garage->lockPriceIcon = b.IconText(priceIcon, Icon::Coin, 30.0f, "gold");
+    Object* priceNode = Stretched(b, lockBadge, "Price", Vec4(140.0f, 0.0f, 24.0f, 0.0f));
+    garage->lockPrice = b.Text(priceNode, "", 34.0f, "gold", "bold");
+    garage->lockPrice->align = HAlign::Left;
+    garage->lockBadge = lockBadge;
+    lockBadge->SetActive(false);
+    garage->prevButton = BuildButton(b, root,
+                                     ButtonDef("Previous")
+                                         .Icon(Icon::ChevronLeft)
+                                         .Round()
+                                         .Secondary()
+                                         .At({0.5f, 0.0f}, {-450.0f, 52.0f})
+                                         .Size({104.0f, 104.0f}))
+                             .button;
+    garage->nextButton = BuildButton(b, root,
+                                     ButtonDef("Next")
+                                         .Icon(Icon::ChevronRight)
+                                         .Round()
+                                         .Secondary()
+                                         .At({0.5f, 0.0f}, {210.0f, 52.0f})
+                                         .Size({104.0f, 104.0f}))
+                             .button;
+
+    // Bottom right: race and drive.
+    garage->btnRace = KeyButton(b, root,
+                                ButtonDef("Race", "RACE")
+                                    .Icon(Icon::Flag)
+                                    .Secondary()
+                                    .At({1.0f, 0.0f}, {-40.0f, 210.0f})
+                                    .Size({420.0f, 100.0f}),
+                                "garage.race");
+    garage->driveButton = KeyButton(
+        b, root,
+        ButtonDef("Drive", "DRIVE").Icon(Icon::Play).At({1.0f, 0.0f}, {-40.0f, 44.0f}).Size({420.0f, 140.0f}),
+        "garage.drive");
     garage->driveButton->SetAttention(true);
+
+    // The coins of a fly-in cross the whole screen, above the buttons, from the middle.
+    Object* coins = Stretched(b, root, "Coins");
+    counter->currencyParticle = coins;
+    counter->startDefault = b.Node(root, "CoinStart", {0.5f, 0.5f}, {10.0f, 10.0f});
     return garage;
 }
 
 } // namespace
 
 void RegisterGarageScreens(World& world) {
-    AddScreens(world, "garage", [](UIBuilder& b, Object* popups) { BuildGarage(b, popups); });
+    RegisterGarageScene(world);
+    AddScreens(world, "garage", [](UIBuilder& b, Object* popups) {
+        // The drag layer lies under the screen, so its buttons keep their taps.
+        BuildDragLayer(b, popups);
+        BuildGarage(b, popups);
+    });
+    Seams(world).showGarage = [] { UIManager::ShowPopup<UIGarage>(true); };
     Autopilot(world).Add(TapOn<UIGarage>("garage drive", [](UIGarage& g) { return g.driveButton; }));
 }
 

@@ -6,7 +6,8 @@ class World;
 
 namespace game {
 
-// The garage screen (UIGarage): the gold, the settings button, the course and DRIVE, in "0_MainScene".
+// The garage: its 3D scene ("1_GarageScene") and its screens in "0_MainScene" (UIGarage over the
+// drag layer UIDragGarage that turns the camera).
 void RegisterGarageScreens(engine::World& world);
 
 } // namespace game

@@ -21,7 +21,7 @@
 #include "shell/MenuAutopilot.h"
 #include "shell/RouteController.h"
 #include "shell/ShellScenes.h"
-#include "shell/UIGarage.h"
+#include "shell/ShellSeams.h"
 #include "shell/UIInit.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
@@ -32,6 +32,7 @@
 #include "ui/level/UISetting.h"
 #include "ui/level/UISkipLevel.h"
 #include "ui/level/UITimeUp.h"
+
 
 namespace game {
 
@@ -616,16 +617,15 @@ void RegisterLevelScreens(World& world, const LevelScreensDef& def) {
         "fail replay", [](UIFail& s) { return s.TimeUpVariant() ? s.btnReplayTimeUp : s.btnReplay; }));
     autopilot.Add(TapOn<UITimeUp>("time-up replay", [](UITimeUp& s) { return s.btnReplay; }));
     autopilot.Add(TapOn<UIPause>("pause continue", [](UIPause& s) { return s.btnContinue; }));
+    // The garage's settings button opens the settings panel over the garage.
+    Seams(world).garage.openSettings = [] { UIManager::ShowPopup<UISetting>(false); };
     AddScreens(world, "level-screens", [def](UIBuilder& b, Object* popups) {
         World& w = b.GetWorld();
         BuildLevelScreens(b, popups);
         // Hooked up as the scene is built: the level controller (made by level play's content
-        // just before) gets its screens, the garage's settings button opens the panel over it.
+        // just before) gets its screens.
         if (auto* controller = w.FindObjectOfType<LevelController>(true))
             LevelScreensLink::Hook(*controller);
-        if (Object* garageObject = popups->FindChild("UIGarage"))
-            if (auto* garage = garageObject->GetComponent<UIGarage>())
-                garage->onSettings = [] { UIManager::ShowPopup<UISetting>(false); };
         w.CreateObject("LevelScreensLink")->AddComponent<LevelScreensLink>();
         if (def.autopilot)
             w.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();

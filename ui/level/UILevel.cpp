@@ -15,7 +15,6 @@
 #include "engine/ui/UITweens.h"
 #include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
-#include "shell/UIGarage.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
 
@@ -375,7 +374,8 @@ void UILevel::OnSelectLevel() {
 }
 
 void UILevel::OnClose() {
-    UIManager::ShowPopup<UIGarage>({}, {}, 0.0f, true);
+    if (Seams(GetWorld()).showGarage)
+        Seams(GetWorld()).showGarage();
 }
 
 } // namespace game

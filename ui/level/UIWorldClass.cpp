@@ -11,7 +11,7 @@
 #include "engine/ui/Strings.h"
 #include "packages/terrain/ThemeFile.h"
 #include "shell/RouteController.h"
-#include "shell/UIGarage.h"
+#include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
 #include "ui/level/UILevel.h"
 
@@ -68,8 +68,9 @@ const LevelModel* FirstLevelOf(const LevelMode& mode) {
     return first;
 }
 
-void ToGarage() {
-    UIManager::ShowPopup<UIGarage>({}, {}, 0.0f, true);
+void ToGarage(engine::World& world) {
+    if (Seams(world).showGarage)
+        Seams(world).showGarage();
 }
 
 } // namespace
@@ -182,7 +183,7 @@ UIWorldTheme* UIWorldClass::EntryFor(int modeId) const {
 }
 
 void UIWorldClass::OnClose() {
-    ToGarage();
+    ToGarage(GetWorld());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,17 +224,17 @@ void UIUnlockMode::ShowStart() {
 void UIUnlockMode::OnRace() {
     DataManager* dm = DataManager::Instance();
     if (!dm || !ModeUnlocked || !EnterMode(*dm, ModeUnlocked->ID)) {
-        ToGarage();
+        ToGarage(GetWorld());
         return;
     }
     if (RouteController* route = RouteController::Instance())
         route->StartLevel();
     else
-        ToGarage();
+        ToGarage(GetWorld());
 }
 
 void UIUnlockMode::OnClose() {
-    ToGarage();
+    ToGarage(GetWorld());
 }
 
 // ---------------------------------------------------------------------------------------------

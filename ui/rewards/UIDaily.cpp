@@ -15,9 +15,9 @@
 #include "level/LevelRules.h"
 #include "shell/AudioController.h"
 #include "shell/RouteController.h"
-#include "shell/UIGarage.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
+#include "ui/garage/UIGarage.h"
 #include "ui/rewards/RewardWidgets.h"
 
 namespace game {

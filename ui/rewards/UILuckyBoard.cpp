@@ -12,8 +12,8 @@
 #include "engine/ui/UIImage.h"
 #include "level/LevelRules.h"
 #include "shell/AudioController.h"
-#include "shell/UIGarage.h"
 #include "shell/UIManager.h"
+#include "ui/garage/UIGarage.h"
 #include "ui/rewards/RewardRules.h"
 #include "ui/rewards/RewardWidgets.h"
 

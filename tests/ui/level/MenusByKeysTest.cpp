@@ -4,8 +4,8 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/Level.h"
-#include "shell/UIGarage.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/garage/UIGarage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,11 @@ TEST(MenusByKeys, TheGarageOpensItsSettingsAndDrivesWithKeysAlone) {
     game.Boot();
     game.Key(SDL_SCANCODE_DOWN); // shows the focus, on Drive
     EXPECT_EQ(game.Focused(), game.Garage()->driveButton);
+    // Up past Race (closed until the welcome step has run) to the free gold under the balance,
+    // then left to the settings button beside the balance.
     game.Key(SDL_SCANCODE_UP);
+    EXPECT_EQ(game.Focused(), game.Garage()->freeButton);
+    game.Key(SDL_SCANCODE_LEFT);
     ASSERT_EQ(game.Focused(), game.Garage()->settingsButton);
     game.Key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<UISetting>(); }, 2.0));

@@ -104,14 +104,15 @@ TEST_F(UIGachaTest, TheDaysFreeSpinLandsOnGoldAndTheNextOneCostsAVideo) {
 
 TEST_F(UIGachaTest, ClosingWithoutAWinChangesNothingAndAnotherScreenStillPaysOut) {
     game.Player().dailyGacha = 0;
-    game.route()->goldWinLevel = 40;
     const int gold = game.Player().currentGold;
     Open();
+    game.route()->goldWinLevel = 40; // a level's win still to fly in
     EXPECT_TRUE(VideoBadge());
     gacha->closeButton->Click();
+    // (The garage's own fly-in takes the pending 40 once it is back.)
+    EXPECT_EQ(game.route()->goldWinLevel, 40);
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown() && !gacha->IsShow(); }, 2.0));
     EXPECT_EQ(game.Player().currentGold, gold);
-    EXPECT_EQ(game.route()->goldWinLevel, 40);
 
     // Sent away mid-presentation by another screen: the win is on the balance and reaches the
     // fly-in; the next opening starts clean.
