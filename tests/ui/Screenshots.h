@@ -11,11 +11,11 @@
 #include "engine/ui/Selectable.h"
 #include "level/UIIngame.h"
 #include "shell/ShellSeams.h"
+#include "tests/engine/render/GlTestContext.h"
+#include "tests/ui/level/ScreensWorld.h"
 #include "ui/garage/UIClaimCar.h"
 #include "ui/garage/UIGarage.h"
 #include "ui/garage/UIGarageCustomize.h"
-#include "tests/engine/render/GlTestContext.h"
-#include "tests/ui/level/ScreensWorld.h"
 
 #include <filesystem>
 #include <functional>
@@ -114,7 +114,7 @@ inline const std::vector<ShotRow>& Rows() {
              ReachGarage(game);
              PressKey(game, SDL_SCANCODE_UP); // the first key shows the focus on Drive
              EXPECT_EQ(game.ui->Navigation().Focused(), game.garage()->driveButton);
-             PressKey(game, SDL_SCANCODE_UP);  // the free gold under the balance
+             PressKey(game, SDL_SCANCODE_UP);   // the free gold under the balance
              PressKey(game, SDL_SCANCODE_LEFT); // the settings button beside it
              game.RunFor(0.2);
          },

@@ -41,8 +41,8 @@ void Unlock(const ShopEntry& entry) {
 }
 
 void Log(const ShopEntry& entry, const char* how) {
-    engine::Log::Info(std::string("[Garage] ") + (entry.car ? "bike " : "item ") + std::to_string(entry.Id()) +
-                      " unlocked by " + how);
+    engine::Log::Info(std::string("[Garage] ") + (entry.car ? "bike " : "item ") +
+                      std::to_string(entry.Id()) + " unlocked by " + how);
 }
 
 } // namespace

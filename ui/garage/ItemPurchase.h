@@ -21,7 +21,9 @@ struct ShopEntry {
     std::int32_t Id() const { return car ? car->ID : item ? item->ID : 0; }
     const std::string& Name() const;
     bool Owned() const { return car ? car->Unlock : item ? item->Unlock : false; }
-    PRICE_TYPE PriceType() const { return car ? car->UnlockType : item ? item->UnlockType : PRICE_TYPE::FREE; }
+    PRICE_TYPE PriceType() const {
+        return car ? car->UnlockType : item ? item->UnlockType : PRICE_TYPE::FREE;
+    }
     std::int32_t Price() const { return car ? car->Price : item ? item->Price : 0; }
     bool ByCard() const { return car ? car->UnlockByCard : item ? item->UnlockByCard : false; }
     std::int32_t PriceCard() const { return car ? car->PriceCard : item ? item->PriceCard : 0; }
@@ -36,9 +38,9 @@ struct ShopEntry {
 enum class AdRoute { Buy, Claim };
 
 enum class PurchaseResult {
-    Done,     // unlocked, selected and saved
-    Owned,    // nothing to buy (a second tap on an entry bought by the first)
-    Short,    // not enough gold or cards, or not sold this way: the claim popup's case
+    Done,  // unlocked, selected and saved
+    Owned, // nothing to buy (a second tap on an entry bought by the first)
+    Short, // not enough gold or cards, or not sold this way: the claim popup's case
 };
 
 struct AdResult {

@@ -29,8 +29,8 @@ namespace {
 
 constexpr float EntrySize = 180.0f;
 
-Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size, const std::string& color = "text",
-               const std::string& font = "bold") {
+Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
+               const std::string& color = "text", const std::string& font = "bold") {
     Label* label = b.Text(parent, "", size, color, font);
     label->SetTextKey(key);
     return label;
@@ -193,7 +193,7 @@ UIClaimCar* BuildClaim(UIBuilder& b, Object* popups) {
     popup->titlePopup = CardTitle(b, card, "", -40.0f, 60.0f);
     popup->btnClose = BuildButton(b, card,
                                   ButtonDef("Close")
-                                      .Icon(Icon::Stop)
+                                      .Icon(Icon::Close)
                                       .Round()
                                       .Secondary()
                                       .At({1.0f, 1.0f}, {-24.0f, -24.0f})
@@ -240,7 +240,7 @@ UIFreeItem* BuildFreeItem(UIBuilder& b, Object* popups) {
     CardTitle(b, card, "", -40.0f, 60.0f)->SetTextKey("items.free_title");
     popup->btnClose = BuildButton(b, card,
                                   ButtonDef("Close")
-                                      .Icon(Icon::Stop)
+                                      .Icon(Icon::Close)
                                       .Round()
                                       .Secondary()
                                       .At({1.0f, 1.0f}, {-24.0f, -24.0f})

@@ -373,9 +373,9 @@ void UIFreeItem::ShowStart() {
     SetVisible(txtClaimed, false);
     if (!offer.Valid())
         DrawOffer();
-    const float scale = offer.car ? carThumbScale
+    const float scale = offer.car                                                  ? carThumbScale
                         : offer.item && offer.item->Type == CUSTOM_TYPE::CHARACTER ? charThumbScale
-                                                                                  : customThumbScale;
+                                                                                   : customThumbScale;
     ShowPicture(GetWorld(), imgThumb, imgIcon, offer, scale);
     if (itemName)
         itemName->SetText(offer.Name());
@@ -426,7 +426,8 @@ void UIFreeItem::OnClaimed() {
     if (GarageController* garage = GarageController::Instance()) {
         if (offer.car)
             garage->LoadCar(offer.car);
-        const CUSTOMIZE_SELECT tab = garage->State() == CUSTOMIZE_SELECT::None ? CUSTOMIZE_SELECT::Car : garage->State();
+        const CUSTOMIZE_SELECT tab =
+            garage->State() == CUSTOMIZE_SELECT::None ? CUSTOMIZE_SELECT::Car : garage->State();
         garage->ChangeState(tab, true);
     }
     SetVisible(btnDrive, true);

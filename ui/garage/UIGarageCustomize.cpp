@@ -76,11 +76,11 @@ void UIListItem::Hook() {
         return;
     hooked = true;
     Listen(button->onClick, [this] {
-            if (entry.car)
-                OnClickCar();
-            else
-                OnClickCustom();
-        });
+        if (entry.car)
+            OnClickCar();
+        else
+            OnClickCustom();
+    });
 }
 
 void UIListItem::SetCarData(CarModel* car) {
@@ -130,9 +130,9 @@ void UIListItem::ShowState(bool isShown) {
 void UIListItem::ShowThumb() {
     if (Name)
         Name->SetText(entry.Name());
-    const float scale = entry.car ? carThumbScale
+    const float scale = entry.car                                                  ? carThumbScale
                         : entry.item && entry.item->Type == CUSTOM_TYPE::CHARACTER ? charThumbScale
-                                                                                  : customThumbScale;
+                                                                                   : customThumbScale;
     const Sprite sprite = EntryThumbnail(GetWorld(), entry);
     if (Thumb) {
         Thumb->sprite = sprite;
@@ -545,7 +545,9 @@ void UIGarageCustomize::SelectCustomize(CUSTOMIZE_SELECT tab) {
             Object& object = entry->GetObject();
             DOKill(object);
             object.SetLocalScale(Vec3(0.0f));
-            DOScale(object, 1.0f, duration).SetEase(Ease::OutBack).SetDelay(popStagger * static_cast<float>(i));
+            DOScale(object, 1.0f, duration)
+                .SetEase(Ease::OutBack)
+                .SetDelay(popStagger * static_cast<float>(i));
         }
     }
     built[static_cast<size_t>(list)] = true;
@@ -564,7 +566,8 @@ void UIGarageCustomize::FocusOnItem(int list, std::int32_t itemId) {
         return;
     auto* rect = entries[static_cast<size_t>(itemId - 1)]->GetObject().GetComponent<RectTransform>();
     if (rect && lists[static_cast<size_t>(list)]->GetObject().ActiveInHierarchy())
-        StartRoutine(ScrollViewFocus::FocusOnItemSmooth(*lists[static_cast<size_t>(list)], *rect, focusSpeed));
+        StartRoutine(
+            ScrollViewFocus::FocusOnItemSmooth(*lists[static_cast<size_t>(list)], *rect, focusSpeed));
 }
 
 Object* UIGarageCustomize::NewEntry(int list) {

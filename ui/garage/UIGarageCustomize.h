@@ -156,7 +156,11 @@ private:
 };
 
 // The tab of a list index (0 to 3) and back.
-inline CUSTOMIZE_SELECT TabOf(int list) { return static_cast<CUSTOMIZE_SELECT>(list + 1); }
-inline int ListOf(CUSTOMIZE_SELECT tab) { return static_cast<int>(tab) - 1; }
+inline CUSTOMIZE_SELECT TabOf(int list) {
+    return static_cast<CUSTOMIZE_SELECT>(list + 1);
+}
+inline int ListOf(CUSTOMIZE_SELECT tab) {
+    return static_cast<int>(tab) - 1;
+}
 
 } // namespace game

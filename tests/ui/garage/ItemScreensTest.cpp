@@ -33,6 +33,11 @@ protected:
         return *game.Screen<UIGarageCustomize>();
     }
     game::UIGarageButton& Bar() { return *game.Screen<UIGarageCustomize>()->bar; }
+    // One ad watched on the bar; the toast it raises is up a frame later.
+    void WatchAd() {
+        Bar().OnBuyAds();
+        game.Step(2);
+    }
 
     GarageWorld game;
 };
@@ -40,12 +45,12 @@ protected:
 TEST_F(Items, AdUnlocksCountOnTheBarAndSayWhatIsLeftOnlyForItems) {
     OpenCustomize(CUSTOMIZE_SELECT::Helmet);
     game.Controller()->LoadCustom(game.Data().GetHelmet(6)); // three ads
-    Bar().OnBuyAds();
+    WatchAd();
     EXPECT_EQ(game.ToastText(), "Thanks for watching. You need 2 more video to unlock item.");
     EXPECT_EQ(Bar().txtAds->Text(), "1/3");
-    Bar().OnBuyAds();
+    WatchAd();
     EXPECT_EQ(game.ToastText(), "Thanks for watching. You need 1 more video to unlock item.");
-    Bar().OnBuyAds();
+    WatchAd();
     EXPECT_EQ(game.ToastText(), "You've just unlock new helmet");
     EXPECT_TRUE(game.Data().GetHelmet(6)->Unlock);
     EXPECT_EQ(game.Player().currentHelmet, 6);
@@ -53,19 +58,19 @@ TEST_F(Items, AdUnlocksCountOnTheBarAndSayWhatIsLeftOnlyForItems) {
     game.RunFor(3.5); // the toast has gone
     game.Controller()->ChangeState(CUSTOMIZE_SELECT::Car, false);
     game.Controller()->LoadCar(game.Data().GetCar(3, 0)); // three ads
-    Bar().OnBuyAds();
-    Bar().OnBuyAds();
+    WatchAd();
+    WatchAd();
     EXPECT_EQ(game.ToastText(), "") << "a bike says nothing until it is unlocked";
     EXPECT_EQ(Bar().txtAds->Text(), "2/3");
     // A reward for another screen changes nothing here.
     Bar().OnRewardAds("CLAIM_CAR");
     Bar().OnRewardAds("FREE_COIN");
     EXPECT_EQ(game.Data().GetCar(3, 0)->CurrentAds, 2);
-    Bar().OnBuyAds();
+    WatchAd();
     EXPECT_EQ(game.ToastText(), "You've just unlock new bike");
     EXPECT_EQ(game.Player().currentCar, 3);
     EXPECT_EQ(game.adsAsked, (std::vector<std::string>{"BUY_HELMET", "BUY_HELMET", "BUY_HELMET", "BUY_CAR",
-                                                        "BUY_CAR", "BUY_CAR"}));
+                                                       "BUY_CAR", "BUY_CAR"}));
 }
 
 TEST_F(Items, WithoutAnAdNothingIsCountedAndThePlayerIsTold) {
@@ -170,11 +175,11 @@ TEST_F(Items, TheClaimPopupNamesWhatItOffersPerKind) {
         if (c.tab == CUSTOMIZE_SELECT::Car)
             game.Controller()->LoadCar(game.Data().GetCar(c.id, 0));
         else
-            game.Controller()->LoadCustom(game.Data().GetCustom(
-                c.tab == CUSTOMIZE_SELECT::Char     ? game::CUSTOM_TYPE::CHARACTER
-                : c.tab == CUSTOMIZE_SELECT::Wheel ? game::CUSTOM_TYPE::WHEEL
-                                                    : game::CUSTOM_TYPE::HELMET,
-                c.id));
+            game.Controller()->LoadCustom(
+                game.Data().GetCustom(c.tab == CUSTOMIZE_SELECT::Char    ? game::CUSTOM_TYPE::CHARACTER
+                                      : c.tab == CUSTOMIZE_SELECT::Wheel ? game::CUSTOM_TYPE::WHEEL
+                                                                         : game::CUSTOM_TYPE::HELMET,
+                                      c.id));
         game::Seams(*game.world).garage.openClaim();
         ASSERT_TRUE(game.RunUntil([&] { return game.Shown<UIClaimCar>(); }, 2.0));
         EXPECT_EQ(claim->titlePopup->Text(), c.title);
