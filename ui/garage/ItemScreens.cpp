@@ -9,7 +9,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
-#include "garage/GarageController.h"
 #include "shell/AudioController.h"
 #include "shell/MenuAutopilot.h"
 #include "shell/ShellSeams.h"
@@ -272,7 +271,7 @@ UIFreeItem* BuildFreeItem(UIBuilder& b, Object* popups) {
 // The autopilot buys now and then: once a visit in three, when something is affordable, it
 // opens the customize screen, goes to that entry's tab, shows it, buys it and closes.
 struct AutopilotShopping {
-    const void* visit = nullptr;
+    long lastFrame = -10; // the last frame the garage was up: a gap means a new visit
     int visits = 0;
     bool shopping = false;
 };
@@ -292,20 +291,20 @@ ShopEntry Affordable(DataManager& dm) {
 void AddAutopilotRows(World& world) {
     auto state = std::make_shared<AutopilotShopping>();
     Autopilot(world).Add(TapOn<UIGarage>("garage customize", [state](UIGarage& g) -> Button* {
-        GarageController* garage = GarageController::Instance();
         DataManager* dm = DataManager::Instance();
-        if (!garage || !dm || !g.customizeButton || !g.customizeButton->GetObject().ActiveInHierarchy())
+        if (!dm || !g.customizeButton || !g.customizeButton->GetObject().ActiveInHierarchy())
             return nullptr;
-        if (state->visit != garage) {
-            state->visit = garage;
+        const long frame = g.GetWorld().Time().FrameCount();
+        const bool newVisit = frame > state->lastFrame + 1;
+        state->lastFrame = frame;
+        if (newVisit) {
             state->shopping = ++state->visits % 3 == 0 && Affordable(*dm).Valid();
         }
-        if (!state->shopping || g.WelcomePending())
-            return nullptr;
-        state->shopping = false;
-        return g.customizeButton;
+        return state->shopping ? g.customizeButton : nullptr;
     }));
-    Autopilot(world).Add(TapOn<UIGarageCustomize>("customize shop", [](UIGarageCustomize& c) -> Button* {
+    Autopilot(world).Add(TapOn<UIGarageCustomize>("customize shop", [state](UIGarageCustomize& c) -> Button* {
+        // The trip has begun: back in the garage, it drives.
+        state->shopping = false;
         DataManager* dm = DataManager::Instance();
         if (!dm || !c.bar)
             return nullptr;

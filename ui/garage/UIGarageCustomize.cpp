@@ -578,7 +578,8 @@ Object* UIGarageCustomize::NewEntry(int list) {
 void UIGarageCustomize::RefreshGold() {
     if (const DataManager* dm = DataManager::Instance(); dm && goldText)
         goldText->SetText(FormatN0(dm->_player.currentGold));
-    if (UIGarage* garage = UIManager::GetUI<UIGarage>())
+    // The garage's own counter, when it is on screen beneath; otherwise it counts on its next show.
+    if (UIGarage* garage = UIManager::GetUI<UIGarage>(); garage && garage->GetObject().ActiveInHierarchy())
         garage->UpdateCurrency();
 }
 
