@@ -11,6 +11,7 @@
 #include "engine/ui/UIImage.h"
 #include "shell/AudioController.h"
 #include "shell/MenuAutopilot.h"
+#include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
 #include "ui/common/ScreenKit.h"
@@ -185,19 +186,35 @@ ClaimParts Picture(UIBuilder& b, Object* card, Vec2 position, float size) {
     return parts;
 }
 
+// The round close button in a popup card's top right corner.
+Button* CloseButton(UIBuilder& b, Object* card) {
+    return BuildButton(b, card,
+                       ButtonDef("Close")
+                           .Icon(Icon::Close)
+                           .Round()
+                           .Secondary()
+                           .At({1.0f, 1.0f}, {-24.0f, -24.0f})
+                           .Size({84.0f, 84.0f}))
+        .button;
+}
+
+// A wide button along the bottom of a popup card.
+ButtonParts BottomButton(UIBuilder& b, Object* card, const std::string& name, const char* icon,
+                         const char* captionKey, bool shown) {
+    ButtonParts button = BuildButton(
+        b, card, ButtonDef(name).Icon(icon).At({0.5f, 0.0f}, {0.0f, 50.0f}).Size({480.0f, 120.0f}));
+    if (captionKey && button.caption)
+        button.caption->SetTextKey(captionKey);
+    button.object->SetActive(shown);
+    return button;
+}
+
 UIClaimCar* BuildClaim(UIBuilder& b, Object* popups) {
     PopupParts parts = PopupRoot(b, popups, "UIClaimCar", {1000.0f, 760.0f});
     auto* popup = parts.root->AddComponent<UIClaimCar>();
     Object* card = parts.card;
     popup->titlePopup = CardTitle(b, card, "", -40.0f, 60.0f);
-    popup->btnClose = BuildButton(b, card,
-                                  ButtonDef("Close")
-                                      .Icon(Icon::Close)
-                                      .Round()
-                                      .Secondary()
-                                      .At({1.0f, 1.0f}, {-24.0f, -24.0f})
-                                      .Size({84.0f, 84.0f}))
-                          .button;
+    popup->btnClose = CloseButton(b, card);
     ClaimParts pic = Picture(b, card, {0.0f, -150.0f}, 280.0f);
     popup->imgCar = pic.picture;
     popup->imgIcon = pic.icon;
@@ -209,24 +226,13 @@ UIClaimCar* BuildClaim(UIBuilder& b, Object* popups) {
     popup->txtClaim = b.Text(success, "", 42.0f, "good", "bold");
     success->SetActive(false);
 
-    auto bottom = [&](const std::string& name, const char* icon) {
-        ButtonParts button = BuildButton(
-            b, card, ButtonDef(name).Icon(icon).At({0.5f, 0.0f}, {0.0f, 50.0f}).Size({480.0f, 120.0f}));
-        button.object->SetActive(false);
-        return button;
-    };
-    ButtonParts claim = bottom("Claim", Icon::Play);
+    ButtonParts claim = BottomButton(b, card, "Claim", Icon::Play, nullptr, false);
     popup->btnAdsClaim = claim.button;
     popup->txtNameButton = claim.caption;
     claim.button->SetAttention(true);
-    ButtonParts blueprint = bottom("Blueprints", Icon::Gift);
-    if (blueprint.caption)
-        blueprint.caption->SetTextKey("items.claim_to_spin");
-    popup->btnGetBluePrint = blueprint.button;
-    ButtonParts drive = bottom("Drive", Icon::Flag);
-    if (drive.caption)
-        drive.caption->SetTextKey("items.drive");
-    popup->btnDrive = drive.button;
+    popup->btnGetBluePrint =
+        BottomButton(b, card, "Blueprints", Icon::Gift, "items.claim_to_spin", false).button;
+    popup->btnDrive = BottomButton(b, card, "Drive", Icon::Flag, "items.drive", false).button;
     popup->claimSound = Sound(parts.root, "sfx/claim");
     popup->claimAdsSound = Sound(parts.root, "sfx/star");
     return popup;
@@ -237,14 +243,7 @@ UIFreeItem* BuildFreeItem(UIBuilder& b, Object* popups) {
     auto* popup = parts.root->AddComponent<UIFreeItem>();
     Object* card = parts.card;
     CardTitle(b, card, "", -40.0f, 60.0f)->SetTextKey("items.free_title");
-    popup->btnClose = BuildButton(b, card,
-                                  ButtonDef("Close")
-                                      .Icon(Icon::Close)
-                                      .Round()
-                                      .Secondary()
-                                      .At({1.0f, 1.0f}, {-24.0f, -24.0f})
-                                      .Size({84.0f, 84.0f}))
-                          .button;
+    popup->btnClose = CloseButton(b, card);
     ClaimParts pic = Picture(b, card, {0.0f, -150.0f}, 300.0f);
     popup->imgThumb = pic.picture;
     popup->imgIcon = pic.icon;
@@ -253,17 +252,8 @@ UIFreeItem* BuildFreeItem(UIBuilder& b, Object* popups) {
     Object* claimed = b.Node(card, "Claimed", {0.5f, 1.0f}, {900.0f, 50.0f}, {0.0f, -530.0f});
     popup->txtClaimed = KeyText(b, claimed, "items.free_claimed", 34.0f, "good");
     claimed->SetActive(false);
-    ButtonParts ads = BuildButton(
-        b, card, ButtonDef("Claim").Icon(Icon::Play).At({0.5f, 0.0f}, {0.0f, 50.0f}).Size({480.0f, 120.0f}));
-    if (ads.caption)
-        ads.caption->SetTextKey("items.free_claim");
-    popup->btnAds = ads.button;
-    ButtonParts drive = BuildButton(
-        b, card, ButtonDef("Drive").Icon(Icon::Flag).At({0.5f, 0.0f}, {0.0f, 50.0f}).Size({480.0f, 120.0f}));
-    if (drive.caption)
-        drive.caption->SetTextKey("items.drive");
-    drive.object->SetActive(false);
-    popup->btnDrive = drive.button;
+    popup->btnAds = BottomButton(b, card, "Claim", Icon::Play, "items.free_claim", true).button;
+    popup->btnDrive = BottomButton(b, card, "Drive", Icon::Flag, "items.drive", false).button;
     popup->claimAdsSound = Sound(parts.root, "sfx/claim");
     return popup;
 }
@@ -376,6 +366,18 @@ Object* BuildListEntry(World& world, Object* content) {
     entry->Card = card;
     entry->Hook();
     return node;
+}
+
+void DriveFromGarage(World& world) {
+    // Drive rides the classic career: a race left in the profile is not what the button says.
+    if (DataManager* dm = DataManager::Instance())
+        dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
+    if (auto& open = Seams(world).garage.openLevelSelect) {
+        open(static_cast<int>(LEVEL_MODE::CLASSIC));
+        return;
+    }
+    if (RouteController* route = RouteController::Instance())
+        route->StartLevel();
 }
 
 void RegisterItemScreens(World& world) {

@@ -20,6 +20,9 @@ engine::Sprite EntryThumbnail(engine::World& world, const ShopEntry& entry);
 inline constexpr float EntryThumbnailBoost = 1.0f;
 // The icon of an entry's kind.
 const char* EntryIcon(const ShopEntry& entry);
+// Drive from the customize screen and the popups: the classic career's level select (or, while
+// there is none, the level the profile is on).
+void DriveFromGarage(engine::World& world);
 // A new list entry (UIListItem) under a list's content holder.
 engine::Object* BuildListEntry(engine::World& world, engine::Object* content);
 

@@ -13,7 +13,6 @@
 #include "engine/ui/UIImage.h"
 #include "garage/GarageController.h"
 #include "shell/AudioController.h"
-#include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
 #include "ui/garage/ItemScreens.h"
@@ -81,18 +80,6 @@ void BackFrom(PopupBase& popup) {
         show();
     else
         popup.Hide();
-}
-
-void Drive(World& world) {
-    // Drive rides the classic career: a race left in the profile is not what the button says.
-    if (DataManager* dm = DataManager::Instance())
-        dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
-    if (auto& open = Seams(world).garage.openLevelSelect) {
-        open(static_cast<int>(LEVEL_MODE::CLASSIC));
-        return;
-    }
-    if (RouteController* route = RouteController::Instance())
-        route->StartLevel();
 }
 
 } // namespace
@@ -300,7 +287,7 @@ void UIClaimCar::SetButton(const std::string& wordKey) {
 }
 
 void UIClaimCar::OnDrive() {
-    Drive(GetWorld());
+    DriveFromGarage(GetWorld());
 }
 
 void UIClaimCar::OnClose() {
@@ -437,7 +424,7 @@ void UIFreeItem::OnClaimed() {
 }
 
 void UIFreeItem::OnDrive() {
-    Drive(GetWorld());
+    DriveFromGarage(GetWorld());
 }
 
 void UIFreeItem::OnClose() {

@@ -166,12 +166,8 @@ void UIGarageButton::Awake() {
     on(btnBuy, &UIGarageButton::OnBuyGold);
     on(btnBuyAds, &UIGarageButton::OnBuyAds);
     on(btnBuyCard, &UIGarageButton::OnBuyCard);
-    // Play rides: the garage's own Drive, with its guard against a second tap.
     if (btnPlay)
-        Listen(btnPlay->onClick, [] {
-            if (UIGarage* garage = UIManager::GetUI<UIGarage>())
-                garage->OnDrive();
-        });
+        Listen(btnPlay->onClick, [this] { DriveFromGarage(GetWorld()); });
 }
 
 void UIGarageButton::OnChangeState(CUSTOMIZE_SELECT tab, bool /*force*/) {
@@ -271,32 +267,21 @@ void UIGarageButton::ShowBuy(const ShopEntry& entry) {
 }
 
 void UIGarageButton::OnBuyGold() {
-    DataManager* dm = DataManager::Instance();
-    const ShopEntry entry = Shown();
-    if (!dm || !entry.Valid() || currentState == CUSTOMIZE_SELECT::None)
-        return;
-    if (currentState == CUSTOMIZE_SELECT::Car)
-        FirebaseLogger::ClickButton(GetWorld(), "Garage_Buy_Car", dm->_player.currentLevel);
-    switch (ItemPurchase::BuyWithGold(*dm, entry)) {
-    case PurchaseResult::Done:
-        Unlocked(entry);
-        break;
-    case PurchaseResult::Short:
-        OpenClaim();
-        break;
-    case PurchaseResult::Owned:
-        break;
-    }
+    Buy(ItemPurchase::BuyWithGold, "Garage_Buy_Car");
 }
 
 void UIGarageButton::OnBuyCard() {
+    Buy(ItemPurchase::BuildFromCards, "Garage_Buy_Car_Card");
+}
+
+void UIGarageButton::Buy(PurchaseResult (*purchase)(DataManager&, const ShopEntry&), const char* bikeClick) {
     DataManager* dm = DataManager::Instance();
     const ShopEntry entry = Shown();
     if (!dm || !entry.Valid() || currentState == CUSTOMIZE_SELECT::None)
         return;
     if (currentState == CUSTOMIZE_SELECT::Car)
-        FirebaseLogger::ClickButton(GetWorld(), "Garage_Buy_Car_Card", dm->_player.currentLevel);
-    switch (ItemPurchase::BuildFromCards(*dm, entry)) {
+        FirebaseLogger::ClickButton(GetWorld(), bikeClick, dm->_player.currentLevel);
+    switch (purchase(*dm, entry)) {
     case PurchaseResult::Done:
         Unlocked(entry);
         break;
@@ -304,6 +289,7 @@ void UIGarageButton::OnBuyCard() {
         OpenClaim();
         break;
     case PurchaseResult::Owned:
+        // A second tap on what the first one bought.
         break;
     }
 }

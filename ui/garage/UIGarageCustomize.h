@@ -20,6 +20,7 @@ class UIImage;
 
 namespace game {
 
+class DataManager;
 class SoundFx;
 
 // One entry of a customize list: the thumbnail, the lock while not owned, the blueprint badge
@@ -100,6 +101,8 @@ public:
     ShopEntry Shown() const;
 
 private:
+    // A gold or card purchase of the shown entry: unlocked, or the claim popup when it falls short.
+    void Buy(PurchaseResult (*purchase)(DataManager&, const ShopEntry&), const char* bikeClick);
     void ShowBuy(const ShopEntry& entry);
     void Unlocked(const ShopEntry& entry);
     void OpenClaim();
