@@ -3,7 +3,10 @@
 // item's timing, draw and grant.
 
 #include "engine/core/Object.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UISystem.h"
 #include "tests/ui/garage/GarageWorld.h"
 #include "ui/garage/UIClaimCar.h"
 #include "ui/garage/UIGarageCustomize.h"
@@ -106,6 +109,32 @@ TEST_F(Items, BrowsingSelectsWhatIsOwnedAndLeavesTheChoiceOnALockedEntry) {
     ASSERT_EQ(entries.size(), 8u);
     EXPECT_TRUE(entries[3]->selected);
     EXPECT_FALSE(entries[2]->selected);
+}
+
+TEST_F(Items, KeysChangeTabsMoveAlongTheListAndShowTheEntry) {
+    auto& screen = OpenCustomize();
+    game.RunFor(1.0);
+    engine::Input& input = game.world->GetSystem<engine::InputSystem>()->Get();
+    auto press = [&](SDL_Scancode key) {
+        input.InjectKey(key, true);
+        game.Step();
+        input.InjectKey(key, false);
+        game.Step(2);
+    };
+    press(SDL_SCANCODE_E);
+    EXPECT_EQ(game.Controller()->State(), CUSTOMIZE_SELECT::Char);
+    press(SDL_SCANCODE_Q);
+    press(SDL_SCANCODE_Q);
+    EXPECT_EQ(game.Controller()->State(), CUSTOMIZE_SELECT::Wheel) << "Q from the bikes wraps to the wheels";
+    press(SDL_SCANCODE_E);
+    EXPECT_EQ(game.Controller()->State(), CUSTOMIZE_SELECT::Car);
+    game.RunFor(1.0);
+    // The focus on the first bike, then one to the right and Enter: bike 2 on the holder.
+    game.ui->Navigation().SetFocus(screen.Entries(CUSTOMIZE_SELECT::Car).front()->button);
+    press(SDL_SCANCODE_RIGHT);
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(game.Controller()->CurrentCar->ID, 2);
+    EXPECT_TRUE(game.Active(Bar().btnBuy));
 }
 
 TEST_F(Items, AGoldTapBuysOnceAndAShortOneOpensTheClaim) {
@@ -260,6 +289,21 @@ TEST_F(Items, TheFreeItemDrawsOnlyKindsWithSomethingLockedAndFallsBackToTheSpin)
     game.RunFor(0.5);
     EXPECT_EQ(game.opened["gacha"], 1);
     EXPECT_FALSE(popup->IsShow());
+}
+
+} // namespace
+
+namespace {
+
+// The soak's autopilot shops now and then: by its third garage visit it has bought something the
+// gold covers and rides it.
+TEST(ItemsAutopilot, ByTheThirdGarageVisitItHasBoughtWhatTheGoldCovers) {
+    screenstest::ScreensWorld game({.autopilot = true}, true);
+    game.Boot();
+    game.Player().currentGold = 5000; // bike 2, with what the two levels before add
+    ASSERT_TRUE(game.RunUntil([&] { return game.Data().GetCar(2, 0)->Unlock; }, 600.0));
+    EXPECT_LT(game.Player().currentGold, 5000);
+    EXPECT_EQ(game.Player().currentCar, 2);
 }
 
 } // namespace
