@@ -55,7 +55,7 @@ void BuildRoom(World& world) {
     Object* room = world.CreateObject("Showroom");
     // The floor and the walls fill most of the screen: they are drawn after the rest, so the depth
     // test spares every pixel the bike, the turntable and the props already cover.
-    Part(room, "Floor", MeshBuilder::Disc(14.0f, 64, Vec4(0.16f, 0.18f, 0.24f, 1.0f), Backdrop),
+    Part(room, "Floor", MeshBuilder::Disc(9.6f, 64, Vec4(0.16f, 0.18f, 0.24f, 1.0f), Backdrop),
          Paint(Vec4(1.0f), 0.15f, 0.0f, 1), Vec3(0.0f));
     const float wallRadius = 9.0f;
     const float panel = 2.0f * wallRadius * std::tan(glm::radians(22.5f));
@@ -103,6 +103,36 @@ void BuildRoom(World& world) {
     }
 }
 
+// The turntable's top in one layer, with the bike's soft shadow worked into its colours: dark under
+// the bike, fading out over an ellipse along the bike, then the top's own gradient to its edge.
+MeshData TurntableTop(float radius, Vec4 top, Vec4 edge) {
+    constexpr int Segments = 64;
+    const Vec4 shadow = top * Vec4(0.25f, 0.25f, 0.25f, 1.0f);
+    struct Ring {
+        Vec2 size;
+        Vec4 color;
+    };
+    const Ring rings[] = {
+        {{0.7f, 0.3f}, glm::mix(shadow, top, 0.35f)}, {{1.45f, 0.62f}, top}, {{radius, radius}, edge}};
+    MeshData m;
+    const Vec3 up(0.0f, 1.0f, 0.0f);
+    m.vertices.push_back({Vec3(0.0f), up, Vec2(0.5f), shadow});
+    for (const Ring& ring : rings)
+        for (int i = 0; i <= Segments; ++i) {
+            const float a = glm::two_pi<float>() * static_cast<float>(i) / Segments;
+            m.vertices.push_back(
+                {{ring.size.x * std::cos(a), 0.0f, ring.size.y * std::sin(a)}, up, Vec2(0.5f), ring.color});
+        }
+    const auto at = [](int ring, int i) { return static_cast<std::uint32_t>(1 + ring * (Segments + 1) + i); };
+    for (int i = 0; i < Segments; ++i)
+        m.indices.insert(m.indices.end(), {0u, at(0, i + 1), at(0, i)});
+    for (int ring = 0; ring + 1 < 3; ++ring)
+        for (int i = 0; i < Segments; ++i)
+            m.indices.insert(m.indices.end(), {at(ring, i), at(ring, i + 1), at(ring + 1, i + 1), at(ring, i),
+                                               at(ring + 1, i + 1), at(ring + 1, i)});
+    return m;
+}
+
 // The turntable the bike stands on, its glowing rim and the soft shadow under the bike.
 Object* BuildTurntable(World& world) {
     Object* stand = world.CreateObject("Turntable");
@@ -110,18 +140,10 @@ Object* BuildTurntable(World& world) {
          MeshBuilder::Cylinder(2.5f, 0.16f, 64, Vec4(0.13f, 0.15f, 0.2f, 1.0f), -1.0f, false),
          Paint(Vec4(1.0f), 0.5f), {0.0f, 0.08f, 0.0f});
     Part(stand, "Plinth Top",
-         MeshBuilder::Disc(2.4f, 64, Vec4(0.24f, 0.27f, 0.34f, 1.0f), Vec4(0.15f, 0.17f, 0.22f, 1.0f)),
+         TurntableTop(2.4f, Vec4(0.24f, 0.27f, 0.34f, 1.0f), Vec4(0.15f, 0.17f, 0.22f, 1.0f)),
          Paint(Vec4(1.0f), 0.35f), {0.0f, 0.161f, 0.0f});
     Part(stand, "Rim", MeshBuilder::Torus(2.5f, 0.035f, 96, 6), Paint(Amber, 0.0f, 0.9f),
          {0.0f, 0.16f, 0.0f});
-    Material shadow;
-    shadow.blend = BlendMode::AlphaBlend;
-    shadow.lit = false;
-    shadow.color = Vec4(1.0f);
-    Object* blob =
-        Part(stand, "Bike Shadow", MeshBuilder::Disc(1.0f, 48, Vec4(0.0f, 0.0f, 0.0f, 0.72f), Vec4(0.0f)),
-             MakeMaterial(shadow), {0.0f, 0.168f, 0.0f});
-    blob->SetLocalScale({1.35f, 1.0f, 0.55f});
     Object* holder = world.CreateObject("Car Holder", stand);
     holder->SetLocalPosition({0.0f, 0.16f, 0.0f});
     return holder;

@@ -23,11 +23,19 @@
 #include "shell/UIManager.h"
 #include "ui/garage/UIGarage.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
 using namespace engine;
+
+static double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 static void BM_HeadlessBootToGarage(benchmark::State& state) {
     Log::SetConsole(false);
@@ -120,12 +128,17 @@ static void BM_GarageFrame(benchmark::State& state) {
         for (int i = 0; i < 120; ++i)
             world.Step(1.0 / 60);
         render->GetRenderer()->Finish();
+        // The whole process's processor time (the rasteriser's thread included) per frame: what the
+        // frame costs on a machine whose other cores are busy.
+        const double cpuStart = ProcessSeconds();
         for (auto _ : state) {
             world.Step(1.0 / 60);
             render->GetRenderer()->Finish();
         }
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["process_ms"] = (ProcessSeconds() - cpuStart) * 1000.0 /
+                                       static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     }
     std::filesystem::remove_all(folder);
 }

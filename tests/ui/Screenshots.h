@@ -16,6 +16,7 @@
 #include "ui/garage/UIClaimCar.h"
 #include "ui/garage/UIGarage.h"
 #include "ui/garage/UIGarageCustomize.h"
+#include "ui/level/UIWorldClass.h"
 
 #include <filesystem>
 #include <functional>
@@ -91,6 +92,30 @@ inline void ReachCustomize(screenstest::ScreensWorld& game, int tab, int entry) 
     ASSERT_GE(entries.size(), static_cast<size_t>(entry));
     entries[static_cast<size_t>(entry - 1)]->button->Click();
     game.RunFor(0.5);
+}
+
+// The classic mode on level 8: the second page with stars won, the marker and four locks.
+inline void ReachLevelSelect(screenstest::ScreensWorld& game) {
+    game.Boot();
+    const int stars[8] = {3, 2, 3, 1, 2, 3, 2, 0};
+    for (game::LevelModel& level : game.Data().GetMode(0)->levels) {
+        level.Unlock = level.ID <= 8;
+        level.Star = level.ID <= 8 ? stars[level.ID - 1] : 0;
+    }
+    game.Player().currentLevel = 8;
+    game.garage()->driveButton->Click();
+    ASSERT_TRUE(game.RunUntil([&] { return game.LevelSelectSettled(); }, 5.0));
+    game.RunFor(0.3);
+}
+
+// Ten levels open: CANDY can be played, VILLAGE still asks for level 20.
+inline void ReachWorldClass(screenstest::ScreensWorld& game) {
+    game.Boot();
+    for (game::LevelModel& level : game.Data().GetMode(0)->levels)
+        level.Unlock = level.ID <= 10;
+    game::Seams(*game.world).garage.openWorldClass();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIWorldClass>(); }, 3.0));
+    game.RunFor(0.3);
 }
 
 inline const std::vector<ShotRow>& Rows() {
@@ -175,6 +200,18 @@ inline const std::vector<ShotRow>& Rows() {
              game.RunFor(2.5); // the close button is there
          },
          "free-item.png"},
+        {"level select", ReachLevelSelect, "screen-level-select.png"},
+        {"world class", ReachWorldClass, "screen-world-class.png"},
+        {"unlock mode",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Data().levels.UnlockMode(1, false);
+             game.Data().modeToUnlock = 1;
+             game::Seams(*game.world).garage.showUnlockMode();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIUnlockMode>(); }, 3.0));
+             game.RunFor(0.3);
+         },
+         "screen-unlock-mode.png"},
     };
     return rows;
 }

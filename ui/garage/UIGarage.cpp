@@ -11,6 +11,7 @@
 #include "engine/render/TextFormat.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/UIBuilder.h"
@@ -274,8 +275,10 @@ void UIGarage::OnDrive() {
         return;
     Log(GetWorld(), "Garage_Drive");
     if (auto& open = Seams(GetWorld()).garage.openLevelSelect) {
-        // Classic, at its furthest open level; the guard is lifted when the garage shows again.
-        dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
+        // Classic: from another mode it resumes at its furthest open level, in classic the level
+        // the player is on stays. The guard is lifted when the garage shows again.
+        if (dm->CurrentMode() != static_cast<std::int32_t>(LEVEL_MODE::CLASSIC))
+            dm->SetCurrentMode(static_cast<std::int32_t>(LEVEL_MODE::CLASSIC));
         open(static_cast<int>(LEVEL_MODE::CLASSIC));
         return;
     }
@@ -366,6 +369,14 @@ void UIGarage::ShowButtons() {
     show(settingsButton, static_cast<bool>(slots.openSettings));
     show(customizeButton, static_cast<bool>(slots.openCustomize));
     show(moreGameButton, static_cast<bool>(slots.openMoreGames) && dm && dm->_player.remoteConfig.MoreGame);
+    // The side column closes up over the hidden ones, from the top.
+    float y = SideTop;
+    for (Button* button : {spinButton, worldButton, customizeButton, moreGameButton})
+        if (button && button->GetObject().ActiveSelf()) {
+            if (auto* rect = button->GetObject().GetComponent<RectTransform>())
+                rect->anchoredPosition.y = y;
+            y -= SideStep;
+        }
 }
 
 void UIGarage::ShowBike() {

@@ -33,6 +33,9 @@ public:
     static constexpr int NameMaxBytes = 32;
     static constexpr float WelcomeDelay = 1.0f;
     static constexpr float WelcomeDelayAfterGold = 3.5f;
+    // The side column's buttons, from the top down (canvas units in their column).
+    static constexpr float SideTop = 240.0f;
+    static constexpr float SideStep = 160.0f;
 
     engine::Label* txtFree = nullptr;
     ScoreText* playerGold = nullptr;

@@ -196,7 +196,7 @@ TEST(GarageButtons, AButtonWhoseScreenDoesNotExistIsHidden) {
     game.Boot();
     UIGarage& garage = game.Garage();
     EXPECT_TRUE(game.Active(garage.spinButton));
-    EXPECT_FALSE(game.Active(garage.worldButton));
+    EXPECT_TRUE(game.Active(garage.worldButton)) << "the level select screens' world class";
     EXPECT_FALSE(game.Active(garage.customizeButton));
     EXPECT_TRUE(game.Active(garage.settingsButton)) << "the level screens' settings panel";
     EXPECT_FALSE(game.Active(garage.moreGameButton)) << "more games waits for the remote flag";
