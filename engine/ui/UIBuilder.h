@@ -41,6 +41,7 @@ inline constexpr const char* Pencil = "\xEF\x81\x80";
 inline constexpr const char* Bolt = "\xEF\x83\xA7";
 inline constexpr const char* Flag = "\xEF\x84\x9E";
 inline constexpr const char* Check = "\xEF\x80\x8C";
+inline constexpr const char* Close = "\xEF\x80\x8D";
 inline constexpr const char* Plus = "\xEF\x81\xA7";
 inline constexpr const char* Clock = "\xEF\x80\x97";
 inline constexpr const char* Shield = "\xEF\x84\xB2";

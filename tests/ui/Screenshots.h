@@ -15,9 +15,11 @@
 #include "shell/RouteController.h"
 #include "garage/GarageController.h"
 #include "shell/ShellSeams.h"
-#include "ui/garage/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/garage/UIClaimCar.h"
+#include "ui/garage/UIGarage.h"
+#include "ui/garage/UIGarageCustomize.h"
 #include "ui/level/UIWorldClass.h"
 #include "ui/rewards/UIDaily.h"
 #include "ui/rewards/UIGacha.h"
@@ -122,6 +124,23 @@ inline void ReachDebugPanel(screenstest::ScreensWorld& game) {
     manager->ChangeDebugMode();
     manager->OnCurrency();
     game.RunFor(0.3);
+}
+
+// The customize screen on a tab (1 bikes .. 4 wheels) with entry `entry` (from 1) shown.
+inline void ReachCustomize(screenstest::ScreensWorld& game, int tab, int entry) {
+    ReachGarage(game);
+    game.garage()->customizeButton->Click();
+    auto* screen = game.Screen<game::UIGarageCustomize>();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIGarageCustomize>(); }, 2.0));
+    if (tab != 1) {
+        screen->tabButtons[static_cast<size_t>(tab - 1)]->Click();
+        game.RunFor(0.2);
+    }
+    game.RunFor(1.2); // every entry has popped in
+    auto entries = screen->Entries(static_cast<game::CUSTOMIZE_SELECT>(tab));
+    ASSERT_GE(entries.size(), static_cast<size_t>(entry));
+    entries[static_cast<size_t>(entry - 1)]->button->Click();
+    game.RunFor(0.5);
 }
 
 // The classic mode on level 8: the second page with stars won, the marker and four locks.
@@ -265,6 +284,34 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "level-race-ghost.png"},
         {"debug panel", ReachDebugPanel, "garage-debug.png", true},
+        // Bike 2 is bought with gold, rider 4 built from blueprints, helmet 3 unlocked by ads.
+        {"customize bikes", [](screenstest::ScreensWorld& game) { ReachCustomize(game, 1, 2); },
+         "customize-bikes.png"},
+        {"customize riders", [](screenstest::ScreensWorld& game) { ReachCustomize(game, 2, 4); },
+         "customize-riders.png"},
+        {"customize helmets", [](screenstest::ScreensWorld& game) { ReachCustomize(game, 3, 3); },
+         "customize-helmets.png"},
+        {"customize wheels", [](screenstest::ScreensWorld& game) { ReachCustomize(game, 4, 1); },
+         "customize-wheels.png"},
+        {"claim bike",
+         [](screenstest::ScreensWorld& game) {
+             ReachCustomize(game, 1, 2);
+             game.Player().currentGold = 1200; // short of the 5,000
+             game.Screen<game::UIGarageCustomize>()->bar->btnBuy->Click();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIClaimCar>(); }, 2.0));
+             game.RunFor(0.5);
+         },
+         "claim-bike.png"},
+        {"free item",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             auto* popup = game.Screen<game::UIFreeItem>();
+             popup->draw = [](int) { return 0; }; // a bike
+             game::Seams(*game.world).garage.openFreeItem();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIFreeItem>(); }, 2.0));
+             game.RunFor(2.5); // the close button is there
+         },
+         "free-item.png"},
         {"level select", ReachLevelSelect, "screen-level-select.png"},
         {"world class", ReachWorldClass, "screen-world-class.png"},
         {"unlock mode",

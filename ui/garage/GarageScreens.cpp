@@ -18,6 +18,7 @@
 #include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
 #include "ui/common/ScreenKit.h"
+#include "ui/garage/ItemScreens.h"
 #include "ui/garage/UIGarage.h"
 
 namespace game {
@@ -220,6 +221,8 @@ void RegisterGarageScreens(World& world) {
         BuildGarage(b, popups);
     });
     Seams(world).showGarage = [] { UIManager::ShowPopup<UIGarage>(true); };
+    // Before the garage's own row, so the autopilot's shopping trips come first when due.
+    RegisterItemScreens(world);
     Autopilot(world).Add(TapOn<UIGarage>("garage drive", [](UIGarage& g) { return g.driveButton; }));
 }
 

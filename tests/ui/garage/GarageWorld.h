@@ -21,13 +21,16 @@ class GarageWorld : public screenstest::ScreensWorld {
 public:
     std::map<std::string, int> opened;
 
-    // Every screen slot the garage opens starts empty (the settings panel stays), so a test
-    // chooses with Fill which screens exist.
+    // The screens of the other subsystems start out missing (the garage's own item screens and
+    // the settings panel stay), so a test chooses with Fill which of them exist.
     GarageWorld() {
         game::GarageScreenSlots& g = game::Seams(*world).garage;
-        auto settings = g.openSettings;
+        const game::GarageScreenSlots own = g;
         g = {};
-        g.openSettings = settings;
+        g.openSettings = own.openSettings;
+        g.openCustomize = own.openCustomize;
+        g.openClaim = own.openClaim;
+        g.openFreeItem = own.openFreeItem;
     }
 
     // fill: the slots to fill ("levelSelect", "worldClass", "unlockMode", "daily", "gacha",

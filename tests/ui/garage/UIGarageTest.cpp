@@ -192,6 +192,7 @@ TEST(GarageName, ANameIsSavedCleanAndAnEmptyOneKeepsTheOldNameUnsaved) {
 TEST(GarageButtons, AButtonWhoseScreenDoesNotExistIsHidden) {
     GarageWorld game;
     game.Fill({"gacha", "moreGames", "worldClass"});
+    game::Seams(*game.world).garage.openCustomize = nullptr; // as if the shop were not built
     game.Boot();
     UIGarage& garage = game.Garage();
     EXPECT_TRUE(game.Active(garage.spinButton));

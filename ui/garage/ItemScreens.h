@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/render/Batch2D.h"
+#include "ui/garage/ItemPurchase.h"
+
+namespace engine {
+class Object;
+class World;
+} // namespace engine
+
+namespace game {
+
+// The customize screen, the claim popup and the free-item popup, in "0_MainScene"; fills the
+// garage's openCustomize, openClaim and openFreeItem slots and adds the autopilot's rows.
+void RegisterItemScreens(engine::World& world);
+
+// An entry's picture; empty (no texture) where none can be made, and the kind's icon stands in.
+engine::Sprite EntryThumbnail(engine::World& world, const ShopEntry& entry);
+// Thumbnails are rendered larger than the lists' native scales assume.
+inline constexpr float EntryThumbnailBoost = 1.0f;
+// The icon of an entry's kind.
+const char* EntryIcon(const ShopEntry& entry);
+// Drive from the customize screen and the popups: the classic career's level select (or, while
+// there is none, the level the profile is on).
+void DriveFromGarage(engine::World& world);
+// A new list entry (UIListItem) under a list's content holder.
+engine::Object* BuildListEntry(engine::World& world, engine::Object* content);
+
+} // namespace game
