@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
@@ -57,6 +58,8 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     auto world = std::make_unique<engine::World>(def.shell ? scenes::Splash : scenes::Main);
     auto* keep = world->AddSystem<WorldKeep>(def.network.has_value(), !def.appVersion.empty());
     world->AddSystem<sdk::Services>();
+    // The player's texts in every language (the shell applies the chosen one).
+    engine::Strings::Of(*world).Load(engine::Resources::ContentRoot() / "strings");
 
     engine::InputSystem* input = def.input ? world->AddSystem<engine::InputSystem>() : nullptr;
     if (def.web)

@@ -36,6 +36,7 @@ public:
 
     Object& GetObject() const { return *object; }
     World& GetWorld() const { return *world; }
+    bool HasWorld() const { return world != nullptr; }
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);

@@ -2,6 +2,7 @@
 
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Strings.h"
 
 #include <string>
 
@@ -23,13 +24,25 @@ public:
     float shadowBlur = 0.0f;
     Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
 
-    void SetText(std::string value) { text = std::move(value); }
-    const std::string& Text() const { return text; }
+    // A text as it stands (a name, a number, what the player typed); drops any text key.
+    void SetText(std::string value) {
+        text = std::move(value);
+        textKey.clear();
+        textArgs.clear();
+    }
+    // A text of the world's string table by key: shown in the current language, and looked up
+    // again whenever the language changes.
+    void SetTextKey(std::string key, TextArgs args = {});
+    const std::string& TextKey() const { return textKey; }
+    const std::string& Text() const;
 
     void Paint(UIPaintContext& context) override;
 
 private:
-    std::string text;
+    mutable std::string text;
+    std::string textKey;
+    TextArgs textArgs;
+    mutable std::uint32_t textRevision = 0;
 };
 
 } // namespace engine
