@@ -16,6 +16,7 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
+#include "ads/AdsSetup.h"
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
@@ -123,6 +124,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     }
     if (def.levelScreens)
         RegisterLevelScreens(*world, def.screens);
+    AdsDef ads = def.ads;
+    if (!ads.settings)
+        ads.settings = shell.data.settings;
+    RegisterAds(*world, ads);
     if (def.splash)
         BuildSplashScene(*world);
     return world;

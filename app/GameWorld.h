@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/AdsSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Reachability.h"
@@ -57,6 +58,8 @@ struct GameWorldDef {
     LevelPlayDef play;
     bool levelScreens = true;
     LevelScreensDef screens;
+    // Advertising and consent (off: the offline services, as the tests and tools mostly want).
+    AdsDef ads;
 
     // The graphics quality of this run only (0..3, the command line's --quality; -1: the stored one),
     // and whether the first start on a machine measures which level holds 60 fps.

@@ -360,6 +360,9 @@ public:
     bool ClickNative(const std::string& id);
     void CollapseBanner();
     Inspection Inspect() const;
+    // The close button of the full-screen ad while one is up (it takes taps once its countdown
+    // is over), else null.
+    engine::Button* CloseButton() const;
     double Now() const { return now; }
 
 private:

@@ -143,6 +143,12 @@ struct Network::Overlay {
 };
 
 Network::Network() : random(config.seed) {}
+
+Button* Network::CloseButton() const {
+    if (!showing || !overlay)
+        return nullptr;
+    return overlay->close;
+}
 Network::~Network() = default;
 
 void Network::EnsureOverlay() {

@@ -64,6 +64,8 @@ struct ConsentSdk::Form {
     Object* optionsPage = nullptr;
     Toggle* personalised = nullptr;
     Toggle* measure = nullptr;
+    Button* consent = nullptr;
+    Button* refuse = nullptr;
     std::vector<Subscription> subs;
 };
 
@@ -206,6 +208,12 @@ void ConsentSdk::OpenForm(Done done, bool options) {
             form->personalised->SetIsOn(Personalised(), false);
     }
     Log::Info(std::string("[TestConsent] form shown") + (options ? " (privacy options)" : ""));
+}
+
+Button* ConsentSdk::AnswerButton(Answer answer) const {
+    if (!formOpen || !form || !form->mainPage->ActiveSelf())
+        return nullptr;
+    return answer == Answer::Consent ? form->consent : answer == Answer::Refuse ? form->refuse : nullptr;
 }
 
 bool ConsentSdk::OptionsPageShowing() const {

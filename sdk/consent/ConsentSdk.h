@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class Object;
 class Settings;
 class World;
@@ -85,6 +86,8 @@ public:
     bool OptionsPageShowing() const;
     void AnswerForm(Answer answer, bool personalised = true);
     Answer StoredAnswer() const;
+    // The dialog's button for an answer while the dialog is up (Consent, Refuse), else null.
+    engine::Button* AnswerButton(Answer answer) const;
     int UpdateCalls() const { return updateCalls; }
 
     void OnFrame(float dt, float realDt) override;
