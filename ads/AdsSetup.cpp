@@ -340,7 +340,7 @@ void RegisterAds(World& world, const AdsDef& def) {
 
     World* w = &world;
     std::function<double()> clock = def.clock;
-    Seams(world).AddSceneContent(scenes::Main, "ads", [w, layout, clock](Scene&) {
+    Seams(world).AddSceneContent(scenes::Main, "ads-controller", [w, layout, clock](Scene&) {
         Object* o = w->CreateObject("AdsController");
         auto* ads = o->AddComponent<AdsController>();
         ads->layout = layout;

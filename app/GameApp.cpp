@@ -15,6 +15,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "level/LevelBenchmark.h"
+#include "sdk/ads/AdNetwork.h"
 #include "shell/StartupContent.h"
 
 #include <SDL.h>
@@ -127,6 +128,18 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     worldDef.shellDef.logDebug = options.verbose;
     worldDef.play = play;
     worldDef.screens.autopilot = play.autopilot;
+    worldDef.ads.enabled = options.ads;
+    worldDef.ads.networkFile = options.adsConfig;
+    // Runs of fixed frames (headless, offscreen) go faster than the wall clock: ad pacing then
+    // follows the frames, so a soak paces its interstitials as a player would see them.
+    auto pacedWorld = std::make_shared<World*>(nullptr);
+    if (options.headless || options.offscreen || options.benchmark) {
+        const double wallStart =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        worldDef.ads.clock = [pacedWorld, wallStart] {
+            return wallStart + (*pacedWorld ? (*pacedWorld)->Time().RealTimeSinceStart() : 0.0);
+        };
+    }
     if (options.quality > 0)
         worldDef.sessionQuality = options.quality - 1;
     // The first start on a machine measures which quality holds 60 fps and stores it.
@@ -136,6 +149,7 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     {
         std::unique_ptr<World> built = BuildGameWorld(worldDef);
         World& world = *built;
+        *pacedWorld = &world;
         auto* input = world.GetSystem<InputSystem>();
         auto* ui = world.GetSystem<UISystem>();
         auto* render = world.GetSystem<RenderSystem>();
@@ -146,6 +160,9 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
         const bool fixedFrames = options.headless || options.offscreen || options.benchmark;
         double played = 0.0;
         auto last = std::chrono::steady_clock::now();
+        // Only a minimize and the restore after it leave and return to the game (a focus change
+        // is no return, so alt-tab brings no app-open ad).
+        bool minimized = false;
         while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {
             if (!options.headless) {
                 SDL_Event event;
@@ -153,6 +170,15 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
                     if (event.type == SDL_QUIT) {
                         world.RequestQuit();
                         continue;
+                    }
+                    if (event.type == SDL_WINDOWEVENT && options.ads) {
+                        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
+                            minimized = true;
+                            adsdk::Network::Of(world).TriggerAppState(adsdk::AppState::Background);
+                        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
+                            minimized = false;
+                            adsdk::Network::Of(world).TriggerAppState(adsdk::AppState::Foreground);
+                        }
                     }
                     bool fullscreenBefore = video->Fullscreen();
                     if (video->HandleEvent(event)) {

@@ -316,7 +316,7 @@ void ConsentSdk::BuildForm() {
     };
     const Vec4 ink{0.1f, 0.12f, 0.18f, 1.0f}, dimInk{0.3f, 0.33f, 0.4f, 1.0f};
 
-    Object* main = card("ConsentMain", {1180.0f, 760.0f});
+    Object* main = card("ConsentMain", {1180.0f, 880.0f});
     form->mainPage = main;
     Object* badge = b.Node(main, "Shield", {0.5f, 1.0f}, {96.0f, 96.0f}, {0.0f, -84.0f});
     b.IconText(badge, Icon::Shield, 72.0f)->color = {0.16f, 0.42f, 0.92f, 1.0f};
@@ -325,12 +325,12 @@ void ConsentSdk::BuildForm() {
     text(main,
          "\xE2\x80\xA2  Personalised advertising and content, ad and content measurement\n"
          "\xE2\x80\xA2  Store and/or access information on this device",
-         {0.5f, 1.0f}, {1000.0f, 120.0f}, {0.0f, -320.0f}, 32.0f, dimInk);
+         {0.5f, 1.0f}, {1000.0f, 120.0f}, {0.0f, -335.0f}, 30.0f, dimInk);
     text(main,
          "Your personal data will be processed and information from your device (cookies, unique "
          "identifiers and other device data) may be stored by, accessed by and shared with our test ad "
          "partner. You can change your choice at any time in Settings.",
-         {0.5f, 1.0f}, {1000.0f, 130.0f}, {0.0f, -450.0f}, 26.0f, dimInk);
+         {0.5f, 1.0f}, {1000.0f, 130.0f}, {0.0f, -475.0f}, 25.0f, dimInk);
     button(main, "Consent", "Consent", {250.0f, 150.0f}, {420.0f, 96.0f}, true,
            [this] { AnswerForm(Answer::Consent); });
     button(main, "DoNotConsent", "Do not consent", {-250.0f, 150.0f}, {420.0f, 96.0f}, false,
@@ -340,7 +340,7 @@ void ConsentSdk::BuildForm() {
         form->optionsPage->SetActive(true);
     });
 
-    Object* options = card("ConsentOptions", {1180.0f, 760.0f});
+    Object* options = card("ConsentOptions", {1180.0f, 880.0f});
     form->optionsPage = options;
     text(options, "Manage your data choices", {0.5f, 1.0f}, {1000.0f, 80.0f}, {0.0f, -80.0f}, 46.0f, ink,
          "bold");

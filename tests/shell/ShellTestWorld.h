@@ -50,6 +50,8 @@ struct ShellWorldDef {
     bool level = true;
     game::LevelPlayDef play;
     game::LevelScreensDef screens;
+    // Advertising (off: the offline services).
+    game::AdsDef ads;
 };
 
 // The game world as the game builds it (BuildGameWorld), with saves in a temporary folder, a fixed
@@ -73,6 +75,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.screens = def.screens;
     world.levelPlay = def.level;
     world.levelScreens = def.level;
+    world.ads = def.ads;
     return world;
 }
 

@@ -476,7 +476,7 @@ Button* SettingRow(UIBuilder& b, Object* card, const SettingRowDef& def, SwapIco
 }
 
 UISetting* BuildSetting(UIBuilder& b, Object* popups) {
-    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1000.0f}, 0.5f);
+    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1090.0f}, 0.5f);
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
@@ -556,6 +556,17 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                .offText = "LEFT"},
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
+    // The ads consent: change the answer, or forget it (shown only where the choice is asked for).
+    ButtonParts privacy = BuildButton(
+        b, card, ButtonDef("btnPrivacy", "").Icon(Icon::Shield).Secondary().At({0.5f, 0.0f}, {-185.0f, 225.0f}).Size({350.0f, 78.0f}));
+    ButtonParts reset = BuildButton(
+        b, card, ButtonDef("btnResetConsent", "").Icon(Icon::Undo).Secondary().At({0.5f, 0.0f}, {185.0f, 225.0f}).Size({350.0f, 78.0f}));
+    if (privacy.caption)
+        privacy.caption->SetTextKey("ads.settings.privacy");
+    if (reset.caption)
+        reset.caption->SetTextKey("ads.settings.reset");
+    screen->btnPrivacy = privacy.button;
+    screen->btnResetConsent = reset.button;
 
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose", "DONE")
