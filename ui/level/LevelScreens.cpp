@@ -43,7 +43,11 @@ LevelScreenSeams& LevelSeams(World& world) {
 }
 
 void RequestReward(World& world, const std::string& reason, std::function<void()> onReward) {
-    if (sdk::Services::Of(world).GetRewardedAds().Show(reason, std::move(onReward)))
+    sdk::RewardedAds& ads = sdk::Services::Of(world).GetRewardedAds();
+    if (ads.Show(reason, std::move(onReward)))
+        return;
+    // Rewarded ads switched off altogether: nothing happens, there is nothing to try again later.
+    if (!ads.Available())
         return;
     // No ad to show: nothing is granted, and the player is told why.
     Log::Info("[LevelScreens] no rewarded ad for " + reason);
