@@ -331,10 +331,10 @@ void ConsentSdk::BuildForm() {
          "identifiers and other device data) may be stored by, accessed by and shared with our test ad "
          "partner. You can change your choice at any time in Settings.",
          {0.5f, 1.0f}, {1000.0f, 130.0f}, {0.0f, -475.0f}, 25.0f, dimInk);
-    button(main, "Consent", "Consent", {250.0f, 150.0f}, {420.0f, 96.0f}, true,
-           [this] { AnswerForm(Answer::Consent); });
-    button(main, "DoNotConsent", "Do not consent", {-250.0f, 150.0f}, {420.0f, 96.0f}, false,
-           [this] { AnswerForm(Answer::Refuse); });
+    form->consent = button(main, "Consent", "Consent", {250.0f, 150.0f}, {420.0f, 96.0f}, true,
+                           [this] { AnswerForm(Answer::Consent); });
+    form->refuse = button(main, "DoNotConsent", "Do not consent", {-250.0f, 150.0f}, {420.0f, 96.0f}, false,
+                          [this] { AnswerForm(Answer::Refuse); });
     button(main, "ManageOptions", "Manage options", {0.0f, 40.0f}, {420.0f, 80.0f}, false, [this] {
         form->mainPage->SetActive(false);
         form->optionsPage->SetActive(true);

@@ -49,6 +49,8 @@ struct AdsWorldDef {
     std::string layoutFile = "ads.json";
     std::optional<game::AdsLayout> layout;
     bool logDebug = true;
+    // The menu autopilot plays (--autopilot).
+    bool autopilot = false;
 };
 
 class AdsWorld : public shelltest::ShellTestWorld {
@@ -62,6 +64,7 @@ public:
         def.ads.layoutFile = engine::Resources::ContentRoot() / "ads" / d.layoutFile;
         def.ads.layout = d.layout;
         def.ads.logDebug = d.logDebug;
+        def.screens.autopilot = d.autopilot;
         def.ads.clock = [offset, self] {
             return 1.0e9 + *offset + (*self ? (*self)->Time().RealTimeSinceStart() : 0.0);
         };
