@@ -64,6 +64,9 @@ void AdsController::Start() {
     ShowAds = false;
     loadAllAds = false;
     startTime = lastAdTime = Now();
+    for (AdmobNativeUI* panel : GetWorld().FindObjectsOfType<AdmobNativeUI>(true))
+        if (panel->nativeName == NativeUIName::Native_Banner)
+            nativeBannerPanel = panel;
     Listen(Net().AppStateChanged, [this](adsdk::AppState state) { OnAppStateChanged(state); });
 }
 
@@ -807,7 +810,7 @@ void AdsController::LoadMrec(MrecName name) {
         LoadMrecBanner(*u, true);
 }
 
-void AdsController::ShowMrec(MrecName name, bool reload) {
+void AdsController::ShowMrec(MrecName name, bool reload, RectanglePosition position) {
     MrecUnit* u = FindMrec(name);
     if (!u)
         return;
@@ -815,7 +818,7 @@ void AdsController::ShowMrec(MrecName name, bool reload) {
         HideMrecBanner(*u);
         return;
     }
-    ShowMrecBanner(*u, reload, RectanglePosition::None);
+    ShowMrecBanner(*u, reload, position);
 }
 
 void AdsController::HideMrec(MrecName name) {

@@ -184,7 +184,8 @@ public:
 
     // ---- Banners and medium rectangles.
     void LoadMrec(MrecName name);
-    void ShowMrec(MrecName name, bool reload);
+    // At the unit's own place, or at position.
+    void ShowMrec(MrecName name, bool reload, RectanglePosition position = RectanglePosition::None);
     void HideMrec(MrecName name);
     void HideMrec();
     void LoadMrecSuccess(MrecName name);

@@ -238,7 +238,7 @@ private:
 
 // ---- Screens.
 
-void BuildAdScreens(UIBuilder& b, Object* popups) {
+void BuildAdScreens(UIBuilder& b, Object* popups, bool nativeBanner) {
     // The countdown while an on-demand interstitial loads.
     {
         auto [root, card] = PopupRoot(b, popups, "UILoadingAds", {720.0f, 420.0f}, 0.55f);
@@ -288,10 +288,9 @@ void BuildAdScreens(UIBuilder& b, Object* popups) {
         screen->txtCountdown = b.Text(count, "", 28.0f, "textDim");
     }
     // The bottom native banner, for a layout that uses it in place of the small banner.
-    if (AdsController* ads = AdsController::Instance(); ads && !ads->layout.useSmallBanner) {
-        AdmobNativeUI* panel = AdmobNativeUI::Build(b, popups, NativeUIName::Native_Banner, NativeName::Native_Banner);
-        ads->nativeBannerPanel = panel;
-    }
+    // (The controller finds it when it starts.)
+    if (nativeBanner)
+        AdmobNativeUI::Build(b, popups, NativeUIName::Native_Banner, NativeName::Native_Banner);
 }
 
 } // namespace
@@ -350,7 +349,8 @@ void RegisterAds(World& world, const AdsDef& def) {
         o->AddComponent<ATTHelper>();
         o->AddComponent<AdsPlacements>();
     });
-    AddScreens(world, "ads", [](UIBuilder& b, Object* popups) { BuildAdScreens(b, popups); });
+    const bool nativeBanner = !layout.useSmallBanner;
+    AddScreens(world, "ads", [nativeBanner](UIBuilder& b, Object* popups) { BuildAdScreens(b, popups, nativeBanner); });
 
     // The opening offer is this subsystem's start-up screen; the others stay with whoever shows them.
     ShellSeams& seams = Seams(world);
@@ -385,7 +385,8 @@ void RegisterAds(World& world, const AdsDef& def) {
     table.AddFront(TapOn<UIComplete>("complete x3 ad", [offers](UIComplete& p) -> Button* {
         // Every third completion takes the tripled reward for an ad.
         AdsController* ads = AdsController::Instance();
-        if (ads && ads->ShowAds)
+        // Taken once: the rewarded ad is up.
+        if (ads && ads->FindReward(RewardName::Reward_Default) && ads->FindReward(RewardName::Reward_Default)->onScreen)
             offers->take = false;
         if (!ads || !offers->take || !ads->IsRewardReady() || !p.AdsButton ||
             !p.AdsButton->GetObject().ActiveInHierarchy() || !p.AdsButton->IsInteractable())

@@ -92,7 +92,10 @@ TEST(Screenshots, EveryScreenOfTheTableIsReachedAndWritten) {
     ASSERT_NE(def.video, nullptr);
     for (const shots::ShotRow& row : shots::Rows()) {
         SCOPED_TRACE(row.screen);
-        ScreensWorld game({}, false, def);
+        shelltest::ShellWorldDef rowDef = def;
+        if (row.ads)
+            row.ads(rowDef.ads);
+        ScreensWorld game({}, false, rowDef);
         Image frame = shots::Shoot(game, row);
         EXPECT_EQ(frame.width, shots::Width);
         EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
