@@ -19,7 +19,9 @@ namespace game {
 using namespace engine;
 
 namespace {
-void NotAvailableToast(World& world) { UIToast::Toast(Tr(world, "ads.video_not_available"), UIToast::DefaultDuration); }
+void NotAvailableToast(World& world) {
+    UIToast::Toast(Tr(world, "ads.video_not_available"), UIToast::DefaultDuration);
+}
 } // namespace
 
 // ---- ButtonInter.
@@ -31,7 +33,9 @@ void ButtonInter::OnEnable() {
         click = _button->onClick.Subscribe([this] { ShowInter(); });
 }
 
-void ButtonInter::OnDisable() { click.Reset(); }
+void ButtonInter::OnDisable() {
+    click.Reset();
+}
 
 void ButtonInter::ShowInter() {
     auto then = [this] {
@@ -243,7 +247,9 @@ void UIRemoveAds::OnRewardComplete(ADTYPE type) {
     }(this));
 }
 
-void UIRemoveAds::OnClose() { LoadGame(); }
+void UIRemoveAds::OnClose() {
+    LoadGame();
+}
 
 void UIRemoveAds::LoadGame() {
     // The close button, the countdown and the reward's delay can all end here: only the first

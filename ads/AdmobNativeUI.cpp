@@ -23,7 +23,9 @@ std::pair<int, int> AdmobNativeUI::IconSize(int width, int height, int limit) {
     return {width, height};
 }
 
-bool AdmobNativeUI::CloseUsable() const { return btnClose && btnClose->Interactable(); }
+bool AdmobNativeUI::CloseUsable() const {
+    return btnClose && btnClose->Interactable();
+}
 
 void AdmobNativeUI::OnEnable() {
     AdsController* ads = AdsController::Instance();
@@ -46,7 +48,9 @@ void AdmobNativeUI::OnEnable() {
     }
 }
 
-void AdmobNativeUI::OnDisable() { subs.clear(); }
+void AdmobNativeUI::OnDisable() {
+    subs.clear();
+}
 
 void AdmobNativeUI::Update() {
     if (nativeName == NativeUIName::Native_Inter && loadingNativeInter && adLoading) {
@@ -78,8 +82,12 @@ void AdmobNativeUI::SetMessage(const std::string& text) {
         adMessage->SetText(text);
 }
 
-void AdmobNativeUI::ShowPanel() { GetObject().SetActive(true); }
-void AdmobNativeUI::HidePanel() { GetObject().SetActive(false); }
+void AdmobNativeUI::ShowPanel() {
+    GetObject().SetActive(true);
+}
+void AdmobNativeUI::HidePanel() {
+    GetObject().SetActive(false);
+}
 
 void AdmobNativeUI::OnNativeClose() {
     if (nativeName != NativeUIName::Native_Inter || !CloseUsable())
@@ -138,7 +146,7 @@ void AdmobNativeUI::Fill(AdsController& ads, AdsController::NativeUnit& unit) {
             // The banner's tap area is the panel the player sees, never more.
             headlineView = clickArea;
             headlineTouch = true;
-            clickHeight = clickArea->GetComponent<RectTransform>()->Size().y;
+            clickHeight = GetObject().GetComponent<RectTransform>()->sizeDelta.y; // stretched over the panel
         }
         reg("Register Headline " + std::to_string(static_cast<int>(clickHeight)) + " ",
             ad->RegisterHeadlineText(headlineView));
@@ -178,8 +186,8 @@ void AdmobNativeUI::Fill(AdsController& ads, AdsController::NativeUnit& unit) {
 
 namespace {
 
-Label* Line(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, float font,
-            Vec4 color, const std::string& face = "regular", HAlign align = HAlign::Left) {
+Label* Line(UIBuilder& b, Object* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos,
+            float font, Vec4 color, const std::string& face = "regular", HAlign align = HAlign::Left) {
     Object* n = b.Node(parent, name, anchor, size, pos);
     Label* l = b.Text(n, "", font, "text", face);
     l->color = color;
@@ -193,7 +201,10 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
     const bool banner = role == NativeUIName::Native_Banner;
     const bool inter = role == NativeUIName::Native_Inter;
     Vec2 size = banner ? Vec2(1200.0f, 150.0f) : inter ? Vec2(1300.0f, 860.0f) : Vec2(820.0f, 560.0f);
-    Object* root = b.Node(parent, banner ? "NativeBanner" : inter ? "NativeInter" : "NativePanel",
+    Object* root = b.Node(parent,
+                          banner  ? "NativeBanner"
+                          : inter ? "NativeInter"
+                                  : "NativePanel",
                           banner ? Vec2(0.5f, 0.0f) : Vec2(0.5f, 0.5f), size,
                           banner ? Vec2(0.0f, size.y * 0.5f + 4.0f) : Vec2(0.0f));
     auto* ui = root->AddComponent<AdmobNativeUI>();
@@ -220,7 +231,7 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
 
     // "Ad" badge.
     float badgeH = banner ? 30.0f : 40.0f;
-    ui->adLabel = b.Node(root, "AdBadge", {0.0f, 1.0f}, {badgeH * 1.6f, badgeH}, {badgeH * 0.8f + 10.0f, -badgeH * 0.5f - 10.0f});
+    ui->adLabel = b.Node(root, "AdBadge", {0.0f, 1.0f}, {badgeH * 1.6f, badgeH}, {10.0f, -10.0f});
     UIImage* badge = ui->adLabel->AddComponent<UIImage>();
     badge->color = {1.0f, 0.8f, 0.16f, 1.0f};
     badge->style.radius = 6.0f;
@@ -230,15 +241,16 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
 
     // AdChoices mark.
     float choice = banner ? 30.0f : 40.0f;
-    ui->adChoices = b.Node(root, "AdChoices", {1.0f, 1.0f}, {choice, choice}, {-choice * 0.5f - 8.0f, -choice * 0.5f - 8.0f});
+    ui->adChoices = b.Node(root, "AdChoices", {1.0f, 1.0f}, {choice, choice}, {-8.0f, -8.0f});
     UIImage* ci = ui->adChoices->AddComponent<UIImage>();
     ci->color = {0.2f, 0.6f, 0.95f, 1.0f};
     ci->style.circle = true;
     b.Text(ui->adChoices, "i", choice * 0.7f, "text", "bold")->color = Vec4(1.0f);
 
     float iconBox = banner ? 110.0f : inter ? 150.0f : 130.0f;
-    Vec2 iconPos = banner ? Vec2(90.0f + iconBox * 0.5f, 0.0f) : Vec2(40.0f + iconBox * 0.5f, -60.0f - iconBox * 0.5f);
-    ui->adIcon = b.Node(root, "Icon", banner ? Vec2(0.0f, 0.5f) : Vec2(0.0f, 1.0f), {iconBox, iconBox}, iconPos);
+    Vec2 iconPos = banner ? Vec2(90.0f, 0.0f) : Vec2(40.0f, -60.0f);
+    ui->adIcon =
+        b.Node(root, "Icon", banner ? Vec2(0.0f, 0.5f) : Vec2(0.0f, 1.0f), {iconBox, iconBox}, iconPos);
     UIImage* icon = ui->adIcon->AddComponent<UIImage>();
     icon->color = {0.2f, 0.7f, 0.9f, 1.0f};
     icon->style.gradientBottom = {0.08f, 0.32f, 0.6f, 1.0f};
@@ -249,15 +261,19 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
     float textX = banner ? 90.0f + iconBox + 24.0f : 40.0f + iconBox + 28.0f;
     float textW = size.x - textX - (banner ? 330.0f : 60.0f);
     if (banner) {
-        ui->adHeadline = Line(b, root, "Headline", {0.0f, 0.5f}, {textW, 50.0f}, {textX + textW * 0.5f, 26.0f}, 38.0f, ink, "bold");
-        ui->adBody = Line(b, root, "Body", {0.0f, 0.5f}, {textW, 40.0f}, {textX + textW * 0.5f, -24.0f}, 28.0f, soft);
+        ui->adHeadline =
+            Line(b, root, "Headline", {0.0f, 0.5f}, {textW, 50.0f}, {textX, 26.0f}, 38.0f, ink, "bold");
+        ui->adBody = Line(b, root, "Body", {0.0f, 0.5f}, {textW, 40.0f}, {textX, -24.0f}, 28.0f, soft);
         ui->adAdvertiser = nullptr;
     } else {
-        ui->adHeadline = Line(b, root, "Headline", {0.0f, 1.0f}, {textW, 56.0f}, {textX + textW * 0.5f, -88.0f}, 44.0f, ink, "bold");
-        ui->adAdvertiser = Line(b, root, "Advertiser", {0.0f, 1.0f}, {textW, 40.0f}, {textX + textW * 0.5f, -138.0f}, 30.0f, soft);
+        ui->adHeadline =
+            Line(b, root, "Headline", {0.0f, 1.0f}, {textW, 56.0f}, {textX, -60.0f}, 44.0f, ink, "bold");
+        ui->adAdvertiser =
+            Line(b, root, "Advertiser", {0.0f, 1.0f}, {textW, 40.0f}, {textX, -118.0f}, 30.0f, soft);
         // Rating: five stars filled to the score.
-        Object* stars = b.Node(root, "Rating", {0.0f, 1.0f}, {200.0f, 36.0f}, {textX + 100.0f, -184.0f});
-        b.Text(stars, "\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86", 32.0f, "text", "icons")->color = {0.75f, 0.75f, 0.8f, 1.0f};
+        Object* stars = b.Node(root, "Rating", {0.0f, 1.0f}, {200.0f, 36.0f}, {textX, -164.0f});
+        b.Text(stars, "\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86\xEF\x80\x86", 32.0f, "text", "icons")
+            ->color = {0.75f, 0.75f, 0.8f, 1.0f};
         Object* fill = b.Node(stars, "Fill");
         fill->GetComponent<RectTransform>()->Stretch();
         ui->adRating = fill->AddComponent<UIImage>();
@@ -267,20 +283,22 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
         ui->adRating->raycastTarget = false;
         float imageH = inter ? 440.0f : 220.0f;
         ui->adImage = b.Node(root, "Image", {0.5f, 0.0f}, {imageH * 1200.0f / 627.0f, imageH},
-                             {0.0f, (inter ? 150.0f : 120.0f) + imageH * 0.5f});
+                             {0.0f, inter ? 150.0f : 120.0f});
         UIImage* img = ui->adImage->AddComponent<UIImage>();
         img->color = {0.98f, 0.5f, 0.3f, 1.0f};
         img->style.gradientBottom = {0.6f, 0.16f, 0.4f, 1.0f};
         img->style.radius = 14.0f;
         b.IconText(ui->adImage, Icon::Motorcycle, imageH * 0.5f)->color = {1.0f, 1.0f, 1.0f, 0.9f};
-        ui->adBody = Line(b, root, "Body", {0.0f, 0.0f}, {size.x * 0.5f, 40.0f}, {40.0f + size.x * 0.25f, 70.0f}, 28.0f, soft);
-        ui->adPrice = Line(b, root, "Price", {1.0f, 1.0f}, {160.0f, 40.0f}, {-120.0f, -100.0f}, 30.0f, ink, "bold", HAlign::Right);
-        ui->adStore = Line(b, root, "Store", {1.0f, 1.0f}, {220.0f, 36.0f}, {-150.0f, -140.0f}, 26.0f, soft, "regular", HAlign::Right);
+        ui->adBody = Line(b, root, "Body", {0.0f, 0.0f}, {size.x * 0.5f, 40.0f}, {40.0f, 50.0f}, 28.0f, soft);
+        ui->adPrice = Line(b, root, "Price", {1.0f, 1.0f}, {160.0f, 40.0f}, {-40.0f, -70.0f}, 30.0f, ink,
+                           "bold", HAlign::Right);
+        ui->adStore = Line(b, root, "Store", {1.0f, 1.0f}, {220.0f, 36.0f}, {-40.0f, -112.0f}, 26.0f, soft,
+                           "regular", HAlign::Right);
     }
     // Call to action.
     Vec2 ctaSize = banner ? Vec2(250.0f, 84.0f) : Vec2(300.0f, 86.0f);
     ui->adCTA = b.Node(root, "CallToAction", banner ? Vec2(1.0f, 0.5f) : Vec2(1.0f, 0.0f), ctaSize,
-                       banner ? Vec2(-ctaSize.x * 0.5f - 60.0f, 0.0f) : Vec2(-ctaSize.x * 0.5f - 40.0f, 30.0f + ctaSize.y * 0.5f));
+                       banner ? Vec2(-60.0f, 0.0f) : Vec2(-40.0f, 30.0f));
     UIImage* cta = ui->adCTA->AddComponent<UIImage>();
     cta->color = {0.16f, 0.62f, 0.3f, 1.0f};
     cta->style.gradientBottom = {0.1f, 0.46f, 0.22f, 1.0f};
@@ -289,8 +307,9 @@ AdmobNativeUI* AdmobNativeUI::Build(UIBuilder& b, Object* parent, NativeUIName r
     ui->adCallToAction = b.Text(ui->adCTA, "", 36.0f, "text", "bold");
     ui->adCallToAction->color = Vec4(1.0f);
     // Loading messages, small and out of the way.
-    ui->adMessage = Line(b, root, "Message", {0.5f, 0.0f}, {size.x - 40.0f, 26.0f}, {0.0f, banner ? 14.0f : 16.0f}, 18.0f,
-                         {0.5f, 0.52f, 0.6f, 0.8f}, "regular", HAlign::Center);
+    ui->adMessage =
+        Line(b, root, "Message", {0.5f, 0.0f}, {size.x - 40.0f, 26.0f}, {0.0f, banner ? 14.0f : 16.0f}, 18.0f,
+             {0.5f, 0.52f, 0.6f, 0.8f}, "regular", HAlign::Center);
 
     if (inter) {
         Object* close = b.Node(root, "Close", {1.0f, 1.0f}, {84.0f, 84.0f}, {-60.0f, 60.0f});

@@ -81,7 +81,8 @@ public:
     std::weak_ptr<int> Alive() const { return alive; }
 
     // Builds a panel under parent (inactive until filled), sized for its role.
-    static AdmobNativeUI* Build(engine::UIBuilder& b, engine::Object* parent, NativeUIName role, NativeName slot);
+    static AdmobNativeUI* Build(engine::UIBuilder& b, engine::Object* parent, NativeUIName role,
+                                NativeName slot);
 
 private:
     engine::Routine CloseCountdown();

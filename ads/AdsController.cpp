@@ -31,7 +31,9 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-std::string Bool(bool b) { return b ? "True" : "False"; }
+std::string Bool(bool b) {
+    return b ? "True" : "False";
+}
 
 template <class U, class D> U Make(const D& def) {
     U unit;
@@ -70,9 +72,13 @@ void AdsController::Start() {
     Listen(Net().AppStateChanged, [this](adsdk::AppState state) { OnAppStateChanged(state); });
 }
 
-void AdsController::OnDestroy() { ReleaseInstance(); }
+void AdsController::OnDestroy() {
+    ReleaseInstance();
+}
 
-adsdk::Network& AdsController::Net() { return adsdk::Network::Of(GetWorld()); }
+adsdk::Network& AdsController::Net() {
+    return adsdk::Network::Of(GetWorld());
+}
 
 double AdsController::Now() const {
     if (clock)
@@ -86,7 +92,9 @@ void AdsController::Log(const std::string& line) const {
         engine::Log::Info(LogPrefix + line);
 }
 
-void AdsController::Report(const std::string& event) const { sdk::LogEvent(GetWorld(), event); }
+void AdsController::Report(const std::string& event) const {
+    sdk::LogEvent(GetWorld(), event);
+}
 
 adsdk::AdRequest AdsController::Request() const {
     adsdk::AdRequest r;
@@ -100,24 +108,50 @@ adsdk::AdRequest AdsController::Request() const {
 // Settings.
 
 namespace {
-DataManager* Dm() { return DataManager::Instance(); }
+DataManager* Dm() {
+    return DataManager::Instance();
+}
 } // namespace
 
-bool AdsController::RemoveAds() const { return Dm() && Dm()->VipUser(); }
-bool AdsController::DisabledAds() const { return Dm() && !Dm()->Remote().ShowInter; }
-bool AdsController::UseAdmobInter() const { return Dm() && Dm()->Remote().UseAdmobInter; }
-bool AdsController::UseAdmobReward() const { return Dm() && Dm()->Remote().UseAdmobReward; }
-bool AdsController::UseAdmobBanner() const { return Dm() && Dm()->Remote().UseAdmobBanner; }
-bool AdsController::UseAdmobMrec() const { return Dm() && Dm()->Remote().UseAdmobMrec; }
-bool AdsController::UseAdmobInterSplash() const { return Dm() && Dm()->Remote().UseAdmobInterSplash; }
-bool AdsController::UseOpenAd() const { return Dm() ? Dm()->Remote().UseOpenAd : layout.useAppOpen; }
-bool AdsController::UserOrganic() const { return Dm() && Dm()->UserOrganic(); }
+bool AdsController::RemoveAds() const {
+    return Dm() && Dm()->VipUser();
+}
+bool AdsController::DisabledAds() const {
+    return Dm() && !Dm()->Remote().ShowInter;
+}
+bool AdsController::UseAdmobInter() const {
+    return Dm() && Dm()->Remote().UseAdmobInter;
+}
+bool AdsController::UseAdmobReward() const {
+    return Dm() && Dm()->Remote().UseAdmobReward;
+}
+bool AdsController::UseAdmobBanner() const {
+    return Dm() && Dm()->Remote().UseAdmobBanner;
+}
+bool AdsController::UseAdmobMrec() const {
+    return Dm() && Dm()->Remote().UseAdmobMrec;
+}
+bool AdsController::UseAdmobInterSplash() const {
+    return Dm() && Dm()->Remote().UseAdmobInterSplash;
+}
+bool AdsController::UseOpenAd() const {
+    return Dm() ? Dm()->Remote().UseOpenAd : layout.useAppOpen;
+}
+bool AdsController::UserOrganic() const {
+    return Dm() && Dm()->UserOrganic();
+}
 bool AdsController::UseInterOpen() const {
     return UseAdmobInter() && UseAdmobInterSplash() && !RemoveAds() && !DisabledAds() && !UserOrganic();
 }
-float AdsController::DurationBetweenAds() const { return Dm() ? Dm()->Remote().DurationBetweenAds : DefaultDuration; }
-float AdsController::TimeFirstInter() const { return Dm() ? Dm()->Remote().TimeFirstInter : 1.0f; }
-float AdsController::TimeLoadInter() const { return Dm() ? Dm()->Remote().TimeLoadInter : DefaultTimeLoadInter; }
+float AdsController::DurationBetweenAds() const {
+    return Dm() ? Dm()->Remote().DurationBetweenAds : DefaultDuration;
+}
+float AdsController::TimeFirstInter() const {
+    return Dm() ? Dm()->Remote().TimeFirstInter : 1.0f;
+}
+float AdsController::TimeLoadInter() const {
+    return Dm() ? Dm()->Remote().TimeLoadInter : DefaultTimeLoadInter;
+}
 float AdsController::TimeLoadOpenAds() const {
     return Dm() ? Dm()->Remote().TimeLoadOpenAds : DefaultTimeLoadOpenAds;
 }
@@ -127,7 +161,9 @@ int AdsController::CurrentLevel() const {
     const LevelModel* level = Dm()->CurrentLevel();
     return level ? level->ID : 0;
 }
-int AdsController::CurrentMode() const { return Dm() ? Dm()->_player.currentMode : 1; }
+int AdsController::CurrentMode() const {
+    return Dm() ? Dm()->_player.currentMode : 1;
+}
 bool AdsController::PreloadInterDefault() {
     InterUnit* u = FindInter(InterName::Inter_Default);
     return u && u->def.preload;
@@ -226,8 +262,8 @@ void AdsController::OnAdPaid(const adsdk::AdValue& value) {
     Net().RunOnMainLoop([this, copy] {
         // Revenue in currency units; the analytics side reports it onwards.
         char line[160];
-        std::snprintf(line, sizeof line, "ad impression paid %.6f %s", static_cast<double>(copy.valueMicros) / 1e6,
-                      copy.currencyCode.c_str());
+        std::snprintf(line, sizeof line, "ad impression paid %.6f %s",
+                      static_cast<double>(copy.valueMicros) / 1e6, copy.currencyCode.c_str());
         Log(line);
         Report("ad_impression");
     });
@@ -260,8 +296,12 @@ void AdsController::StartSdk(bool first) {
     });
 }
 
-void AdsController::InitSplashInter() { StartSdk(true); }
-void AdsController::InitGoogleAds() { StartSdk(false); }
+void AdsController::InitSplashInter() {
+    StartSdk(true);
+}
+void AdsController::InitGoogleAds() {
+    StartSdk(false);
+}
 
 void AdsController::InitIronsource(std::function<void()> done) {
     if (done)
@@ -278,6 +318,9 @@ void AdsController::LoadAdmobAds() {
         PreloadAdmobInter(InterName::Inter_Default);
         if (UseAdmobBanner() && layout.useSmallBanner)
             LoadSmallBanner(true);
+        // The bottom native banner asked for before the network was up gets its first ad now.
+        if (UseAdmobBanner() && !layout.useSmallBanner && nativeBannerPanel)
+            RequestNative(NativeName::Native_Banner, nativeBannerPanel);
     }
     if (UseAdmobReward())
         PreloadAdmobReward(RewardName::Reward_Default);
@@ -331,7 +374,8 @@ bool AdsController::IsDuration() {
 }
 
 bool AdsController::IsInterReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB || (layout.mediation == AD_MEDIATION::IRON && UseAdmobInter());
+    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
+                (layout.mediation == AD_MEDIATION::IRON && UseAdmobInter());
     return path && AdmobInterReady(InterName::Inter_Default);
 }
 
@@ -362,7 +406,9 @@ void AdsController::ShowInter(const std::string& placement, std::function<void()
         return;
     }
     switch (layout.mediation) {
-    case AD_MEDIATION::ADMOB: ShowAdmobInter(placement, std::move(then)); return;
+    case AD_MEDIATION::ADMOB:
+        ShowAdmobInter(placement, std::move(then));
+        return;
     case AD_MEDIATION::IRON:
         Report("InterShow");
         Report("InterShowNotReady");
@@ -374,7 +420,9 @@ void AdsController::ShowInter(const std::string& placement, std::function<void()
         }
         return;
     case AD_MEDIATION::MAX:
-    case AD_MEDIATION::NONE: done(); return;
+    case AD_MEDIATION::NONE:
+        done();
+        return;
     }
 }
 
@@ -385,13 +433,14 @@ void AdsController::ShowAdmobInter(const std::string& placement, std::function<v
             then();
         return;
     }
-    ShowInterUnit(*unit,
-                  [this, then] {
-                      lastAdTime = Now();
-                      if (then)
-                          then();
-                  },
-                  placement);
+    ShowInterUnit(
+        *unit,
+        [this, then] {
+            lastAdTime = Now();
+            if (then)
+                then();
+        },
+        placement);
 }
 
 void AdsController::ShowInterSplash(std::function<void()> then) {
@@ -442,7 +491,8 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
         unit.interRetry = 0;
     if (unit.interRetry >= static_cast<int>(unit.def.ids.size()))
         return;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime, unit.timeLoad))
+    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
+               unit.timeLoad))
         return;
     const std::string id = unit.def.ids[static_cast<std::size_t>(unit.interRetry)];
     unit.isLoading = true;
@@ -454,84 +504,85 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
     Log(std::string("Admob ") + unit.Label() + " load: " + id);
     Report("InterCall");
     InterName name = unit.def.name;
-    Net().LoadInterstitial(Trim(id), Request(),
-                           [this, name, id](std::shared_ptr<adsdk::InterstitialAd> ad, std::optional<adsdk::AdError> err) {
-                               InterUnit* u = FindInter(name);
-                               if (!u)
-                                   return;
-                               if (!ad || err) {
-                                   std::string msg = err ? err->message : "no ad";
-                                   Log(std::string("Admob ") + u->Label() + " load fail: " + msg);
-                                   Report("InterCallFail");
-                                   ++u->failCount;
-                                   if (u->interRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                                       ++u->interRetry;
-                                       LoadInterUnit(*u, false);
-                                       return;
-                                   }
-                                   u->isLoading = false;
-                                   LoadInterFail(name);
-                                   return;
-                               }
-                               u->failCount = 0;
-                               u->inter = ad;
-                               int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u->timeLoad), 60.0));
-                               Log(std::string("Admob ") + u->Label() + " load success: " + std::to_string(seconds));
-                               Report("InterReady");
-                               u->isLoading = false;
-                               // Handlers, each handed to the network's main-loop executor.
-                               u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                                   Net().RunOnMainLoop([this, name] {
-                                       InterUnit* x = FindInter(name);
-                                       if (!x)
-                                           return;
-                                       Log(std::string("Admob ") + x->Label() + " open");
-                                       MuteGameSound();
-                                   });
-                               }));
-                               u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                                   Net().RunOnMainLoop([this, name] {
-                                       InterUnit* x = FindInter(name);
-                                       if (!x)
-                                           return;
-                                       Log(std::string("Admob ") + x->Label() + " close");
-                                       Report("InterShowSuccess");
-                                       x->onScreen = false;
-                                       auto complete = std::move(x->OnInterComplete);
-                                       x->OnInterComplete = {};
-                                       OpenGameSound();
-                                       if (x->def.preload)
-                                           LoadInterUnit(*x, true);
-                                       if (complete)
-                                           complete();
-                                   });
-                               }));
-                               u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                                   Net().RunOnMainLoop([this, name, e] {
-                                       InterUnit* x = FindInter(name);
-                                       if (!x)
-                                           return;
-                                       Log(std::string("Admob ") + x->Label() + " show fail, error: " + e.message);
-                                       Report("InterShowFail");
-                                       x->onScreen = false;
-                                       // The requester is released all the same: a level or the boot
-                                       // hand-over never waits on an ad that did not show.
-                                       auto complete = std::move(x->OnInterComplete);
-                                       x->OnInterComplete = {};
-                                       OpenGameSound();
-                                       if (x->def.preload)
-                                           LoadInterUnit(*x, true);
-                                       if (complete)
-                                           complete();
-                                   });
-                               }));
-                               u->subs.push_back(
-                                   ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
-                               LoadInterSuccess(name);
-                           });
+    Net().LoadInterstitial(
+        Trim(id), Request(),
+        [this, name, id](std::shared_ptr<adsdk::InterstitialAd> ad, std::optional<adsdk::AdError> err) {
+            InterUnit* u = FindInter(name);
+            if (!u)
+                return;
+            if (!ad || err) {
+                std::string msg = err ? err->message : "no ad";
+                Log(std::string("Admob ") + u->Label() + " load fail: " + msg);
+                Report("InterCallFail");
+                ++u->failCount;
+                if (u->interRetry < static_cast<int>(u->def.ids.size()) - 1) {
+                    ++u->interRetry;
+                    LoadInterUnit(*u, false);
+                    return;
+                }
+                u->isLoading = false;
+                LoadInterFail(name);
+                return;
+            }
+            u->failCount = 0;
+            u->inter = ad;
+            int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u->timeLoad), 60.0));
+            Log(std::string("Admob ") + u->Label() + " load success: " + std::to_string(seconds));
+            Report("InterReady");
+            u->isLoading = false;
+            // Handlers, each handed to the network's main-loop executor.
+            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
+                Net().RunOnMainLoop([this, name] {
+                    InterUnit* x = FindInter(name);
+                    if (!x)
+                        return;
+                    Log(std::string("Admob ") + x->Label() + " open");
+                    MuteGameSound();
+                });
+            }));
+            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
+                Net().RunOnMainLoop([this, name] {
+                    InterUnit* x = FindInter(name);
+                    if (!x)
+                        return;
+                    Log(std::string("Admob ") + x->Label() + " close");
+                    Report("InterShowSuccess");
+                    x->onScreen = false;
+                    auto complete = std::move(x->OnInterComplete);
+                    x->OnInterComplete = {};
+                    OpenGameSound();
+                    if (x->def.preload)
+                        LoadInterUnit(*x, true);
+                    if (complete)
+                        complete();
+                });
+            }));
+            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
+                Net().RunOnMainLoop([this, name, e] {
+                    InterUnit* x = FindInter(name);
+                    if (!x)
+                        return;
+                    Log(std::string("Admob ") + x->Label() + " show fail, error: " + e.message);
+                    Report("InterShowFail");
+                    x->onScreen = false;
+                    // The requester is released all the same: a level or the boot
+                    // hand-over never waits on an ad that did not show.
+                    auto complete = std::move(x->OnInterComplete);
+                    x->OnInterComplete = {};
+                    OpenGameSound();
+                    if (x->def.preload)
+                        LoadInterUnit(*x, true);
+                    if (complete)
+                        complete();
+                });
+            }));
+            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+            LoadInterSuccess(name);
+        });
 }
 
-void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> completion, const std::string& placement) {
+void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> completion,
+                                  const std::string& placement) {
     if (RemoveAds() || DisabledAds() || !UseAdmobInter()) {
         if (completion)
             completion();
@@ -563,7 +614,8 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
 // Rewarded.
 
 bool AdsController::IsRewardReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB || (layout.mediation == AD_MEDIATION::IRON && UseAdmobReward());
+    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
+                (layout.mediation == AD_MEDIATION::IRON && UseAdmobReward());
     return path && AdmobRewardReady(RewardName::Reward_Default);
 }
 
@@ -588,13 +640,15 @@ void AdsController::ShowReward(ADTYPE reason, std::function<void()> success) {
     currentAdType = reason;
     rewardPlacement = AdTypeName(reason);
     switch (layout.mediation) {
-    case AD_MEDIATION::ADMOB: break;
+    case AD_MEDIATION::ADMOB:
+        break;
     case AD_MEDIATION::MAX:
         if (success)
             success();
         return;
     case AD_MEDIATION::IRON:
-    case AD_MEDIATION::NONE: return;
+    case AD_MEDIATION::NONE:
+        return;
     }
     RewardUnit* unit = FindReward(RewardName::Reward_Default);
     if (!unit)
@@ -611,7 +665,8 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
         unit.rewardRetry = 0;
     if (unit.rewardRetry >= static_cast<int>(unit.def.ids.size()))
         return;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime, unit.timeLoad))
+    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
+               unit.timeLoad))
         return;
     const std::string id = unit.def.ids[static_cast<std::size_t>(unit.rewardRetry)];
     unit.isLoading = true;
@@ -623,73 +678,75 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
     Log(std::string("Admob ") + unit.Label() + " load");
     Report("RewardCall");
     RewardName name = unit.def.name;
-    Net().LoadRewarded(Trim(id), Request(),
-                       [this, name](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
-                           RewardUnit* u = FindReward(name);
-                           if (!u)
-                               return;
-                           if (!ad || err) {
-                               std::string msg = err ? err->message : "no ad";
-                               Log(std::string("Admob ") + u->Label() + " load fail, message: " + msg);
-                               Report("RewardCallFail");
-                               ++u->failCount;
-                               if (u->rewardRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                                   ++u->rewardRetry;
-                                   LoadRewardUnit(*u, false);
-                                   return;
-                               }
-                               u->isLoading = false;
-                               if (name == RewardName::Reward_Default)
-                                   OnRewardLoadFail.Raise();
-                               return;
-                           }
-                           u->failCount = 0;
-                           u->rewardedAd = ad;
-                           u->isLoading = false;
-                           Log(std::string("Admob ") + u->Label() + " load success");
-                           u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                               Net().RunOnMainLoop([this, name] {
-                                   RewardUnit* x = FindReward(name);
-                                   if (!x)
-                                       return;
-                                   Report("RewardShowSuccess");
-                                   Log(std::string("Admob ") + x->Label() + " open: " + x->currentPlacement);
-                                   MuteGameSound();
-                               });
-                           }));
-                           u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                               Net().RunOnMainLoop([this, name] {
-                                   RewardUnit* x = FindReward(name);
-                                   if (!x)
-                                       return;
-                                   Log(std::string("Admob ") + x->Label() + " close: " + x->currentPlacement);
-                                   x->onScreen = false;
-                                   OpenGameSound();
-                                   if (x->def.preload)
-                                       LoadRewardUnit(*x, true);
-                               });
-                           }));
-                           u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                               Net().RunOnMainLoop([this, name, e] {
-                                   RewardUnit* x = FindReward(name);
-                                   if (!x)
-                                       return;
-                                   Log("Admob reward show fail, message: " + e.message);
-                                   Report("RewardShowFail");
-                                   x->onScreen = false;
-                                   OpenGameSound();
-                                   if (x->def.preload)
-                                       LoadRewardUnit(*x, true);
-                               });
-                           }));
-                           u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
-                           if (name == RewardName::Reward_Default)
-                               OnRewardLoaded.Raise();
-                           Report("RewardReady");
-                       });
+    Net().LoadRewarded(
+        Trim(id), Request(),
+        [this, name](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
+            RewardUnit* u = FindReward(name);
+            if (!u)
+                return;
+            if (!ad || err) {
+                std::string msg = err ? err->message : "no ad";
+                Log(std::string("Admob ") + u->Label() + " load fail, message: " + msg);
+                Report("RewardCallFail");
+                ++u->failCount;
+                if (u->rewardRetry < static_cast<int>(u->def.ids.size()) - 1) {
+                    ++u->rewardRetry;
+                    LoadRewardUnit(*u, false);
+                    return;
+                }
+                u->isLoading = false;
+                if (name == RewardName::Reward_Default)
+                    OnRewardLoadFail.Raise();
+                return;
+            }
+            u->failCount = 0;
+            u->rewardedAd = ad;
+            u->isLoading = false;
+            Log(std::string("Admob ") + u->Label() + " load success");
+            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
+                Net().RunOnMainLoop([this, name] {
+                    RewardUnit* x = FindReward(name);
+                    if (!x)
+                        return;
+                    Report("RewardShowSuccess");
+                    Log(std::string("Admob ") + x->Label() + " open: " + x->currentPlacement);
+                    MuteGameSound();
+                });
+            }));
+            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
+                Net().RunOnMainLoop([this, name] {
+                    RewardUnit* x = FindReward(name);
+                    if (!x)
+                        return;
+                    Log(std::string("Admob ") + x->Label() + " close: " + x->currentPlacement);
+                    x->onScreen = false;
+                    OpenGameSound();
+                    if (x->def.preload)
+                        LoadRewardUnit(*x, true);
+                });
+            }));
+            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
+                Net().RunOnMainLoop([this, name, e] {
+                    RewardUnit* x = FindReward(name);
+                    if (!x)
+                        return;
+                    Log("Admob reward show fail, message: " + e.message);
+                    Report("RewardShowFail");
+                    x->onScreen = false;
+                    OpenGameSound();
+                    if (x->def.preload)
+                        LoadRewardUnit(*x, true);
+                });
+            }));
+            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+            if (name == RewardName::Reward_Default)
+                OnRewardLoaded.Raise();
+            Report("RewardReady");
+        });
 }
 
-void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> success, const std::string& placement) {
+void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> success,
+                                   const std::string& placement) {
     if (DisabledAds() || !UseAdmobReward())
         return;
     unit.currentPlacement = placement.empty() ? unit.Label() : placement;
@@ -736,7 +793,8 @@ void AdsController::LoadSmallBanner(bool reset) {
     Log(std::string("Admob ") + SmallBannerLabel + " request");
     Report("BannerCall");
     adsdk::Network& net = Net();
-    adsdk::AdSize size = layout.adaptiveBanner ? net.AnchoredAdaptiveFullWidth() : adsdk::Network::BannerSize();
+    adsdk::AdSize size =
+        layout.adaptiveBanner ? net.AnchoredAdaptiveFullWidth() : adsdk::Network::BannerSize();
     bannerSmall = net.CreateBanner(Trim(id), size, adsdk::AdPosition::Bottom);
     std::weak_ptr<adsdk::BannerView> weak = bannerSmall;
     bannerSubs.push_back(bannerSmall->OnLoaded.Subscribe([this, weak] {
@@ -746,7 +804,8 @@ void AdsController::LoadSmallBanner(bool reset) {
                 return;
             Report("BannerReady");
             Log(std::string("Admob ") + SmallBannerLabel + " load success");
-            if ((layout.collapseBanner || showSmallBanner) && !RemoveAds() && !DisabledAds() && UseAdmobBanner())
+            if ((layout.collapseBanner || showSmallBanner) && !RemoveAds() && !DisabledAds() &&
+                UseAdmobBanner())
                 view->Show();
             else
                 view->Hide();
@@ -846,13 +905,15 @@ void AdsController::LoadMrecFail(MrecName name) {
 void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
     if (!initialized)
         return;
-    if (unit.isAvailable && !unit.def.forceLoadOnCall && !unit.isDisplayed && Now() - unit.timeLoad < unit.def.timeExpire)
+    if (unit.isAvailable && !unit.def.forceLoadOnCall && !unit.isDisplayed &&
+        Now() - unit.timeLoad < unit.def.timeExpire)
         return; // a fresh rectangle nobody has seen yet is kept
     if (reset)
         unit.mrecRetry = 0;
     if (unit.mrecRetry >= static_cast<int>(unit.def.ids.size()))
         return;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime, unit.timeLoad))
+    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
+               unit.timeLoad))
         return;
     const std::string id = unit.def.ids[static_cast<std::size_t>(unit.mrecRetry)];
     unit.isLoading = true;
@@ -864,7 +925,8 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
     unit.subs.clear();
     Log(std::string("Admob ") + unit.Label() + " request: " + id);
     Report("BannerCall");
-    unit.mrecBanner = Net().CreateBanner(Trim(id), adsdk::Network::MediumRectangleSize(), adsdk::AdPosition::BottomLeft);
+    unit.mrecBanner =
+        Net().CreateBanner(Trim(id), adsdk::Network::MediumRectangleSize(), adsdk::AdPosition::BottomLeft);
     MrecName name = unit.def.name;
     std::weak_ptr<adsdk::BannerView> weak = unit.mrecBanner;
     unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe([this, name, weak] {
@@ -879,7 +941,7 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
             Log(std::string("Admob ") + u->Label() + " load success");
             if (u->showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
                 u->isDisplayed = true;
-                PlaceMrec(*u, RectanglePosition::None);
+                PlaceMrec(*u, u->shownAt);
                 u->mrecBanner->Show();
             } else {
                 u->mrecBanner->Hide();
@@ -905,21 +967,23 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
         });
     }));
     unit.subs.push_back(unit.mrecBanner->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
-    PlaceMrec(unit, RectanglePosition::None);
+    PlaceMrec(unit, unit.shownAt);
     unit.mrecBanner->LoadAd(Request());
     // Nothing is drawn until it has loaded (and is asked for).
     unit.mrecBanner->Hide();
 }
 
-std::pair<int, int> AdsController::SidePosition(RectanglePosition pos, int offsetX, int offsetY, float safeWidthDp,
-                                                float scale, float aspect, float viewWpx, float viewHpx) {
+std::pair<int, int> AdsController::SidePosition(RectanglePosition pos, int offsetX, int offsetY,
+                                                float safeWidthDp, float scale, float aspect, float viewWpx,
+                                                float viewHpx) {
     float W = safeWidthDp > 0.0f ? safeWidthDp : 384.0f;
     float s = scale > 0.0f ? scale : 2.8125f;
     // Height in dp from the width and the screen's aspect (width / height), either orientation.
     float H = aspect > 0.0f ? W / aspect : W;
     int h = static_cast<int>(viewHpx / s);
     int w = static_cast<int>(viewWpx / s);
-    int y = static_cast<int>(static_cast<float>(static_cast<int>(H - static_cast<float>(h))) * 0.5f) - offsetY;
+    int y =
+        static_cast<int>(static_cast<float>(static_cast<int>(H - static_cast<float>(h))) * 0.5f) - offsetY;
     int x = pos == RectanglePosition::Left ? offsetX : static_cast<int>(W) - w + offsetX;
     return {x, y};
 }
@@ -935,24 +999,40 @@ void AdsController::PlaceMrec(MrecUnit& unit, RectanglePosition position) {
         adsdk::Network& net = Net();
         Vec2 px = net.ScreenPixels();
         float aspect = px.y > 0.0f ? px.x / px.y : 16.0f / 9.0f;
-        auto [x, y] = SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
-                                   aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
+        auto [x, y] =
+            SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
+                         aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
         unit.mrecBanner->SetPosition(x, y);
         break;
     }
-    case RectanglePosition::Center: unit.mrecBanner->SetPosition(P::Center); break;
-    case RectanglePosition::Top: unit.mrecBanner->SetPosition(P::Top); break;
-    case RectanglePosition::TopLeft: unit.mrecBanner->SetPosition(P::TopLeft); break;
-    case RectanglePosition::TopRight: unit.mrecBanner->SetPosition(P::TopRight); break;
-    case RectanglePosition::BottomLeft: unit.mrecBanner->SetPosition(P::BottomLeft); break;
-    case RectanglePosition::BottomRight: unit.mrecBanner->SetPosition(P::BottomRight); break;
+    case RectanglePosition::Center:
+        unit.mrecBanner->SetPosition(P::Center);
+        break;
+    case RectanglePosition::Top:
+        unit.mrecBanner->SetPosition(P::Top);
+        break;
+    case RectanglePosition::TopLeft:
+        unit.mrecBanner->SetPosition(P::TopLeft);
+        break;
+    case RectanglePosition::TopRight:
+        unit.mrecBanner->SetPosition(P::TopRight);
+        break;
+    case RectanglePosition::BottomLeft:
+        unit.mrecBanner->SetPosition(P::BottomLeft);
+        break;
+    case RectanglePosition::BottomRight:
+        unit.mrecBanner->SetPosition(P::BottomRight);
+        break;
     case RectanglePosition::Bottom:
-    case RectanglePosition::None: unit.mrecBanner->SetPosition(P::Bottom); break;
+    case RectanglePosition::None:
+        unit.mrecBanner->SetPosition(P::Bottom);
+        break;
     }
 }
 
 void AdsController::ShowMrecBanner(MrecUnit& unit, bool reload, RectanglePosition position) {
     unit.showMrec = true;
+    unit.shownAt = position;
     if (!UseAdmobMrec())
         return;
     RectanglePosition pos = position == RectanglePosition::None ? unit.def.position : position;
@@ -1009,7 +1089,9 @@ void AdsController::SetNativeAds(NativeName name, AdmobNativeUI* panel) {
         panel->Fill(*this, *u);
 }
 
-void AdsController::NativeClick() { OnNativeClick.Raise(); }
+void AdsController::NativeClick() {
+    OnNativeClick.Raise();
+}
 
 void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool reset) {
     if (RemoveAds() || DisabledAds()) {
@@ -1035,45 +1117,49 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
     NativeName name = unit.def.name;
     // The panel may be gone when the answer comes: it is looked up again by its handle.
     std::weak_ptr<int> panelAlive = panel ? panel->Alive() : std::weak_ptr<int>{};
-    auto panelNow = [panel, panelAlive]() -> AdmobNativeUI* { return panelAlive.expired() ? nullptr : panel; };
-    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe([this, name, id, panelNow](std::shared_ptr<adsdk::NativeAd> ad) {
-        Net().RunOnMainLoop([this, name, id, panelNow, ad] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string("Native ads ") + u->Label() + " loaded: " + id);
-            AdmobNativeUI* p = panelNow();
-            if (p)
-                p->SetMessage(std::string("Native ads ") + u->Label() + " loaded");
-            Report("NativeReady");
-            u->nativeAd = ad;
-            if (p)
-                p->Fill(*this, *u);
-            OnNativeLoaded.Raise();
-            u->isLoading = false;
-            if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                CountOpening(true);
-        });
-    }));
-    unit.subs.push_back(unit.loader->OnAdFailedToLoad.Subscribe([this, name, panelNow](const std::string& err) {
-        Net().RunOnMainLoop([this, name, panelNow, err] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string("Native ads ") + u->Label() + " HandleAdFailedToLoad: " + err);
-            if (AdmobNativeUI* p = panelNow())
-                p->SetMessage(std::string("Native ads ") + u->Label() + " load failed: " + err);
-            Report("NativeCallFail");
-            if (u->nativeRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                ++u->nativeRetry;
-                LoadNativeAd(*u, panelNow(), false);
-                return;
-            }
-            u->isLoading = false;
-            if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                CountOpening(true);
-        });
-    }));
+    auto panelNow = [panel, panelAlive]() -> AdmobNativeUI* {
+        return panelAlive.expired() ? nullptr : panel;
+    };
+    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe(
+        [this, name, id, panelNow](std::shared_ptr<adsdk::NativeAd> ad) {
+            Net().RunOnMainLoop([this, name, id, panelNow, ad] {
+                NativeUnit* u = FindNative(name);
+                if (!u)
+                    return;
+                engine::Log::Info(std::string("Native ads ") + u->Label() + " loaded: " + id);
+                AdmobNativeUI* p = panelNow();
+                if (p)
+                    p->SetMessage(std::string("Native ads ") + u->Label() + " loaded");
+                Report("NativeReady");
+                u->nativeAd = ad;
+                if (p)
+                    p->Fill(*this, *u);
+                OnNativeLoaded.Raise();
+                u->isLoading = false;
+                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
+                    CountOpening(true);
+            });
+        }));
+    unit.subs.push_back(
+        unit.loader->OnAdFailedToLoad.Subscribe([this, name, panelNow](const std::string& err) {
+            Net().RunOnMainLoop([this, name, panelNow, err] {
+                NativeUnit* u = FindNative(name);
+                if (!u)
+                    return;
+                engine::Log::Info(std::string("Native ads ") + u->Label() + " HandleAdFailedToLoad: " + err);
+                if (AdmobNativeUI* p = panelNow())
+                    p->SetMessage(std::string("Native ads ") + u->Label() + " load failed: " + err);
+                Report("NativeCallFail");
+                if (u->nativeRetry < static_cast<int>(u->def.ids.size()) - 1) {
+                    ++u->nativeRetry;
+                    LoadNativeAd(*u, panelNow(), false);
+                    return;
+                }
+                u->isLoading = false;
+                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
+                    CountOpening(true);
+            });
+        }));
     unit.subs.push_back(unit.loader->OnNativeAdClicked.Subscribe([this, name] {
         Net().RunOnMainLoop([this, name] {
             NativeUnit* u = FindNative(name);
@@ -1102,8 +1188,12 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
 // ---------------------------------------------------------------------------------------------
 // App-open.
 
-bool AdsController::IsAppOpenAvailable() const { return openAd && openAd->CanShowAd(); }
-bool AdsController::OpenAdsReady() const { return UseOpenAd() && IsAppOpenAvailable(); }
+bool AdsController::IsAppOpenAvailable() const {
+    return openAd && openAd->CanShowAd();
+}
+bool AdsController::OpenAdsReady() const {
+    return UseOpenAd() && IsAppOpenAvailable();
+}
 
 void AdsController::LoadAdOpen(bool reset) {
     if (RemoveAds() || DisabledAds() || !initialized)
@@ -1125,58 +1215,59 @@ void AdsController::LoadAdOpen(bool reset) {
     const std::string id = layout.openAd[static_cast<std::size_t>(openAdsRetry)];
     Log("Admob openads load");
     Report("OpenadsCall");
-    Net().LoadAppOpen(Trim(id), Request(), [this](std::shared_ptr<adsdk::AppOpenAd> ad, std::optional<adsdk::AdError> err) {
-        if (!ad || err) {
-            std::string msg = err ? err->message : "no ad";
-            Log("Admob load openads fail, reason: " + msg);
-            Report("OpenadsFail");
-            if (openAdsRetry < static_cast<int>(layout.openAd.size()) - 1) {
-                ++openAdsRetry;
-                LoadAdOpen(false);
-            } else {
-                loadOpenAd = false;
+    Net().LoadAppOpen(
+        Trim(id), Request(), [this](std::shared_ptr<adsdk::AppOpenAd> ad, std::optional<adsdk::AdError> err) {
+            if (!ad || err) {
+                std::string msg = err ? err->message : "no ad";
+                Log("Admob load openads fail, reason: " + msg);
+                Report("OpenadsFail");
+                if (openAdsRetry < static_cast<int>(layout.openAd.size()) - 1) {
+                    ++openAdsRetry;
+                    LoadAdOpen(false);
+                } else {
+                    loadOpenAd = false;
+                }
+                return;
             }
-            return;
-        }
-        Log("Admob load openads success");
-        Report("OpenadsReady");
-        openAd = ad;
-        openSubs.push_back(ad->OnOpened.Subscribe([this] {
-            Net().RunOnMainLoop([this] {
-                isShowingAppOpen = true;
-                Log("Admob show openads success");
-                Report("OpenadsShowSuccess");
-                // No mute, but a running level pauses: the bike must not ride on under the ad.
-                if (LevelController* c = LevelController::instance(); c && c->IsPlay())
-                    if (UIIngame* hud = GetWorld().FindObjectOfType<UIIngame>())
-                        hud->OnPause();
-            });
-        }));
-        openSubs.push_back(ad->OnClosed.Subscribe([this] {
-            Net().RunOnMainLoop([this] {
-                Log("Admob openads close");
-                openAd.reset();
-                isShowingAppOpen = false;
-                if (layout.preloadAdOpen)
-                    LoadAdOpen(true);
-                else
-                    OnAppOpenLoad.Raise(false);
-            });
-        }));
-        openSubs.push_back(ad->OnFailedToShow.Subscribe([this](const adsdk::AdError& e) {
-            Net().RunOnMainLoop([this, e] {
-                Report("OpenadsShowFail");
-                Log("Admob show openads fail, reason: " + e.message);
-                openAd.reset();
-                isShowingAppOpen = false;
-                if (layout.preloadAdOpen)
-                    LoadAdOpen(true);
-                else
-                    OnAppOpenLoad.Raise(false);
-            });
-        }));
-        openSubs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
-    });
+            Log("Admob load openads success");
+            Report("OpenadsReady");
+            openAd = ad;
+            openSubs.push_back(ad->OnOpened.Subscribe([this] {
+                Net().RunOnMainLoop([this] {
+                    isShowingAppOpen = true;
+                    Log("Admob show openads success");
+                    Report("OpenadsShowSuccess");
+                    // No mute, but a running level pauses: the bike must not ride on under the ad.
+                    if (LevelController* c = LevelController::instance(); c && c->IsPlay())
+                        if (UIIngame* hud = GetWorld().FindObjectOfType<UIIngame>())
+                            hud->OnPause();
+                });
+            }));
+            openSubs.push_back(ad->OnClosed.Subscribe([this] {
+                Net().RunOnMainLoop([this] {
+                    Log("Admob openads close");
+                    openAd.reset();
+                    isShowingAppOpen = false;
+                    if (layout.preloadAdOpen)
+                        LoadAdOpen(true);
+                    else
+                        OnAppOpenLoad.Raise(false);
+                });
+            }));
+            openSubs.push_back(ad->OnFailedToShow.Subscribe([this](const adsdk::AdError& e) {
+                Net().RunOnMainLoop([this, e] {
+                    Report("OpenadsShowFail");
+                    Log("Admob show openads fail, reason: " + e.message);
+                    openAd.reset();
+                    isShowingAppOpen = false;
+                    if (layout.preloadAdOpen)
+                        LoadAdOpen(true);
+                    else
+                        OnAppOpenLoad.Raise(false);
+                });
+            }));
+            openSubs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+        });
 }
 
 void AdsController::ShowAdmobOpenAds() {

@@ -25,7 +25,7 @@ class AdmobNativeUI;
 class AdsController : public engine::Behaviour, public engine::Singleton<AdsController> {
 public:
     static constexpr const char* LogPrefix = "[AdsController] ";
-    static constexpr float DefaultDuration = 5.0f;   // seconds between interstitials without a data manager
+    static constexpr float DefaultDuration = 5.0f; // seconds between interstitials without a data manager
     static constexpr float DefaultTimeLoadInter = 6.0f;
     static constexpr float DefaultTimeLoadOpenAds = 4.0f;
     static constexpr const char* SmallBannerLabel = "small_banner";
@@ -61,6 +61,7 @@ public:
         MrecUnitDef def;
         int failCount = 0;
         bool showMrec = false;
+        RectanglePosition shownAt = RectanglePosition::None; // where the screen asked for it
         std::shared_ptr<adsdk::BannerView> mrecBanner;
         int mrecRetry = 0;
         bool isDisplayed = false, isAvailable = false, isLoading = false;
@@ -194,8 +195,9 @@ public:
     void ShowSmallBanner();
     void HideSmallBanner();
     // The x, y (dp) of a rectangle placed Left or Right, from the view's pixel size.
-    static std::pair<int, int> SidePosition(RectanglePosition pos, int offsetX, int offsetY, float safeWidthDp,
-                                            float scale, float aspect, float viewWpx, float viewHpx);
+    static std::pair<int, int> SidePosition(RectanglePosition pos, int offsetX, int offsetY,
+                                            float safeWidthDp, float scale, float aspect, float viewWpx,
+                                            float viewHpx);
 
     // ---- Native.
     void RequestNative(NativeName name, AdmobNativeUI* panel);

@@ -17,20 +17,24 @@ template <class E, std::size_t N> const char* NameIn(const std::array<const char
     return i < N ? names[i] : "None";
 }
 constexpr std::array<const char*, 23> AdTypeNames = {
-    "NONE",      "SPIN",       "FREE_COIN", "SKIP_LEVEL",  "REVIVE",       "CLAIM_X3",       "UNLOCK_MODE", "CLAIM_CAR",
-    "COMPLETE_X3", "TIME_UP",  "BUY_CAR",   "BUY_CHAR",    "BUY_HELMET",   "BUY_WHEEL",      "LUCKY_BOX",   "CLAIM_CHAR",
-    "CLAIM_HELMET", "CLAIM_WHEEL", "SPIN_CAR", "SPIN_CHAR", "SPIN_HELMET", "CLAIM_DISCOUNT", "REMOVE_ADS"};
+    "NONE",        "SPIN",      "FREE_COIN",   "SKIP_LEVEL",     "REVIVE",       "CLAIM_X3",
+    "UNLOCK_MODE", "CLAIM_CAR", "COMPLETE_X3", "TIME_UP",        "BUY_CAR",      "BUY_CHAR",
+    "BUY_HELMET",  "BUY_WHEEL", "LUCKY_BOX",   "CLAIM_CHAR",     "CLAIM_HELMET", "CLAIM_WHEEL",
+    "SPIN_CAR",    "SPIN_CHAR", "SPIN_HELMET", "CLAIM_DISCOUNT", "REMOVE_ADS"};
 constexpr std::array<const char*, 3> InterNames = {"None", "Inter_Open", "Inter_Default"};
 constexpr std::array<const char*, 2> RewardNames = {"None", "Reward_Default"};
-constexpr std::array<const char*, 8> MrecNames = {"None",         "Mrec_Open", "Mrec_Start_Level", "Mrec_End_Level",
-                                                  "Mrec_Default", "Mrec_Daily", "Mrec_Spin",       "Mrec_Exit"};
+constexpr std::array<const char*, 8> MrecNames = {"None",           "Mrec_Open",    "Mrec_Start_Level",
+                                                  "Mrec_End_Level", "Mrec_Default", "Mrec_Daily",
+                                                  "Mrec_Spin",      "Mrec_Exit"};
 constexpr std::array<const char*, 11> NativeNames = {
-    "None",         "Native_Language", "Native_Age",         "Native_Banner",    "Native_Daily", "Native_Level",
-    "Native_Inter", "Native_Default",  "Native_Start_Level", "Native_End_Level", "Native_Exit"};
-constexpr std::array<const char*, 10> PositionNames = {"None",   "Center",  "Left",     "Right",      "Top",
-                                                       "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+    "None",         "Native_Language", "Native_Age",     "Native_Banner",      "Native_Daily",
+    "Native_Level", "Native_Inter",    "Native_Default", "Native_Start_Level", "Native_End_Level",
+    "Native_Exit"};
+constexpr std::array<const char*, 10> PositionNames = {
+    "None", "Center", "Left", "Right", "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight"};
 
-template <class E, std::size_t N> std::optional<E> FindIn(const std::array<const char*, N>& names, std::string_view s) {
+template <class E, std::size_t N>
+std::optional<E> FindIn(const std::array<const char*, N>& names, std::string_view s) {
     for (std::size_t i = 0; i < N; ++i)
         if (s == names[i])
             return static_cast<E>(i);
@@ -38,17 +42,39 @@ template <class E, std::size_t N> std::optional<E> FindIn(const std::array<const
 }
 } // namespace
 
-const char* AdTypeName(ADTYPE type) { return NameIn(AdTypeNames, type); }
-std::optional<ADTYPE> AdTypeByName(std::string_view name) { return FindIn<ADTYPE>(AdTypeNames, name); }
-const char* Name(InterName n) { return NameIn(InterNames, n); }
-const char* Name(RewardName n) { return NameIn(RewardNames, n); }
-const char* Name(MrecName n) { return NameIn(MrecNames, n); }
-const char* Name(NativeName n) { return NameIn(NativeNames, n); }
-const char* Name(RectanglePosition p) { return NameIn(PositionNames, p); }
-template <> std::optional<InterName> ByName<InterName>(std::string_view s) { return FindIn<InterName>(InterNames, s); }
-template <> std::optional<RewardName> ByName<RewardName>(std::string_view s) { return FindIn<RewardName>(RewardNames, s); }
-template <> std::optional<MrecName> ByName<MrecName>(std::string_view s) { return FindIn<MrecName>(MrecNames, s); }
-template <> std::optional<NativeName> ByName<NativeName>(std::string_view s) { return FindIn<NativeName>(NativeNames, s); }
+const char* AdTypeName(ADTYPE type) {
+    return NameIn(AdTypeNames, type);
+}
+std::optional<ADTYPE> AdTypeByName(std::string_view name) {
+    return FindIn<ADTYPE>(AdTypeNames, name);
+}
+const char* Name(InterName n) {
+    return NameIn(InterNames, n);
+}
+const char* Name(RewardName n) {
+    return NameIn(RewardNames, n);
+}
+const char* Name(MrecName n) {
+    return NameIn(MrecNames, n);
+}
+const char* Name(NativeName n) {
+    return NameIn(NativeNames, n);
+}
+const char* Name(RectanglePosition p) {
+    return NameIn(PositionNames, p);
+}
+template <> std::optional<InterName> ByName<InterName>(std::string_view s) {
+    return FindIn<InterName>(InterNames, s);
+}
+template <> std::optional<RewardName> ByName<RewardName>(std::string_view s) {
+    return FindIn<RewardName>(RewardNames, s);
+}
+template <> std::optional<MrecName> ByName<MrecName>(std::string_view s) {
+    return FindIn<MrecName>(MrecNames, s);
+}
+template <> std::optional<NativeName> ByName<NativeName>(std::string_view s) {
+    return FindIn<NativeName>(NativeNames, s);
+}
 template <> std::optional<RectanglePosition> ByName<RectanglePosition>(std::string_view s) {
     return FindIn<RectanglePosition>(PositionNames, s);
 }
@@ -61,7 +87,9 @@ using Json = nlohmann::json;
 struct Bad {
     std::string what;
 };
-[[noreturn]] void Fail(const std::string& what) { throw Bad{what}; }
+[[noreturn]] void Fail(const std::string& what) {
+    throw Bad{what};
+}
 
 bool Flag(const Json& j, const std::string& key) {
     if (!j.is_boolean())
@@ -115,8 +143,10 @@ std::optional<AdsLayout> ParseAdsLayout(std::string_view text, std::string* erro
         AdsLayout l;
         for (auto& [k, v] : Object(j, "the layout").items()) {
             if (k == "mediation") {
-                static const std::pair<const char*, AD_MEDIATION> names[] = {
-                    {"NONE", AD_MEDIATION::NONE}, {"MAX", AD_MEDIATION::MAX}, {"IRON", AD_MEDIATION::IRON}, {"ADMOB", AD_MEDIATION::ADMOB}};
+                static const std::pair<const char*, AD_MEDIATION> names[] = {{"NONE", AD_MEDIATION::NONE},
+                                                                             {"MAX", AD_MEDIATION::MAX},
+                                                                             {"IRON", AD_MEDIATION::IRON},
+                                                                             {"ADMOB", AD_MEDIATION::ADMOB}};
                 bool found = false;
                 for (auto& [n, m] : names)
                     if (v.is_string() && v.get<std::string>() == n) {
@@ -133,76 +163,113 @@ std::optional<AdsLayout> ParseAdsLayout(std::string_view text, std::string* erro
                 Each(v, k, [&](const Json& u, const std::string& at) {
                     InterUnitDef d;
                     for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name") d.name = Enum<InterName>(uv, at + ".name");
-                        else if (uk == "preload") d.preload = Flag(uv, at + ".preload");
-                        else if (uk == "ids") d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail") d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime") d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else Fail("unknown key " + at + "." + uk);
+                        if (uk == "name")
+                            d.name = Enum<InterName>(uv, at + ".name");
+                        else if (uk == "preload")
+                            d.preload = Flag(uv, at + ".preload");
+                        else if (uk == "ids")
+                            d.ids = Ids(uv, at + ".ids");
+                        else if (uk == "cappingFail")
+                            d.cappingFail = Flag(uv, at + ".cappingFail");
+                        else if (uk == "cappingTime")
+                            d.cappingTime = Seconds(uv, at + ".cappingTime");
+                        else
+                            Fail("unknown key " + at + "." + uk);
                     }
-                    if (d.name == InterName::None) Fail(at + " needs a name");
+                    if (d.name == InterName::None)
+                        Fail(at + " needs a name");
                     l.inter.push_back(std::move(d));
                 });
             else if (k == "reward")
                 Each(v, k, [&](const Json& u, const std::string& at) {
                     RewardUnitDef d;
                     for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name") d.name = Enum<RewardName>(uv, at + ".name");
-                        else if (uk == "preload") d.preload = Flag(uv, at + ".preload");
-                        else if (uk == "ids") d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail") d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime") d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else Fail("unknown key " + at + "." + uk);
+                        if (uk == "name")
+                            d.name = Enum<RewardName>(uv, at + ".name");
+                        else if (uk == "preload")
+                            d.preload = Flag(uv, at + ".preload");
+                        else if (uk == "ids")
+                            d.ids = Ids(uv, at + ".ids");
+                        else if (uk == "cappingFail")
+                            d.cappingFail = Flag(uv, at + ".cappingFail");
+                        else if (uk == "cappingTime")
+                            d.cappingTime = Seconds(uv, at + ".cappingTime");
+                        else
+                            Fail("unknown key " + at + "." + uk);
                     }
-                    if (d.name == RewardName::None) Fail(at + " needs a name");
+                    if (d.name == RewardName::None)
+                        Fail(at + " needs a name");
                     l.reward.push_back(std::move(d));
                 });
             else if (k == "mrec")
                 Each(v, k, [&](const Json& u, const std::string& at) {
                     MrecUnitDef d;
                     for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name") d.name = Enum<MrecName>(uv, at + ".name");
-                        else if (uk == "position") d.position = Enum<RectanglePosition>(uv, at + ".position");
+                        if (uk == "name")
+                            d.name = Enum<MrecName>(uv, at + ".name");
+                        else if (uk == "position")
+                            d.position = Enum<RectanglePosition>(uv, at + ".position");
                         else if (uk == "offset") {
-                            if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number_integer() || !uv[1].is_number_integer())
+                            if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number_integer() ||
+                                !uv[1].is_number_integer())
                                 Fail(at + ".offset must be [x, y] whole numbers");
                             d.offsetX = std::clamp(uv[0].get<int>(), -4000, 4000);
                             d.offsetY = std::clamp(uv[1].get<int>(), -4000, 4000);
-                        } else if (uk == "forceLoadOnCall") d.forceLoadOnCall = Flag(uv, at + ".forceLoadOnCall");
-                        else if (uk == "timeExpire") d.timeExpire = Seconds(uv, at + ".timeExpire");
-                        else if (uk == "ids") d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail") d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime") d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else Fail("unknown key " + at + "." + uk);
+                        } else if (uk == "forceLoadOnCall")
+                            d.forceLoadOnCall = Flag(uv, at + ".forceLoadOnCall");
+                        else if (uk == "timeExpire")
+                            d.timeExpire = Seconds(uv, at + ".timeExpire");
+                        else if (uk == "ids")
+                            d.ids = Ids(uv, at + ".ids");
+                        else if (uk == "cappingFail")
+                            d.cappingFail = Flag(uv, at + ".cappingFail");
+                        else if (uk == "cappingTime")
+                            d.cappingTime = Seconds(uv, at + ".cappingTime");
+                        else
+                            Fail("unknown key " + at + "." + uk);
                     }
-                    if (d.name == MrecName::None) Fail(at + " needs a name");
+                    if (d.name == MrecName::None)
+                        Fail(at + " needs a name");
                     l.mrec.push_back(std::move(d));
                 });
             else if (k == "native")
                 Each(v, k, [&](const Json& u, const std::string& at) {
                     NativeUnitDef d;
                     for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name") d.name = Enum<NativeName>(uv, at + ".name");
-                        else if (uk == "ids") d.ids = Ids(uv, at + ".ids");
-                        else Fail("unknown key " + at + "." + uk);
+                        if (uk == "name")
+                            d.name = Enum<NativeName>(uv, at + ".name");
+                        else if (uk == "ids")
+                            d.ids = Ids(uv, at + ".ids");
+                        else
+                            Fail("unknown key " + at + "." + uk);
                     }
-                    if (d.name == NativeName::None) Fail(at + " needs a name");
+                    if (d.name == NativeName::None)
+                        Fail(at + " needs a name");
                     l.native.push_back(std::move(d));
                 });
             else if (k == "smallBanner") {
                 for (auto& [bk, bv] : Object(v, k).items()) {
-                    if (bk == "use") l.useSmallBanner = Flag(bv, "smallBanner.use");
-                    else if (bk == "adaptive") l.adaptiveBanner = Flag(bv, "smallBanner.adaptive");
-                    else if (bk == "collapse") l.collapseBanner = Flag(bv, "smallBanner.collapse");
-                    else if (bk == "ids") l.smallBanner = Ids(bv, "smallBanner.ids");
-                    else Fail("unknown key smallBanner." + bk);
+                    if (bk == "use")
+                        l.useSmallBanner = Flag(bv, "smallBanner.use");
+                    else if (bk == "adaptive")
+                        l.adaptiveBanner = Flag(bv, "smallBanner.adaptive");
+                    else if (bk == "collapse")
+                        l.collapseBanner = Flag(bv, "smallBanner.collapse");
+                    else if (bk == "ids")
+                        l.smallBanner = Ids(bv, "smallBanner.ids");
+                    else
+                        Fail("unknown key smallBanner." + bk);
                 }
             } else if (k == "appOpen") {
                 for (auto& [bk, bv] : Object(v, k).items()) {
-                    if (bk == "use") l.useAppOpen = Flag(bv, "appOpen.use");
-                    else if (bk == "preload") l.preloadAdOpen = Flag(bv, "appOpen.preload");
-                    else if (bk == "ids") l.openAd = Ids(bv, "appOpen.ids");
-                    else Fail("unknown key appOpen." + bk);
+                    if (bk == "use")
+                        l.useAppOpen = Flag(bv, "appOpen.use");
+                    else if (bk == "preload")
+                        l.preloadAdOpen = Flag(bv, "appOpen.preload");
+                    else if (bk == "ids")
+                        l.openAd = Ids(bv, "appOpen.ids");
+                    else
+                        Fail("unknown key appOpen." + bk);
                 }
             } else if (k == "useMrecOpen")
                 l.useMrecOpen = Flag(v, k);

@@ -303,10 +303,12 @@ void RegisterAds(World& world, const AdsDef& def) {
     if (def.network) {
         net.Configure(*def.network);
     } else {
-        std::filesystem::path file = def.networkFile.empty() ? Resources::ContentRoot() / "ads" / "network.json" : def.networkFile;
+        std::filesystem::path file =
+            def.networkFile.empty() ? Resources::ContentRoot() / "ads" / "network.json" : def.networkFile;
         auto text = ReadFileText(file, 256 * 1024);
         std::string why;
-        std::optional<adsdk::NetworkConfig> config = text.Ok() ? adsdk::ParseNetworkConfig(text.value, &why) : std::nullopt;
+        std::optional<adsdk::NetworkConfig> config =
+            text.Ok() ? adsdk::ParseNetworkConfig(text.value, &why) : std::nullopt;
         if (config)
             net.Configure(*config);
         else
@@ -322,7 +324,8 @@ void RegisterAds(World& world, const AdsDef& def) {
     if (def.layout) {
         layout = *def.layout;
     } else {
-        std::filesystem::path file = def.layoutFile.empty() ? Resources::ContentRoot() / "ads" / "ads.json" : def.layoutFile;
+        std::filesystem::path file =
+            def.layoutFile.empty() ? Resources::ContentRoot() / "ads" / "ads.json" : def.layoutFile;
         std::string why;
         if (auto loaded = LoadAdsLayout(file, &why))
             layout = *loaded;
@@ -350,7 +353,8 @@ void RegisterAds(World& world, const AdsDef& def) {
         o->AddComponent<AdsPlacements>();
     });
     const bool nativeBanner = !layout.useSmallBanner;
-    AddScreens(world, "ads", [nativeBanner](UIBuilder& b, Object* popups) { BuildAdScreens(b, popups, nativeBanner); });
+    AddScreens(world, "ads",
+               [nativeBanner](UIBuilder& b, Object* popups) { BuildAdScreens(b, popups, nativeBanner); });
 
     // The opening offer is this subsystem's start-up screen; the others stay with whoever shows them.
     ShellSeams& seams = Seams(world);
@@ -386,7 +390,8 @@ void RegisterAds(World& world, const AdsDef& def) {
         // Every third completion takes the tripled reward for an ad.
         AdsController* ads = AdsController::Instance();
         // Taken once: the rewarded ad is up.
-        if (ads && ads->FindReward(RewardName::Reward_Default) && ads->FindReward(RewardName::Reward_Default)->onScreen)
+        if (ads && ads->FindReward(RewardName::Reward_Default) &&
+            ads->FindReward(RewardName::Reward_Default)->onScreen)
             offers->take = false;
         if (!ads || !offers->take || !ads->IsRewardReady() || !p.AdsButton ||
             !p.AdsButton->GetObject().ActiveInHierarchy() || !p.AdsButton->IsInteractable())
@@ -404,7 +409,9 @@ void RegisterAds(World& world, const AdsDef& def) {
     table.AddFront(TapOn<UIRemoveAds>("remove ads watch", [](UIRemoveAds& p) -> Button* {
         return p.rewardWait || !p.waitClose ? nullptr : p.btnWatch;
     }));
-    table.AddFront({"consent", [w]() -> Button* { return consent::ConsentSdk::Of(*w).AnswerButton(consent::Answer::Consent); }});
+    table.AddFront({"consent", [w]() -> Button* {
+                        return consent::ConsentSdk::Of(*w).AnswerButton(consent::Answer::Consent);
+                    }});
     table.AddFront({"ad close", [w]() -> Button* { return adsdk::Network::Of(*w).CloseButton(); }});
 }
 

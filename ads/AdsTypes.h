@@ -117,7 +117,16 @@ struct AdsConfig {
 
 enum class InterName { None = 0, Inter_Open, Inter_Default };
 enum class RewardName { None = 0, Reward_Default };
-enum class MrecName { None = 0, Mrec_Open, Mrec_Start_Level, Mrec_End_Level, Mrec_Default, Mrec_Daily, Mrec_Spin, Mrec_Exit };
+enum class MrecName {
+    None = 0,
+    Mrec_Open,
+    Mrec_Start_Level,
+    Mrec_End_Level,
+    Mrec_Default,
+    Mrec_Daily,
+    Mrec_Spin,
+    Mrec_Exit
+};
 enum class NativeName {
     None = 0,
     Native_Language,
@@ -131,7 +140,18 @@ enum class NativeName {
     Native_End_Level,
     Native_Exit,
 };
-enum class RectanglePosition { None = 0, Center, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+enum class RectanglePosition {
+    None = 0,
+    Center,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
 
 const char* Name(InterName n);
 const char* Name(RewardName n);

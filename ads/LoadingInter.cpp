@@ -14,7 +14,9 @@ namespace game {
 
 using namespace engine;
 
-void LoadingInter::Awake() { ClaimInstance(); }
+void LoadingInter::Awake() {
+    ClaimInstance();
+}
 
 void LoadingInter::Start() {
     if (AdsController* ads = AdsController::Instance()) {
@@ -23,7 +25,9 @@ void LoadingInter::Start() {
     }
 }
 
-void LoadingInter::OnDestroy() { ReleaseInstance(); }
+void LoadingInter::OnDestroy() {
+    ReleaseInstance();
+}
 
 void LoadingInter::ShowInter(const std::string& placement, std::function<void()> then, bool startLevel) {
     auto now = [then] {

@@ -11,18 +11,27 @@ namespace game {
 
 using namespace engine;
 
-void UMP::Awake() { ClaimInstance(); }
-void UMP::OnDestroy() { ReleaseInstance(); }
+void UMP::Awake() {
+    ClaimInstance();
+}
+void UMP::OnDestroy() {
+    ReleaseInstance();
+}
 
-consent::ConsentSdk& UMP::Sdk() const { return consent::ConsentSdk::Of(GetWorld()); }
+consent::ConsentSdk& UMP::Sdk() const {
+    return consent::ConsentSdk::Of(GetWorld());
+}
 
 std::string UMP::Status() const {
     std::string s = consent::StatusName(Sdk().GetConsentStatus());
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
 
-bool UMP::CanRequestAds() const { return Sdk().CanRequestAds(); }
+bool UMP::CanRequestAds() const {
+    return Sdk().CanRequestAds();
+}
 
 bool UMP::DOGatherConsent(std::function<void()> onCanRequestAd) {
     UMP* self = Instance();
@@ -58,7 +67,8 @@ Routine UMP::Gather() {
             return;
         }
         if (Sdk().CanRequestAds()) {
-            Log::Info(std::string(LogPrefix) + "Update " + Status() + " -- Consent has already been gathered or not required");
+            Log::Info(std::string(LogPrefix) + "Update " + Status() +
+                      " -- Consent has already been gathered or not required");
             sdk::LogEvent(world, "ump_update_success_" + name);
             isChecking = false;
             return;
@@ -112,19 +122,20 @@ void UMP::ShowPrivacyOptionsForm(std::function<void(const std::string& error)> o
     Log::Info(std::string(LogPrefix) + "Showing privacy options form...");
     World& world = GetWorld();
     sdk::LogEvent(world, "ump_option_show");
-    Sdk().ShowPrivacyOptionsForm([&world, onComplete = std::move(onComplete)](std::optional<consent::FormError> error) {
-        if (error) {
-            Log::Error(std::string(LogPrefix) + "Showing privacy options form - ERROR " + error->message);
+    Sdk().ShowPrivacyOptionsForm(
+        [&world, onComplete = std::move(onComplete)](std::optional<consent::FormError> error) {
+            if (error) {
+                Log::Error(std::string(LogPrefix) + "Showing privacy options form - ERROR " + error->message);
+                if (onComplete)
+                    onComplete(error->message);
+                sdk::LogEvent(world, "ump_option_show_error");
+                return;
+            }
+            Log::Info(std::string(LogPrefix) + "Showing privacy options form - SUCCESS");
             if (onComplete)
-                onComplete(error->message);
-            sdk::LogEvent(world, "ump_option_show_error");
-            return;
-        }
-        Log::Info(std::string(LogPrefix) + "Showing privacy options form - SUCCESS");
-        if (onComplete)
-            onComplete({});
-        sdk::LogEvent(world, "ump_option_show_success");
-    });
+                onComplete({});
+            sdk::LogEvent(world, "ump_option_show_success");
+        });
 }
 
 void UMP::ResetConsentInformation() {

@@ -33,7 +33,7 @@ float Network::DeviceSafeWidthDp() const {
 AdSize Network::AnchoredAdaptiveFullWidth() const {
     float scale = config.deviceScale > 0.0f ? config.deviceScale : 1.0f;
     float heightDp = screenPx.y / scale;
-    int h = static_cast<int>(std::clamp(0.15f * heightDp, 50.0f, 90.0f));
+    int h = static_cast<int>(std::clamp(0.1f * heightDp, 50.0f, 90.0f));
     return {static_cast<int>(DeviceSafeWidthDp()), h, true};
 }
 

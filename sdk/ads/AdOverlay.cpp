@@ -109,11 +109,11 @@ void Artwork(UIBuilder& b, Object* node, const Creative& c, float scale, bool wi
         line->align = HAlign::Left;
         return;
     }
-    Object* icon = b.Node(node, "Icon", {0.5f, 0.62f}, {size.y * 0.4f, size.y * 0.4f});
-    b.IconText(icon, c.icon, size.y * 0.3f)->color = white;
-    TextIn(b, node, "Headline", {0.5f, 0.3f}, {size.x * 0.92f, size.y * 0.14f}, {0, 0}, c.headline,
+    Object* icon = b.Node(node, "Icon", {0.5f, 0.7f}, {size.y * 0.36f, size.y * 0.36f});
+    b.IconText(icon, c.icon, size.y * 0.27f)->color = white;
+    TextIn(b, node, "Headline", {0.5f, 0.44f}, {size.x * 0.92f, size.y * 0.14f}, {0, 0}, c.headline,
            std::min(size.y * 0.09f, size.x * 0.055f), white, "bold");
-    TextIn(b, node, "Line", {0.5f, 0.18f}, {size.x * 0.92f, size.y * 0.1f}, {0, 0}, c.line,
+    TextIn(b, node, "Line", {0.5f, 0.33f}, {size.x * 0.92f, size.y * 0.1f}, {0, 0}, c.line,
            std::min(size.y * 0.055f, size.x * 0.035f), {1.0f, 1.0f, 1.0f, 0.85f});
 }
 
@@ -274,10 +274,13 @@ void Network::UpdateOverlay() {
             bool wide = view->format != Format::Mrec;
             Artwork(b, it->node, CreativeFor(view->id), size.y / 250.0f, wide);
             float tagH = wide ? std::max(18.0f, size.y * 0.32f) : 40.0f;
-            Tag(b, it->node, {0.0f, 1.0f}, {tagH * 3.2f, tagH}, {tagH * 1.8f, -tagH * 0.7f});
-            Label* id = TextIn(b, it->node, "Id", {1.0f, 0.0f}, {size.x * 0.6f, wide ? size.y * 0.3f : 30.0f},
-                               {-size.x * 0.31f, wide ? size.y * 0.17f : 20.0f}, view->id,
-                               wide ? size.y * 0.2f : 20.0f, {1.0f, 1.0f, 1.0f, 0.7f});
+            if (wide)
+                Tag(b, it->node, {0.0f, 0.5f}, {tagH * 3.2f, tagH}, {tagH * 0.4f, 0.0f});
+            else
+                Tag(b, it->node, {0.0f, 1.0f}, {tagH * 3.2f, tagH}, {tagH * 1.8f, -tagH * 0.7f});
+            Label* id = TextIn(b, it->node, "Id", {1.0f, 0.5f}, {size.x * 0.3f, wide ? size.y * 0.3f : 30.0f},
+                               {-size.x * 0.16f, wide ? 0.0f : -size.y * 0.5f + 20.0f}, view->id,
+                               wide ? size.y * 0.22f : 20.0f, {1.0f, 1.0f, 1.0f, 0.7f});
             id->align = HAlign::Right;
             it->builtW = w;
             it->builtH = h;

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace adstest;
-using game::ADTYPE;
 using game::AdsController;
+using game::ADTYPE;
 using game::LoadingInter;
 using game::UILoadingAds;
 
@@ -39,7 +39,8 @@ TEST(LoadingInterGate, NothingWaitsUntilARequestAndTheVeilLeavesAtTheHandOn) {
     ads.firstStart = false;
     ads.lastAdTime = ads.Now() - 100.0;
     int ran = 0;
-    gate.ShowInter("Level_Complete", [&] { ++ran; }, false);
+    gate.ShowInter(
+        "Level_Complete", [&] { ++ran; }, false);
     auto* veil = game::UIManager::GetUI<UILoadingAds>();
     ASSERT_NE(veil, nullptr);
     game.RunFor(0.3);
@@ -56,7 +57,8 @@ TEST(LoadingInterGate, NothingWaitsUntilARequestAndTheVeilLeavesAtTheHandOn) {
     for (const char* id : {"standin/inter_default/a", "standin/inter_default/b"})
         game.net().ScriptLoad(id, adsdk::LoadScript::NoFill());
     ads.lastAdTime = ads.Now() - 100.0;
-    gate.ShowInter("Level_Fail", [&] { ++ran; }, false);
+    gate.ShowInter(
+        "Level_Fail", [&] { ++ran; }, false);
     game.RunFor(7.0);
     EXPECT_EQ(ran, 2);
     EXPECT_FALSE(veil->IsShow());
@@ -70,12 +72,14 @@ TEST(LoadingInterGate, StartLevelButtonsWaitForTheUnlockedLevels) {
     game.ads()->firstStart = false;
     game.ads()->lastAdTime = game.ads()->Now() - 100.0;
     int ran = 0;
-    LoadingInter::Instance()->ShowInter("btnDrive", [&] { ++ran; }, true);
+    LoadingInter::Instance()->ShowInter(
+        "btnDrive", [&] { ++ran; }, true);
     game.RunReal(0.3);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(game.FullScreen());
     game.data().Remote().InterStartFromLevel = 1;
-    LoadingInter::Instance()->ShowInter("btnDrive", [&] { ++ran; }, true);
+    LoadingInter::Instance()->ShowInter(
+        "btnDrive", [&] { ++ran; }, true);
     game.RunReal(0.3);
     EXPECT_EQ(game.FullScreen(), adsdk::Format::Interstitial);
 }
@@ -109,7 +113,8 @@ TEST(NativeAds, IconsAboveTheLimitAreResampledToItsHeight) {
 }
 
 TEST(NativeAds, ABannerIsFilledItsTapAreaIsThePanelAndAClickReRequests) {
-    game::AdsLayout layout = *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
     layout.useSmallBanner = false;
     AdsWorldDef def;
     def.layout = layout;
@@ -120,14 +125,15 @@ TEST(NativeAds, ABannerIsFilledItsTapAreaIsThePanelAndAClickReRequests) {
     AdsController& ads = *game.ads();
     game::AdmobNativeUI* panel = ads.nativeBannerPanel;
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(game.RunRealUntil([&] { return panel->Filled() && panel->GetObject().ActiveInHierarchy(); }, 5.0));
+    ASSERT_TRUE(
+        game.RunRealUntil([&] { return panel->Filled() && panel->GetObject().ActiveInHierarchy(); }, 5.0));
     EXPECT_EQ(panel->adHeadline->Text(), "Test native ad");
     EXPECT_EQ(panel->IconShown(), engine::Vec2(280.0f, 140.0f));
     // The tap area is exactly the visible panel, not a 2500-unit strip.
     engine::RectTransform* area = panel->clickArea->GetComponent<engine::RectTransform>();
     engine::RectTransform* card = panel->GetObject().GetComponent<engine::RectTransform>();
     EXPECT_EQ(area->Size(), card->Size());
-    EXPECT_FLOAT_EQ(panel->ClickHeight(), card->Size().y);
+    EXPECT_FLOAT_EQ(panel->ClickHeight(), card->sizeDelta.y);
     game.RunReal(0.5);
     EXPECT_EQ(game.Count("NativeImpression"), 1);
     const int calls = game.Count("NativeCall");
@@ -136,11 +142,13 @@ TEST(NativeAds, ABannerIsFilledItsTapAreaIsThePanelAndAClickReRequests) {
     EXPECT_TRUE(ads.FindNative(game::NativeName::Native_Banner)->firstClickNative);
     EXPECT_EQ(game.Count("NativeCall"), calls + 1) << "a click asks for a new banner";
     // The configured click height still follows the remote numbers (it only sizes nothing larger).
-    EXPECT_FLOAT_EQ(ads.NativeBannerClickHeight(*ads.FindNative(game::NativeName::Native_Banner)), 0.7f * 360.0f);
+    EXPECT_FLOAT_EQ(ads.NativeBannerClickHeight(*ads.FindNative(game::NativeName::Native_Banner)),
+                    0.7f * 360.0f);
 }
 
 TEST(NativeAds, AnOpeningLoadWithoutAPanelKeepsTheAdAndAnEmptyListNeverSticks) {
-    game::AdsLayout layout = *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
     layout.useMrecOpen = false;
     AdsWorldDef def;
     def.layout = layout;
@@ -160,9 +168,9 @@ TEST(NativeAds, ANativeInterstitialsCloseIsUnusableForSixSeconds) {
     AdsWorld game;
     game.Boot();
     engine::UIBuilder b(*game.world, game.ui->GetSkin());
-    game::AdmobNativeUI* panel = game::AdmobNativeUI::Build(b, game::UIManager::RootTransform(),
-                                                           game::NativeUIName::Native_Inter,
-                                                           game::NativeName::Native_Language);
+    game::AdmobNativeUI* panel =
+        game::AdmobNativeUI::Build(b, game::UIManager::RootTransform(), game::NativeUIName::Native_Inter,
+                                   game::NativeName::Native_Language);
     bool closed = false;
     panel->OnInterSuccess = [&] { closed = true; };
     panel->GetObject().SetActive(true);
@@ -182,7 +190,8 @@ TEST(NativeAds, ANativeInterstitialsCloseIsUnusableForSixSeconds) {
 }
 
 TEST(AdButtons, OnlyTheMatchingReasonFiresAndADoubleClickLoadsOnce) {
-    game::AdsLayout layout = *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
     layout.reward[0].preload = false;
     AdsWorldDef def;
     def.layout = layout;
@@ -222,14 +231,16 @@ TEST(AdButtons, OnlyTheMatchingReasonFiresAndADoubleClickLoadsOnce) {
     game.RunReal(2.0);
     EXPECT_FALSE(a->rewardLoading);
     EXPECT_TRUE(a->_button->Interactable());
-    EXPECT_EQ(game::UIManager::GetUI<game::UIToast>()->Message(), "Video not available. Please try again later");
+    EXPECT_EQ(game::UIManager::GetUI<game::UIToast>()->Message(),
+              "Video not available. Please try again later");
 }
 
 TEST(RemoveAdsOffer, WatchingRemovesAdsForTheLaunchAndGoesOnOnce) {
     AdsWorld game;
     game.Boot();
     int onward = 0;
-    ASSERT_TRUE(game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
+    ASSERT_TRUE(
+        game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
     auto* offer = game::UIManager::GetUI<game::UIRemoveAds>();
     ASSERT_TRUE(game.RunUntil([&] { return offer->IsShow() && !offer->Animating(); }, 2.0));
     ASSERT_TRUE(game.RunRealUntil([&] { return game.ads()->IsRewardReady(); }, 5.0));
@@ -257,7 +268,8 @@ TEST(RemoveAdsOffer, LeftAloneItClosesItselfAndTheGameGoesOn) {
     AdsWorld game;
     game.Boot();
     int onward = 0;
-    ASSERT_TRUE(game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
+    ASSERT_TRUE(
+        game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
     game.RunFor(12.0);
     EXPECT_EQ(onward, 1);
     EXPECT_FALSE(game::UIManager::GetUI<game::UIRemoveAds>()->IsShow());

@@ -1,7 +1,8 @@
 // The test ad network on its own: a world holding only the network, stepped frame by frame.
 
-#include "engine/core/World.h"
 #include "sdk/ads/AdNetwork.h"
+
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,7 +36,8 @@ struct Bare {
     }
     std::shared_ptr<InterstitialAd> LoadInter(const std::string& id) {
         std::shared_ptr<InterstitialAd> got;
-        net->LoadInterstitial(id, {}, [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { got = ad; });
+        net->LoadInterstitial(id, {},
+                              [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { got = ad; });
         Run(0.6);
         return got;
     }
@@ -47,7 +49,8 @@ struct Bare {
 TEST(AdNetwork, CallbacksNeverComeFromInsideTheCallAndFollowTheLatency) {
     Bare b;
     bool answered = false;
-    b.net->LoadInterstitial("x", {}, [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { answered = true; });
+    b.net->LoadInterstitial(
+        "x", {}, [&](std::shared_ptr<InterstitialAd>, std::optional<AdError>) { answered = true; });
     EXPECT_FALSE(answered) << "Load returned with its answer already given";
     b.Run(0.4);
     EXPECT_FALSE(answered);

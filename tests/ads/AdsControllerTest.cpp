@@ -10,15 +10,17 @@
 #include <gtest/gtest.h>
 
 using namespace adstest;
-using game::ADTYPE;
 using game::AdsController;
+using game::ADTYPE;
 using game::InterName;
 using game::MrecName;
 using game::RewardName;
 
 namespace {
 
-float Volume(AdsWorld& game) { return engine::AudioSystem::Of(*game.world).Device().MasterVolume(); }
+float Volume(AdsWorld& game) {
+    return engine::AudioSystem::Of(*game.world).Device().MasterVolume();
+}
 
 TEST(AdsBoot, StartsTheNetworkOnceAfterConsentAndCountsTheOpeningLoadsOnce) {
     AdsWorld game;
@@ -173,7 +175,8 @@ TEST(AdsInterstitial, AnAdThatFailsToShowStillReleasesTheLevelAndAMissingUnitAns
 }
 
 TEST(AdsInterstitial, WaterfallCountsEveryAttemptAndTheCapHoldsThirtySeconds) {
-    game::AdsLayout layout = *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
     layout.inter[1].ids = {"w/1", "w/2", "w/3"};
     layout.inter[1].preload = false;
     AdsWorldDef def;
@@ -184,7 +187,8 @@ TEST(AdsInterstitial, WaterfallCountsEveryAttemptAndTheCapHoldsThirtySeconds) {
     int loaded = 0, failed = 0;
     auto s1 = ads.OnInterLoaded.Subscribe([&] { ++loaded; });
     auto s2 = ads.OnInterFailed.Subscribe([&] { ++failed; });
-    const int calls = game.Count("InterCall"), fails = game.Count("InterCallFail"), ready = game.Count("InterReady");
+    const int calls = game.Count("InterCall"), fails = game.Count("InterCallFail"),
+              ready = game.Count("InterReady");
     game.net().ScriptLoad("w/1", adsdk::LoadScript::NoFill());
     game.net().ScriptLoad("w/2", adsdk::LoadScript::NoFill());
     ads.LoadAdmobInter(InterName::Inter_Default);
@@ -217,8 +221,11 @@ TEST(AdsReward, EarnedGrantsOnceBeforeTheCloseAndEveryListenerHearsTheReason) {
     AdsController& ads = *game.ads();
     ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsRewardReady(); }, 5.0));
     std::vector<std::string> order;
-    auto s1 = ads.OnRewardComplete.Subscribe([&](ADTYPE t) { order.push_back(std::string("complete ") + game::AdTypeName(t)); });
-    auto closed = ads.FindReward(RewardName::Reward_Default)->rewardedAd->OnClosed.Subscribe([&] { order.push_back("closed"); });
+    auto s1 = ads.OnRewardComplete.Subscribe(
+        [&](ADTYPE t) { order.push_back(std::string("complete ") + game::AdTypeName(t)); });
+    auto closed = ads.FindReward(RewardName::Reward_Default)->rewardedAd->OnClosed.Subscribe([&] {
+        order.push_back("closed");
+    });
     ads.ShowReward(ADTYPE::REVIVE, [&] { order.push_back("success"); });
     game.RunReal(6.0);
     EXPECT_EQ(order, (std::vector<std::string>{"success", "complete REVIVE"}));
@@ -344,9 +351,11 @@ TEST(AdsMrec, SidePlacementFollowsTheScreenWidthAndAspect) {
     };
     using P = game::RectanglePosition;
     for (const Case& c : {
-             Case{P::Left, 10, 5, 0.0f, 0.0f, 16.0f / 9.0f, 843.75f, 703.125f, 10, -22}, // fallbacks 384 and 2.8125
+             Case{P::Left, 10, 5, 0.0f, 0.0f, 16.0f / 9.0f, 843.75f, 703.125f, 10,
+                  -22}, // fallbacks 384 and 2.8125
              Case{P::Right, -10, 0, 1280.0f, 1.0f, 16.0f / 9.0f, 300.0f, 250.0f, 970, 235},
-             Case{P::Right, 0, 0, 720.0f, 1.0f, 9.0f / 16.0f, 300.0f, 250.0f, 420, 515}, // portrait: W / aspect
+             Case{P::Right, 0, 0, 720.0f, 1.0f, 9.0f / 16.0f, 300.0f, 250.0f, 420,
+                  515}, // portrait: W / aspect
          }) {
         auto [x, y] = AdsController::SidePosition(c.pos, c.ox, c.oy, c.width, c.scale, c.aspect, c.w, c.h);
         EXPECT_EQ(x, c.x);
@@ -355,7 +364,8 @@ TEST(AdsMrec, SidePlacementFollowsTheScreenWidthAndAspect) {
 }
 
 TEST(AdsBanner, CollapsibleOnlyForNonOrganicPlayersAndAnEmptyListCreatesNoView) {
-    game::AdsLayout layout = *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
     layout.collapseBanner = true;
     AdsWorldDef def;
     def.layout = layout;

@@ -33,8 +33,9 @@ inline adsdk::NetworkConfig QuickNetwork(double fill = 1.0, double latency = 0.5
     return c;
 }
 
-inline consent::ConsentConfig AutoConsent(consent::ConsentConfig::AutoAnswer answer = consent::ConsentConfig::AutoAnswer::Consent,
-                                          consent::ConsentConfig::Geography where = consent::ConsentConfig::Geography::NotEEA) {
+inline consent::ConsentConfig
+AutoConsent(consent::ConsentConfig::AutoAnswer answer = consent::ConsentConfig::AutoAnswer::Consent,
+            consent::ConsentConfig::Geography where = consent::ConsentConfig::Geography::NotEEA) {
     consent::ConsentConfig c;
     c.autoAnswer = answer;
     c.geography = where;
@@ -71,7 +72,8 @@ public:
         return def;
     }
 
-    explicit AdsWorld(const AdsWorldDef& d = {}, std::shared_ptr<double> offset = std::make_shared<double>(0.0),
+    explicit AdsWorld(const AdsWorldDef& d = {},
+                      std::shared_ptr<double> offset = std::make_shared<double>(0.0),
                       std::shared_ptr<engine::World*> self = std::make_shared<engine::World*>(nullptr))
         : ShellTestWorld(Def(d, offset, self)), wallOffset(std::move(offset)) {
         *self = world.get();

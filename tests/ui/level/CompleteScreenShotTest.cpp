@@ -90,7 +90,11 @@ TEST(Screenshots, EveryScreenOfTheTableIsReachedAndWritten) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
+    // SHOTS_ONLY=ad writes only the rows whose names start so (while working on those screens).
+    const char* only = std::getenv("SHOTS_ONLY");
     for (const shots::ShotRow& row : shots::Rows()) {
+        if (only && std::string(row.screen).rfind(only, 0) != 0)
+            continue;
         SCOPED_TRACE(row.screen);
         shelltest::ShellWorldDef rowDef = def;
         if (row.ads)
