@@ -209,6 +209,27 @@ bool AdsController::Capped(int& failCount, std::size_t listSize, bool cappingFai
     return true;
 }
 
+template <class Unit, class Ad>
+std::optional<std::string> AdsController::StartAttempt(Unit& unit, int& retry, std::shared_ptr<Ad>& held,
+                                                        bool reset) {
+    // Never replace an ad that is on screen.
+    if (unit.onScreen)
+        return std::nullopt;
+    if (reset)
+        retry = 0;
+    if (retry >= static_cast<int>(unit.def.ids.size()))
+        return std::nullopt;
+    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime, unit.timeLoad))
+        return std::nullopt;
+    unit.isLoading = true;
+    if (held)
+        held->Destroy();
+    held.reset();
+    unit.subs.clear();
+    unit.timeLoad = Now();
+    return unit.def.ids[static_cast<std::size_t>(retry)];
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sound and clock while a full-screen ad is up.
 
@@ -484,23 +505,10 @@ void AdsController::LoadInterFail(InterName name) {
 void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
     if (RemoveAds() || DisabledAds() || !UseAdmobInter() || !initialized)
         return;
-    // Never replace an ad that is on screen.
-    if (unit.onScreen)
+    std::optional<std::string> next = StartAttempt(unit, unit.interRetry, unit.inter, reset);
+    if (!next)
         return;
-    if (reset)
-        unit.interRetry = 0;
-    if (unit.interRetry >= static_cast<int>(unit.def.ids.size()))
-        return;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
-               unit.timeLoad))
-        return;
-    const std::string id = unit.def.ids[static_cast<std::size_t>(unit.interRetry)];
-    unit.isLoading = true;
-    if (unit.inter)
-        unit.inter->Destroy();
-    unit.inter.reset();
-    unit.subs.clear();
-    unit.timeLoad = Now();
+    const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load: " + id);
     Report("InterCall");
     InterName name = unit.def.name;
@@ -659,22 +667,10 @@ void AdsController::ShowReward(ADTYPE reason, std::function<void()> success) {
 void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
     if (DisabledAds() || !UseAdmobReward() || !initialized)
         return;
-    if (unit.onScreen)
+    std::optional<std::string> next = StartAttempt(unit, unit.rewardRetry, unit.rewardedAd, reset);
+    if (!next)
         return;
-    if (reset)
-        unit.rewardRetry = 0;
-    if (unit.rewardRetry >= static_cast<int>(unit.def.ids.size()))
-        return;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
-               unit.timeLoad))
-        return;
-    const std::string id = unit.def.ids[static_cast<std::size_t>(unit.rewardRetry)];
-    unit.isLoading = true;
-    if (unit.rewardedAd)
-        unit.rewardedAd->Destroy();
-    unit.rewardedAd.reset();
-    unit.subs.clear();
-    unit.timeLoad = Now();
+    const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load");
     Report("RewardCall");
     RewardName name = unit.def.name;

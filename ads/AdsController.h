@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,10 @@ private:
     void ShowAdmobInter(const std::string& placement, std::function<void()> then);
     void StartSdk(bool first);
 
+    // The start of one load attempt of a full-screen unit: the id to load, or nothing (on screen,
+    // past the list, capped).
+    template <class Unit, class Ad>
+    std::optional<std::string> StartAttempt(Unit& unit, int& retry, std::shared_ptr<Ad>& held, bool reset);
     bool Capped(int& failCount, std::size_t listSize, bool cappingFail, float cappingTime, double timeLoad);
     engine::RoutineHandle showAdsReset{};
     bool showAdsResetPending = false;
