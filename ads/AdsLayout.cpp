@@ -135,6 +135,28 @@ template <class F> void Each(const Json& list, const std::string& key, F&& f) {
         f(Object(list[i], key + "[" + std::to_string(i) + "]"), key + "[" + std::to_string(i) + "]");
 }
 
+// An interstitial or rewarded unit: the same keys.
+template <class D> D FullScreen(const Json& u, const std::string& at) {
+    D d;
+    for (auto& [uk, uv] : u.items()) {
+        if (uk == "name")
+            d.name = Enum<decltype(d.name)>(uv, at + ".name");
+        else if (uk == "preload")
+            d.preload = Flag(uv, at + ".preload");
+        else if (uk == "ids")
+            d.ids = Ids(uv, at + ".ids");
+        else if (uk == "cappingFail")
+            d.cappingFail = Flag(uv, at + ".cappingFail");
+        else if (uk == "cappingTime")
+            d.cappingTime = Seconds(uv, at + ".cappingTime");
+        else
+            Fail("unknown key " + at + "." + uk);
+    }
+    if (static_cast<int>(d.name) == 0)
+        Fail(at + " needs a name");
+    return d;
+}
+
 } // namespace
 
 std::optional<AdsLayout> ParseAdsLayout(std::string_view text, std::string* error) {
@@ -161,45 +183,11 @@ std::optional<AdsLayout> ParseAdsLayout(std::string_view text, std::string* erro
                 l.logDebug = Flag(v, k);
             else if (k == "inter")
                 Each(v, k, [&](const Json& u, const std::string& at) {
-                    InterUnitDef d;
-                    for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name")
-                            d.name = Enum<InterName>(uv, at + ".name");
-                        else if (uk == "preload")
-                            d.preload = Flag(uv, at + ".preload");
-                        else if (uk == "ids")
-                            d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail")
-                            d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime")
-                            d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else
-                            Fail("unknown key " + at + "." + uk);
-                    }
-                    if (d.name == InterName::None)
-                        Fail(at + " needs a name");
-                    l.inter.push_back(std::move(d));
+                    l.inter.push_back(FullScreen<InterUnitDef>(u, at));
                 });
             else if (k == "reward")
                 Each(v, k, [&](const Json& u, const std::string& at) {
-                    RewardUnitDef d;
-                    for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name")
-                            d.name = Enum<RewardName>(uv, at + ".name");
-                        else if (uk == "preload")
-                            d.preload = Flag(uv, at + ".preload");
-                        else if (uk == "ids")
-                            d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail")
-                            d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime")
-                            d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else
-                            Fail("unknown key " + at + "." + uk);
-                    }
-                    if (d.name == RewardName::None)
-                        Fail(at + " needs a name");
-                    l.reward.push_back(std::move(d));
+                    l.reward.push_back(FullScreen<RewardUnitDef>(u, at));
                 });
             else if (k == "mrec")
                 Each(v, k, [&](const Json& u, const std::string& at) {
