@@ -20,8 +20,10 @@
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "shell/ShellSeams.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
+#include "ui/level/LevelSelectScreens.h"
 #include "ui/startup/StartupScreens.h"
 
 namespace game {
@@ -113,6 +115,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         shell.data.catalogues = &keep->catalogues;
     }
     RegisterShellScenes(*world, shell);
+    InstallAnalyticsServices(*world);
+    Seams(*world).AddSceneContent(
+        scenes::Main, "analytics",
+        [analytics = def.analytics](engine::Scene& scene) { BuildAnalyticsObjects(scene, analytics); });
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
     RegisterStartupScreens(*world);
@@ -122,8 +128,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     if (def.levelPlay) {
         InstallLevelPlay(*world, def.play);
     }
-    if (def.levelScreens)
+    if (def.levelScreens) {
         RegisterLevelScreens(*world, def.screens);
+        RegisterLevelSelectScreens(*world);
+    }
     AdsDef ads = def.ads;
     if (!ads.settings)
         ads.settings = shell.data.settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/AdsSetup.h"
+#include "analytics/AnalyticsSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Reachability.h"
@@ -58,6 +59,8 @@ struct GameWorldDef {
     LevelPlayDef play;
     bool levelScreens = true;
     LevelScreensDef screens;
+    // Remote settings, analytics and attribution (with the shell).
+    AnalyticsDef analytics;
     // Advertising and consent (off: the offline services, as the tests and tools mostly want).
     AdsDef ads;
 

@@ -408,7 +408,7 @@ TEST(AdsAppOpen, OnlyARealReturnShowsItAndARunningLevelPauses) {
     ASSERT_TRUE(game.CloseAdWhenAllowed());
     ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsAppOpenAvailable(); }, 5.0)) << "preloads the next";
     // Mid-level: the ad pauses the run.
-    game.garage()->driveButton->Click();
+    game.route()->StartLevel();
     game::LevelController* c = game::LevelController::instance();
     ASSERT_TRUE(game.RunUntil([&] { return c->IsPlay(); }, 15.0));
     game.net().TriggerAppState(adsdk::AppState::Foreground);

@@ -41,10 +41,18 @@ struct RewardedFn : sdk::RewardedAds {
     }
 };
 
-// Records every event it is sent.
+// Records every event it is sent: the names, and each event with its parameters.
 struct AnalyticsLog : sdk::Analytics {
+    struct Event {
+        std::string name;
+        sdk::EventParams params;
+    };
     std::vector<std::string> events;
-    void LogEvent(std::string_view name) override { events.emplace_back(name); }
+    std::vector<Event> sent;
+    void LogEvent(std::string_view name, const sdk::EventParams& params) override {
+        events.emplace_back(name);
+        sent.push_back({std::string(name), params});
+    }
 };
 
 // The offline ads, but with an opening interstitial that the test plays.
@@ -52,6 +60,36 @@ struct InterSplashFn : sdk::OfflineBannerAds {
     std::function<void(std::function<void()> done)> show;
     explicit InterSplashFn(decltype(show) f) : show(std::move(f)) {}
     void ShowInterSplash(std::function<void()> done) override { show(std::move(done)); }
+};
+
+// The banner side of an ads controller in native-banner mode, counting what the shell asks of it.
+struct NativeBannerAds : sdk::BannerAds {
+    bool gameLoaded = false;
+    bool viewShown = true;
+    int viewChanges = 0;
+    int requests = 0;
+    bool GameLoaded() const override { return gameLoaded; }
+    void SetGameLoaded(bool loaded) override { gameLoaded = loaded; }
+    bool UseSmallBanner() const override { return false; }
+    bool CollapseBanner() const override { return false; }
+    bool SmallBannerLoading() const override { return false; }
+    bool RemoveAds() const override { return false; }
+    bool DisabledAds() const override { return false; }
+    bool UseAdmobBanner() const override { return true; }
+    void LoadSmallBanner(bool) override {}
+    bool HasNativeBannerView() const override { return true; }
+    void ShowNativeBannerView(bool show) override {
+        viewShown = show;
+        ++viewChanges;
+    }
+    void RequestNativeBanner() override { ++requests; }
+    void InitSplashInter() override { OnFirstAdsLoaded.Raise(); }
+    void InitGoogleAds() override {}
+    void InitIronsource(std::function<void()> done) override {
+        if (done)
+            done();
+    }
+    void ShowInterSplash(std::function<void()> done) override { done(); }
 };
 
 } // namespace sdktest

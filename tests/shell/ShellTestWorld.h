@@ -50,6 +50,8 @@ struct ShellWorldDef {
     bool level = true;
     game::LevelPlayDef play;
     game::LevelScreensDef screens;
+    // Remote settings, analytics and attribution (no remote side unless the test gives one).
+    game::AnalyticsDef analytics;
     // Advertising (off: the offline services).
     game::AdsDef ads;
 };
@@ -75,6 +77,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.screens = def.screens;
     world.levelPlay = def.level;
     world.levelScreens = def.level;
+    world.analytics = def.analytics;
     world.ads = def.ads;
     return world;
 }
