@@ -1,6 +1,7 @@
 #include "ads/AdsController.h"
 
 #include "ads/AdmobNativeUI.h"
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -211,7 +212,7 @@ bool AdsController::Capped(int& failCount, std::size_t listSize, bool cappingFai
 
 template <class Unit, class Ad>
 std::optional<std::string> AdsController::StartAttempt(Unit& unit, int& retry, std::shared_ptr<Ad>& held,
-                                                        bool reset) {
+                                                       bool reset) {
     // Never replace an ad that is on screen.
     if (unit.onScreen)
         return std::nullopt;
@@ -219,7 +220,8 @@ std::optional<std::string> AdsController::StartAttempt(Unit& unit, int& retry, s
         retry = 0;
     if (retry >= static_cast<int>(unit.def.ids.size()))
         return std::nullopt;
-    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime, unit.timeLoad))
+    if (Capped(unit.failCount, unit.def.ids.size(), unit.def.cappingFail, unit.def.cappingTime,
+               unit.timeLoad))
         return std::nullopt;
     unit.isLoading = true;
     if (held)
@@ -279,15 +281,12 @@ void AdsController::OpenGameSound() {
 }
 
 void AdsController::OnAdPaid(const adsdk::AdValue& value) {
-    adsdk::AdValue copy = value;
-    Net().RunOnMainLoop([this, copy] {
-        // Revenue in currency units; the analytics side reports it onwards.
-        char line[160];
-        std::snprintf(line, sizeof line, "ad impression paid %.6f %s",
-                      static_cast<double>(copy.valueMicros) / 1e6, copy.currencyCode.c_str());
-        Log(line);
-        Report("ad_impression");
-    });
+    AdValue paid;
+    paid.valueMicros = value.valueMicros;
+    paid.currencyCode = value.currencyCode;
+    paid.precision = static_cast<int>(value.precision);
+    // Through the network's executor, as every ad handler: revenue to attribution and analytics.
+    Net().RunOnMainLoop([this, paid] { FirebaseLogger::OnImpressAds(GetWorld(), paid); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -440,10 +440,11 @@ TEST(AdsLayoutFile, TheShippedLayoutsParseAndBrokenOnesAreRefusedWithTheReason) 
         for (const auto& unit : layout->mrec)
             EXPECT_EQ(unit.ids.size(), 2u) << "two ids per unit, so the waterfall is used";
     }
-    for (const char* bad : {R"({"mediation": "OTHER"})", R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
-                            R"({"inter": [{"preload": true}]})", R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
-                            R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
-                            R"({"smallBanner": {"ids": [1]}})", R"({"surprise": 1})", "[]"}) {
+    for (const char* bad :
+         {R"({"mediation": "OTHER"})", R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
+          R"({"inter": [{"preload": true}]})", R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
+          R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
+          R"({"smallBanner": {"ids": [1]}})", R"({"surprise": 1})", "[]"}) {
         std::string error;
         EXPECT_FALSE(game::ParseAdsLayout(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
