@@ -1,5 +1,6 @@
 #include "app/GameWorld.h"
 
+#include "ads/AdsSetup.h"
 #include "data/Catalogues.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
-#include "ads/AdsSetup.h"
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"

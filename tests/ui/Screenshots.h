@@ -57,7 +57,6 @@ inline void ShotAds(game::AdsDef& ads) {
     ads.layout = layout;
 }
 
-
 inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
     engine::Input& input = game.world->GetSystem<engine::InputSystem>()->Get();
     input.InjectKey(key, true);

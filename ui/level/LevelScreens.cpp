@@ -560,10 +560,18 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
     // The ads consent: change the answer, or forget it (shown only where the choice is asked for).
-    ButtonParts privacy = BuildButton(
-        b, card, ButtonDef("btnPrivacy", "").Icon(Icon::Shield).Secondary().At({0.5f, 0.0f}, {-185.0f, 225.0f}).Size({350.0f, 78.0f}));
-    ButtonParts reset = BuildButton(
-        b, card, ButtonDef("btnResetConsent", "").Icon(Icon::Undo).Secondary().At({0.5f, 0.0f}, {185.0f, 225.0f}).Size({350.0f, 78.0f}));
+    ButtonParts privacy = BuildButton(b, card,
+                                      ButtonDef("btnPrivacy", "")
+                                          .Icon(Icon::Shield)
+                                          .Secondary()
+                                          .At({0.5f, 0.0f}, {-185.0f, 225.0f})
+                                          .Size({350.0f, 78.0f}));
+    ButtonParts reset = BuildButton(b, card,
+                                    ButtonDef("btnResetConsent", "")
+                                        .Icon(Icon::Undo)
+                                        .Secondary()
+                                        .At({0.5f, 0.0f}, {185.0f, 225.0f})
+                                        .Size({350.0f, 78.0f}));
     if (privacy.caption)
         privacy.caption->SetTextKey("ads.settings.privacy");
     if (reset.caption)

@@ -1,8 +1,8 @@
 #include "ui/level/UISetting.h"
 
+#include "engine/core/Object.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Selectable.h"
-#include "engine/core/Object.h"
 #include "engine/ui/Strings.h"
 #include "level/GameSetting.h"
 #include "sdk/Services.h"
