@@ -229,11 +229,22 @@ public:
                 ads->ShowMrec(it->second.slot, it->second.reload);
             else
                 ads->HideMrec(it->second.slot);
+            // One ad view at a time: the bottom banner steps aside while a screen with its rectangle
+            // is up (it would cover that screen's lowest buttons), and comes back after.
+            placedUp += up ? 1 : -1;
+            if (ads->bannerSmall) {
+                if (placedUp > 0)
+                    ads->bannerSmall->Hide();
+                else if (ads->showSmallBanner && !ads->RemoveAds() && !ads->DisabledAds() &&
+                         ads->UseAdmobBanner())
+                    ads->bannerSmall->Show();
+            }
         }
     }
 
 private:
     std::map<const PopupBase*, bool> shown;
+    int placedUp = 0;
 };
 
 // ---- Screens.

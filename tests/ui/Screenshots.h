@@ -235,6 +235,18 @@ inline const std::vector<ShotRow>& Rows() {
              ShotAds(ads);
              ads.layout->useSmallBanner = false;
          }},
+        {"settings with privacy options",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game.garage()->settingsButton->Click();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UISetting>(); }, 2.0));
+         },
+         "screen-setting-privacy.png",
+         [](game::AdsDef& ads) {
+             ShotAds(ads);
+             ads.consent->geography = consent::ConsentConfig::Geography::EEA;
+             ads.consent->autoAnswer = consent::ConsentConfig::AutoAnswer::Consent;
+         }},
         {"consent dialog",
          [](screenstest::ScreensWorld& game) {
              game.LoadMainScene();

@@ -479,7 +479,7 @@ Button* SettingRow(UIBuilder& b, Object* card, const SettingRowDef& def, SwapIco
 }
 
 UISetting* BuildSetting(UIBuilder& b, Object* popups) {
-    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1090.0f}, 0.5f);
+    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1070.0f}, 0.5f);
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
@@ -564,13 +564,13 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                       ButtonDef("btnPrivacy", "")
                                           .Icon(Icon::Shield)
                                           .Secondary()
-                                          .At({0.5f, 0.0f}, {-185.0f, 225.0f})
+                                          .At({0.5f, 0.0f}, {-185.0f, 205.0f})
                                           .Size({350.0f, 78.0f}));
     ButtonParts reset = BuildButton(b, card,
                                     ButtonDef("btnResetConsent", "")
                                         .Icon(Icon::Undo)
                                         .Secondary()
-                                        .At({0.5f, 0.0f}, {185.0f, 225.0f})
+                                        .At({0.5f, 0.0f}, {185.0f, 205.0f})
                                         .Size({350.0f, 78.0f}));
     if (privacy.caption)
         privacy.caption->SetTextKey("ads.settings.privacy");
