@@ -52,6 +52,10 @@ std::string AppUsage() {
            "                      it cannot be written)\n"
            "  --log FILE          also append the log to FILE (a regular file)\n"
            "  --verbose           include debug lines in the log\n"
+           "  --ads               show ads from the game's own test ad network (never online), with the\n"
+           "                      consent dialog on first start\n"
+           "  --ads-config FILE   with --ads: the test network's behaviour from FILE (fill, latency, ...;\n"
+           "                      format as content/ads/network.json)\n"
            "  --level MODE:ID     start that level directly (mode 0-4 or CLASSIC, CANDY, VILLAGE, RACE,\n"
            "                      HARDCORE; for example 0:5)\n"
            "  --autopilot         the autopilot rides instead of the player\n"
@@ -212,6 +216,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                     "--date needs a UTC date YYYY-MM-DD, optionally with THH:MM[:SS], got \"" + *v + "\"";
                 return result;
             }
+        } else if (a == "--ads") {
+            o.ads = true;
+        } else if (a == "--ads-config") {
+            auto v = value("--ads-config");
+            if (!v)
+                return result;
+            o.adsConfig = *v;
+            o.ads = true;
         } else if (a == "--log") {
             auto v = value("--log");
             if (!v)

@@ -15,6 +15,9 @@ struct AppOptions {
     double seconds = -1; // < 0: run until the window closes
     std::string screenshot;
     std::string logFile;
+    // Ads from the game's test ad network, with the consent dialog (a network file of one's own: adsConfig).
+    bool ads = false;
+    std::string adsConfig;
     bool verbose = false;
     bool help = false;
     // The autopilot rides instead of the player.

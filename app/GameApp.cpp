@@ -18,6 +18,7 @@
 #include "engine/ui/UISystem.h"
 #include "level/LevelBenchmark.h"
 #include "sdk/Services.h"
+#include "sdk/ads/AdNetwork.h"
 #include "shell/StartupContent.h"
 
 #include <SDL.h>
@@ -144,6 +145,18 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     worldDef.shellDef.logDebug = options.verbose;
     worldDef.play = play;
     worldDef.screens.autopilot = play.autopilot;
+    worldDef.ads.enabled = options.ads;
+    worldDef.ads.networkFile = options.adsConfig;
+    // Runs of fixed frames (headless, offscreen) go faster than the wall clock: ad pacing then
+    // follows the frames, so a soak paces its interstitials as a player would see them.
+    auto pacedWorld = std::make_shared<World*>(nullptr);
+    if (options.headless || options.offscreen || options.benchmark) {
+        const double wallStart =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        worldDef.ads.clock = [pacedWorld, wallStart] {
+            return wallStart + (*pacedWorld ? (*pacedWorld)->Time().RealTimeSinceStart() : 0.0);
+        };
+    }
     if (options.quality > 0)
         worldDef.sessionQuality = options.quality - 1;
     worldDef.analytics.fromSettings = true;
@@ -155,6 +168,7 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     {
         std::unique_ptr<World> built = BuildGameWorld(worldDef);
         World& world = *built;
+        *pacedWorld = &world;
         sdk::Services::Of(world).Use(MakeGameAnalytics());
         sdk::Services::Of(world).Use(MakeGameAttribution());
         auto* input = world.GetSystem<InputSystem>();
@@ -167,6 +181,9 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
         const bool fixedFrames = options.headless || options.offscreen || options.benchmark;
         double played = 0.0;
         auto last = std::chrono::steady_clock::now();
+        // Only a minimize and the restore after it leave and return to the game (a focus change
+        // is no return, so alt-tab brings no app-open ad).
+        bool minimized = false;
         while (!world.QuitRequested() && (options.seconds < 0 || played < options.seconds)) {
             if (!options.headless) {
                 SDL_Event event;
@@ -174,6 +191,15 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
                     if (event.type == SDL_QUIT) {
                         world.RequestQuit();
                         continue;
+                    }
+                    if (event.type == SDL_WINDOWEVENT && options.ads) {
+                        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
+                            minimized = true;
+                            adsdk::Network::Of(world).TriggerAppState(adsdk::AppState::Background);
+                        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
+                            minimized = false;
+                            adsdk::Network::Of(world).TriggerAppState(adsdk::AppState::Foreground);
+                        }
                     }
                     bool fullscreenBefore = video->Fullscreen();
                     if (video->HandleEvent(event)) {

@@ -1,5 +1,6 @@
 #include "app/GameWorld.h"
 
+#include "ads/AdsSetup.h"
 #include "data/Catalogues.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -147,6 +148,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         RegisterLevelSelectScreens(*world);
     }
     RegisterDebugPanel(*world);
+    AdsDef ads = def.ads;
+    if (!ads.settings)
+        ads.settings = shell.data.settings;
+    RegisterAds(*world, ads);
     if (def.splash)
         BuildSplashScene(*world);
     return world;

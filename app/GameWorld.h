@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/AdsSetup.h"
 #include "analytics/AnalyticsSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
@@ -60,6 +61,8 @@ struct GameWorldDef {
     LevelScreensDef screens;
     // Remote settings, analytics and attribution (with the shell).
     AnalyticsDef analytics;
+    // Advertising and consent (off: the offline services, as the tests and tools mostly want).
+    AdsDef ads;
 
     // The graphics quality of this run only (0..3, the command line's --quality; -1: the stored one),
     // and whether the first start on a machine measures which level holds 60 fps.

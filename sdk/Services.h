@@ -66,6 +66,9 @@ class RewardedAds {
 public:
     virtual ~RewardedAds() = default;
     virtual bool Show(const std::string& reason, std::function<void()> onReward) = 0;
+    // False when rewarded ads are switched off altogether: a refused Show then tells the player
+    // nothing (there is no "try again later").
+    virtual bool Available() const { return true; }
 };
 
 // The banners and the opening ads of the ads controller, as the boot controller drives them.
@@ -109,6 +112,15 @@ class Consent {
 public:
     virtual ~Consent() = default;
     virtual void Gather(std::function<void()> proceed) = 0;
+    // The privacy options the settings screen offers: whether the player must be able to change
+    // the answer, the form that changes it (done gets the error text, empty when it went well),
+    // and forgetting the answer (asked again at the next start).
+    virtual bool PrivacyOptionsRequired() const { return false; }
+    virtual void ShowPrivacyOptions(std::function<void(const std::string& error)> done) {
+        if (done)
+            done("No privacy options here");
+    }
+    virtual void Reset() {}
 };
 
 // The offline defaults.

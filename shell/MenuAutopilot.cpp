@@ -27,7 +27,8 @@ AutopilotTable& Autopilot(World& world) {
 bool MenuAutopilot::Tap(Button* button, const std::string& what) {
     if (!Visible(button))
         return false;
-    const double now = GetWorld().Time().TimeSinceStart();
+    // Real time: a full-screen ad stops the game clock, and its close is tapped all the same.
+    const double now = GetWorld().Time().UnscaledTimeSinceStart();
     if (screen != button) {
         screen = button;
         screenSince = now;

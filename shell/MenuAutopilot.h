@@ -26,6 +26,8 @@ struct AutopilotRow {
 class AutopilotTable : public engine::System {
 public:
     void Add(AutopilotRow row) { rows.push_back(std::move(row)); }
+    // Before every row added so far (rows that must hold the others back, such as a full-screen ad).
+    void AddFront(AutopilotRow row) { rows.insert(rows.begin(), std::move(row)); }
     const std::vector<AutopilotRow>& Rows() const { return rows; }
 
 private:
@@ -43,7 +45,7 @@ template <class T> AutopilotRow TapOn(std::string what, std::function<engine::Bu
 // tapped, and waits a moment on each screen as a player would.
 class MenuAutopilot : public engine::Behaviour {
 public:
-    // Game seconds a screen must have been still before the autopilot taps.
+    // Seconds (unscaled) a screen must have been still before the autopilot taps.
     float thinkTime = 0.6f;
 
     void Update() override;

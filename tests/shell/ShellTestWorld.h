@@ -54,6 +54,8 @@ struct ShellWorldDef {
     std::function<game::DateTime()> clock;
     // Remote settings, analytics and attribution (no remote side unless the test gives one).
     game::AnalyticsDef analytics;
+    // Advertising (off: the offline services).
+    game::AdsDef ads;
 };
 
 // The game world as the game builds it (BuildGameWorld), with saves in a temporary folder, a fixed
@@ -79,6 +81,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.levelPlay = def.level;
     world.levelScreens = def.level;
     world.analytics = def.analytics;
+    world.ads = def.ads;
     return world;
 }
 

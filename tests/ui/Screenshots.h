@@ -5,6 +5,9 @@
 // the game builds it, drawn offscreen at 960 x 540); the pictures land in
 // $TMPDIR/crestline-shots to be looked at. A new screen adds its row here.
 
+#include "ads/AdmobNativeUI.h"
+#include "ads/AdsController.h"
+#include "ads/AdsSetup.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -42,9 +45,30 @@ struct ShotRow {
     const char* screen;
     std::function<void(screenstest::ScreensWorld&)> reach;
     const char* file;
+    // With advertising on, set up by this (the test ad network and the consent dialog).
+    std::function<void(game::AdsDef&)> ads = {};
     // The game is built with the debug keys switched on (CRESTLINE_DEBUG_KEYS=1).
     bool debugKeys = false;
 };
+
+// Ads for a picture: every load fills in half a second; no opening interstitial, so the boot
+// reaches the garage on the game clock.
+inline void ShotAds(game::AdsDef& ads) {
+    ads.enabled = true;
+    adsdk::NetworkConfig net;
+    net.defaults.fillRate = 1.0;
+    net.defaults.latencyMin = net.defaults.latencyMax = 0.5;
+    net.initLatency = 0.1;
+    ads.network = net;
+    consent::ConsentConfig c;
+    c.geography = consent::ConsentConfig::Geography::NotEEA;
+    ads.consent = c;
+    game::AdsLayout layout =
+        *game::LoadAdsLayout(engine::Resources::ContentRoot() / "ads" / "ads.json", nullptr);
+    layout.inter.erase(layout.inter.begin());
+    layout.openAd.clear();
+    ads.layout = layout;
+}
 
 inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
     engine::Input& input = game.world->GetSystem<engine::InputSystem>()->Get();
@@ -61,6 +85,17 @@ inline void ReachGarage(screenstest::ScreensWorld& game) {
     if (game::GarageController* controller = game::GarageController::Instance())
         controller->IsSpamPopup(false);
     game.RunFor(1.2);
+}
+
+// The garage with the ads started; then a full-screen ad shown as ask does it, a second in.
+inline void ReachFullScreenAd(screenstest::ScreensWorld& game,
+                              const std::function<void(game::AdsController&)>& ask) {
+    ReachGarage(game);
+    game::AdsController* ads = game::AdsController::Instance();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return ads->IsInterReady() && ads->IsRewardReady(); }, 5.0));
+    ask(*ads);
+    game.Step(75); // real frames: the game clock stands still under the ad
 }
 
 // Level 3 finished in 31.4 s on a 30 s course (three stars), four flips and twelve coins, the
@@ -283,7 +318,7 @@ inline const std::vector<ShotRow>& Rows() {
              EXPECT_FALSE(game.world->FindObjectOfType<game::UIIngame>(true)->GapText().empty());
          },
          "level-race-ghost.png"},
-        {"debug panel", ReachDebugPanel, "garage-debug.png", true},
+        {"debug panel", ReachDebugPanel, "garage-debug.png", {}, true},
         // Bike 2 is bought with gold, rider 4 built from blueprints, helmet 3 unlocked by ads.
         {"customize bikes", [](screenstest::ScreensWorld& game) { ReachCustomize(game, 1, 2); },
          "customize-bikes.png"},
@@ -340,6 +375,73 @@ inline const std::vector<ShotRow>& Rows() {
              game.RunFor(1.5);
          },
          "level-bike.png"},
+        {"ad interstitial",
+         [](screenstest::ScreensWorld& game) {
+             ReachFullScreenAd(game, [](game::AdsController& ads) {
+                 ads.firstStart = false;
+                 ads.lastAdTime = ads.Now() - 100.0;
+                 ads.ShowInter("Level_Complete", {});
+             });
+         },
+         "ad-interstitial.png", ShotAds},
+        {"ad rewarded",
+         [](screenstest::ScreensWorld& game) {
+             ReachFullScreenAd(game, [](game::AdsController& ads) { ads.ShowReward(game::ADTYPE::REVIVE); });
+         },
+         "ad-rewarded.png", ShotAds},
+        {"ad banner and mrec",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game::AdsController* ads = game::AdsController::Instance();
+             ASSERT_NE(ads, nullptr);
+             ASSERT_TRUE(game.RunUntil([&] { return ads->bannerSmall && ads->bannerSmall->Visible(); }, 5.0));
+             ads->ShowMrec(game::MrecName::Mrec_Default, true, game::RectanglePosition::Right);
+             ASSERT_TRUE(game.RunUntil(
+                 [&] { return ads->FindMrec(game::MrecName::Mrec_Default)->mrecBanner->Visible(); }, 5.0));
+             game.RunFor(0.3);
+         },
+         "ad-banner-mrec.png", ShotAds},
+        {"ad native banner",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game::AdsController* ads = game::AdsController::Instance();
+             ASSERT_NE(ads, nullptr);
+             ASSERT_TRUE(game.RunUntil(
+                 [&] {
+                     return ads->nativeBannerPanel && ads->nativeBannerPanel->GetObject().ActiveInHierarchy();
+                 },
+                 5.0));
+             game.RunFor(0.3);
+         },
+         "ad-native.png",
+         [](game::AdsDef& ads) {
+             ShotAds(ads);
+             ads.layout->useSmallBanner = false;
+         }},
+        {"settings with privacy options",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game.garage()->settingsButton->Click();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UISetting>(); }, 2.0));
+         },
+         "screen-setting-privacy.png",
+         [](game::AdsDef& ads) {
+             ShotAds(ads);
+             ads.consent->geography = consent::ConsentConfig::Geography::EEA;
+             ads.consent->autoAnswer = consent::ConsentConfig::AutoAnswer::Consent;
+         }},
+        {"consent dialog",
+         [](screenstest::ScreensWorld& game) {
+             game.LoadMainScene();
+             ASSERT_TRUE(
+                 game.RunUntil([&] { return consent::ConsentSdk::Of(*game.world).FormShowing(); }, 10.0));
+             game.RunFor(0.3);
+         },
+         "consent-dialog.png",
+         [](game::AdsDef& ads) {
+             ShotAds(ads);
+             ads.consent->geography = consent::ConsentConfig::Geography::EEA;
+         }},
     };
     return rows;
 }

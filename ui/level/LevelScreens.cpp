@@ -45,7 +45,11 @@ LevelScreenSeams& LevelSeams(World& world) {
 }
 
 void RequestReward(World& world, const std::string& reason, std::function<void()> onReward) {
-    if (sdk::Services::Of(world).GetRewardedAds().Show(reason, std::move(onReward)))
+    sdk::RewardedAds& ads = sdk::Services::Of(world).GetRewardedAds();
+    if (ads.Show(reason, std::move(onReward)))
+        return;
+    // Rewarded ads switched off altogether: nothing happens, there is nothing to try again later.
+    if (!ads.Available())
         return;
     // No ad to show: nothing is granted, and the player is told why.
     Log::Info("[LevelScreens] no rewarded ad for " + reason);
@@ -465,7 +469,7 @@ Button* SettingRow(UIBuilder& b, Object* card, const SettingRowDef& def, SwapIco
 }
 
 UISetting* BuildSetting(UIBuilder& b, Object* popups) {
-    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1000.0f}, 0.5f);
+    auto [root, card] = PopupRoot(b, popups, "UISetting", {860.0f, 1070.0f}, 0.5f);
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
@@ -555,6 +559,25 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                 .offText = "OFF"},
                                setting->imgGhost);
     setting->Listen(ghost->onClick, [setting] { setting->ChangeGhost(); });
+    // The ads consent: change the answer, or forget it (shown only where the choice is asked for).
+    ButtonParts privacy = BuildButton(b, card,
+                                      ButtonDef("btnPrivacy", "")
+                                          .Icon(Icon::Shield)
+                                          .Secondary()
+                                          .At({0.5f, 0.0f}, {-185.0f, 205.0f})
+                                          .Size({350.0f, 78.0f}));
+    ButtonParts reset = BuildButton(b, card,
+                                    ButtonDef("btnResetConsent", "")
+                                        .Icon(Icon::Undo)
+                                        .Secondary()
+                                        .At({0.5f, 0.0f}, {185.0f, 205.0f})
+                                        .Size({350.0f, 78.0f}));
+    if (privacy.caption)
+        privacy.caption->SetTextKey("ads.settings.privacy");
+    if (reset.caption)
+        reset.caption->SetTextKey("ads.settings.reset");
+    screen->btnPrivacy = privacy.button;
+    screen->btnResetConsent = reset.button;
 
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose", "DONE")

@@ -44,7 +44,7 @@ public:
 LevelScreenSeams& LevelSeams(engine::World& world);
 
 // A rewarded ad through the world's services, or (when none can be shown) the "not available"
-// toast; onReward runs only when the reward is earned.
+// toast (none when rewarded ads are switched off); onReward runs only when the reward is earned.
 void RequestReward(engine::World& world, const std::string& reason, std::function<void()> onReward);
 // The profile's current mode, level and bike, as the level events report them.
 struct RunIds {

@@ -14,10 +14,18 @@ class GameSetting;
 class UISetting : public PopupBase {
 public:
     engine::Button* btnClose = nullptr;
+    // The ads consent's privacy options and its reset, shown when the consent asks for them.
+    engine::Button* btnPrivacy = nullptr;
+    engine::Button* btnResetConsent = nullptr;
     GameSetting* setting = nullptr;
 
     void Awake() override;
     void OnClose();
+    void OnPrivacy();
+    void OnResetConsent();
+
+protected:
+    void ShowStart() override;
 };
 
 } // namespace game

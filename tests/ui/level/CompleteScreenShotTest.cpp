@@ -97,9 +97,12 @@ TEST_P(ScreenshotRow, IsReachedAndWritten) {
     ASSERT_NE(def.video, nullptr);
     const shots::ShotRow& row = shots::Rows()[GetParam()];
     SCOPED_TRACE(row.screen);
+    shelltest::ShellWorldDef rowDef = def;
+    if (row.ads)
+        row.ads(rowDef.ads);
     if (row.debugKeys)
         setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
-    ScreensWorld game({}, false, def);
+    ScreensWorld game({}, false, rowDef);
     unsetenv("CRESTLINE_DEBUG_KEYS");
     Image frame = shots::Shoot(game, row);
     EXPECT_EQ(frame.width, shots::Width);
