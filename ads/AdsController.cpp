@@ -93,10 +93,6 @@ void AdsController::Log(const std::string& line) const {
         engine::Log::Info(LogPrefix + line);
 }
 
-void AdsController::Report(const std::string& event) const {
-    sdk::LogEvent(GetWorld(), event);
-}
-
 adsdk::AdRequest AdsController::Request() const {
     adsdk::AdRequest r;
     // Ads follow the player's consent answer: without consent to personalised ads they are not.
@@ -111,6 +107,10 @@ adsdk::AdRequest AdsController::Request() const {
 namespace {
 DataManager* Dm() {
     return DataManager::Instance();
+}
+// The code analytics gets for a load that failed ("0" when the network gave no error with it).
+std::string ErrorCode(const std::optional<adsdk::AdError>& error) {
+    return std::to_string(error ? error->code : 0);
 }
 } // namespace
 
@@ -430,8 +430,8 @@ void AdsController::ShowInter(const std::string& placement, std::function<void()
         ShowAdmobInter(placement, std::move(then));
         return;
     case AD_MEDIATION::IRON:
-        Report("InterShow");
-        Report("InterShowNotReady");
+        FirebaseLogger::InterShow(GetWorld(), IronLabel, placement, CurrentLevel(), CurrentMode());
+        FirebaseLogger::InterShowNotReady(GetWorld(), IronLabel, placement, CurrentLevel(), CurrentMode());
         if (UseAdmobInter()) {
             ShowAdmobInter(placement, std::move(then));
         } else {
@@ -509,7 +509,7 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
         return;
     const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load: " + id);
-    Report("InterCall");
+    FirebaseLogger::InterCall(GetWorld(), unit.Label(), id);
     InterName name = unit.def.name;
     Net().LoadInterstitial(
         Trim(id), Request(),
@@ -520,7 +520,7 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
             if (!ad || err) {
                 std::string msg = err ? err->message : "no ad";
                 Log(std::string("Admob ") + u->Label() + " load fail: " + msg);
-                Report("InterCallFail");
+                FirebaseLogger::InterCallFail(GetWorld(), u->Label(), ErrorCode(err), id);
                 ++u->failCount;
                 if (u->interRetry < static_cast<int>(u->def.ids.size()) - 1) {
                     ++u->interRetry;
@@ -535,7 +535,7 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
             u->inter = ad;
             int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u->timeLoad), 60.0));
             Log(std::string("Admob ") + u->Label() + " load success: " + std::to_string(seconds));
-            Report("InterReady");
+            FirebaseLogger::InterReady(GetWorld(), u->Label(), id);
             u->isLoading = false;
             // Handlers, each handed to the network's main-loop executor.
             u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
@@ -553,7 +553,8 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
                     if (!x)
                         return;
                     Log(std::string("Admob ") + x->Label() + " close");
-                    Report("InterShowSuccess");
+                    FirebaseLogger::InterShowSuccess(GetWorld(), x->Label(), x->currentPlacement,
+                                                     CurrentLevel(), CurrentMode());
                     x->onScreen = false;
                     auto complete = std::move(x->OnInterComplete);
                     x->OnInterComplete = {};
@@ -570,7 +571,8 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
                     if (!x)
                         return;
                     Log(std::string("Admob ") + x->Label() + " show fail, error: " + e.message);
-                    Report("InterShowFail");
+                    FirebaseLogger::InterShowFail(GetWorld(), x->Label(), x->currentPlacement, CurrentLevel(),
+                                                  CurrentMode(), std::to_string(e.code));
                     x->onScreen = false;
                     // The requester is released all the same: a level or the boot
                     // hand-over never waits on an ad that did not show.
@@ -596,7 +598,7 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
         return;
     }
     unit.currentPlacement = placement.empty() ? unit.Label() : placement;
-    Report("InterShow");
+    FirebaseLogger::InterShow(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(), CurrentMode());
     if (unit.inter && unit.inter->CanShowAd() && !unit.onScreen) {
         // An earlier requester still waiting is released first, never dropped.
         if (auto old = std::move(unit.OnInterComplete)) {
@@ -610,7 +612,8 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
         return;
     }
     Log("Don't have interstitial, use admob - don't use reward");
-    Report("InterShowNotReady");
+    FirebaseLogger::InterShowNotReady(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                                      CurrentMode());
     if (completion)
         completion();
     if (unit.def.preload && !unit.isLoading)
@@ -671,18 +674,18 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
         return;
     const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load");
-    Report("RewardCall");
+    FirebaseLogger::RewardCall(GetWorld(), unit.Label(), id);
     RewardName name = unit.def.name;
     Net().LoadRewarded(
         Trim(id), Request(),
-        [this, name](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
+        [this, name, id](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
             RewardUnit* u = FindReward(name);
             if (!u)
                 return;
             if (!ad || err) {
                 std::string msg = err ? err->message : "no ad";
                 Log(std::string("Admob ") + u->Label() + " load fail, message: " + msg);
-                Report("RewardCallFail");
+                FirebaseLogger::RewardCallFail(GetWorld(), u->Label(), ErrorCode(err), id);
                 ++u->failCount;
                 if (u->rewardRetry < static_cast<int>(u->def.ids.size()) - 1) {
                     ++u->rewardRetry;
@@ -703,7 +706,8 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
                     RewardUnit* x = FindReward(name);
                     if (!x)
                         return;
-                    Report("RewardShowSuccess");
+                    FirebaseLogger::RewardShowSuccess(GetWorld(), x->Label(), x->currentPlacement,
+                                                      CurrentLevel(), CurrentMode());
                     Log(std::string("Admob ") + x->Label() + " open: " + x->currentPlacement);
                     MuteGameSound();
                 });
@@ -726,7 +730,8 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
                     if (!x)
                         return;
                     Log("Admob reward show fail, message: " + e.message);
-                    Report("RewardShowFail");
+                    FirebaseLogger::RewardShowFail(GetWorld(), x->Label(), x->currentPlacement,
+                                                   CurrentLevel(), CurrentMode(), std::to_string(e.code));
                     x->onScreen = false;
                     OpenGameSound();
                     if (x->def.preload)
@@ -736,7 +741,7 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
             u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
             if (name == RewardName::Reward_Default)
                 OnRewardLoaded.Raise();
-            Report("RewardReady");
+            FirebaseLogger::RewardReady(GetWorld(), u->Label(), id);
         });
 }
 
@@ -745,7 +750,8 @@ void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> succe
     if (DisabledAds() || !UseAdmobReward())
         return;
     unit.currentPlacement = placement.empty() ? unit.Label() : placement;
-    Report("RewardShow");
+    FirebaseLogger::RewardShow(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                               CurrentMode());
     if (unit.rewardedAd && unit.rewardedAd->CanShowAd() && !unit.onScreen) {
         unit.onScreen = true;
         MuteGameSound();
@@ -763,7 +769,8 @@ void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> succe
         });
         return;
     }
-    Report("RewardShowNotReady");
+    FirebaseLogger::RewardShowNotReady(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                                       CurrentMode());
     if (unit.def.name == RewardName::Reward_Default)
         OnRewardNotReady.Raise();
     if (unit.def.preload && !unit.isLoading)
@@ -786,18 +793,18 @@ void AdsController::LoadSmallBanner(bool reset) {
         bannerSmall->Destroy();
     bannerSubs.clear();
     Log(std::string("Admob ") + SmallBannerLabel + " request");
-    Report("BannerCall");
+    FirebaseLogger::BannerCall(GetWorld(), SmallBannerLabel, id);
     adsdk::Network& net = Net();
     adsdk::AdSize size =
         layout.adaptiveBanner ? net.AnchoredAdaptiveFullWidth() : adsdk::Network::BannerSize();
     bannerSmall = net.CreateBanner(Trim(id), size, adsdk::AdPosition::Bottom);
     std::weak_ptr<adsdk::BannerView> weak = bannerSmall;
-    bannerSubs.push_back(bannerSmall->OnLoaded.Subscribe([this, weak] {
-        Net().RunOnMainLoop([this, weak] {
+    bannerSubs.push_back(bannerSmall->OnLoaded.Subscribe([this, weak, id] {
+        Net().RunOnMainLoop([this, weak, id] {
             auto view = weak.lock();
             if (!view || view != bannerSmall)
                 return;
-            Report("BannerReady");
+            FirebaseLogger::BannerReady(GetWorld(), SmallBannerLabel, id);
             Log(std::string("Admob ") + SmallBannerLabel + " load success");
             if ((layout.collapseBanner || showSmallBanner) && !RemoveAds() && !DisabledAds() &&
                 UseAdmobBanner())
@@ -807,13 +814,13 @@ void AdsController::LoadSmallBanner(bool reset) {
             smallBannerLoading = false;
         });
     }));
-    bannerSubs.push_back(bannerSmall->OnLoadFailed.Subscribe([this, weak](const adsdk::AdError& e) {
-        Net().RunOnMainLoop([this, weak, e] {
+    bannerSubs.push_back(bannerSmall->OnLoadFailed.Subscribe([this, weak, id](const adsdk::AdError& e) {
+        Net().RunOnMainLoop([this, weak, id, e] {
             auto view = weak.lock();
             if (!view || view != bannerSmall)
                 return;
             bool more = smallBannerRetry < static_cast<int>(layout.smallBanner.size()) - 1;
-            Report("BannerCallFail");
+            FirebaseLogger::BannerCallFail(GetWorld(), SmallBannerLabel, std::to_string(e.code), id);
             Log(std::string("Admob ") + SmallBannerLabel + " load fail, message: " + e.message);
             smallBannerLoading = false;
             if (more) {
@@ -919,20 +926,20 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
         unit.mrecBanner->Destroy();
     unit.subs.clear();
     Log(std::string("Admob ") + unit.Label() + " request: " + id);
-    Report("BannerCall");
+    FirebaseLogger::BannerCall(GetWorld(), unit.Label(), id);
     unit.mrecBanner =
         Net().CreateBanner(Trim(id), adsdk::Network::MediumRectangleSize(), adsdk::AdPosition::BottomLeft);
     MrecName name = unit.def.name;
     std::weak_ptr<adsdk::BannerView> weak = unit.mrecBanner;
-    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe([this, name, weak] {
-        Net().RunOnMainLoop([this, name, weak] {
+    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe([this, name, weak, id] {
+        Net().RunOnMainLoop([this, name, weak, id] {
             MrecUnit* u = FindMrec(name);
             if (!u || weak.lock() != u->mrecBanner)
                 return;
             u->isLoading = false;
             u->isAvailable = true;
             u->failCount = 0;
-            Report("BannerReady");
+            FirebaseLogger::BannerReady(GetWorld(), u->Label(), id);
             Log(std::string("Admob ") + u->Label() + " load success");
             if (u->showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
                 u->isDisplayed = true;
@@ -944,23 +951,24 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
             LoadMrecSuccess(name);
         });
     }));
-    unit.subs.push_back(unit.mrecBanner->OnLoadFailed.Subscribe([this, name, weak](const adsdk::AdError& e) {
-        Net().RunOnMainLoop([this, name, weak, e] {
-            MrecUnit* u = FindMrec(name);
-            if (!u || weak.lock() != u->mrecBanner)
-                return;
-            Report("BannerCallFail");
-            Log(std::string("Admob ") + u->Label() + " load fail, message: " + e.message);
-            ++u->failCount;
-            if (u->mrecRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                ++u->mrecRetry;
-                LoadMrecBanner(*u, false);
-                return;
-            }
-            u->isLoading = false;
-            LoadMrecFail(name);
-        });
-    }));
+    unit.subs.push_back(
+        unit.mrecBanner->OnLoadFailed.Subscribe([this, name, weak, id](const adsdk::AdError& e) {
+            Net().RunOnMainLoop([this, name, weak, id, e] {
+                MrecUnit* u = FindMrec(name);
+                if (!u || weak.lock() != u->mrecBanner)
+                    return;
+                FirebaseLogger::BannerCallFail(GetWorld(), u->Label(), std::to_string(e.code), id);
+                Log(std::string("Admob ") + u->Label() + " load fail, message: " + e.message);
+                ++u->failCount;
+                if (u->mrecRetry < static_cast<int>(u->def.ids.size()) - 1) {
+                    ++u->mrecRetry;
+                    LoadMrecBanner(*u, false);
+                    return;
+                }
+                u->isLoading = false;
+                LoadMrecFail(name);
+            });
+        }));
     unit.subs.push_back(unit.mrecBanner->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
     PlaceMrec(unit, unit.shownAt);
     unit.mrecBanner->LoadAd(Request());
@@ -1106,7 +1114,7 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
     engine::Log::Info(std::string("Native ad ") + unit.Label() + " call: " + id);
     if (panel)
         panel->SetMessage(std::string("Native call ") + unit.Label() + " id: " + id);
-    Report("NativeCall");
+    FirebaseLogger::NativeCall(GetWorld(), id);
     unit.subs.clear();
     unit.loader = Net().CreateNativeLoader(Trim(id));
     NativeName name = unit.def.name;
@@ -1125,7 +1133,7 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
                 AdmobNativeUI* p = panelNow();
                 if (p)
                     p->SetMessage(std::string("Native ads ") + u->Label() + " loaded");
-                Report("NativeReady");
+                FirebaseLogger::NativeReady(GetWorld(), id);
                 u->nativeAd = ad;
                 if (p)
                     p->Fill(*this, *u);
@@ -1136,15 +1144,15 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
             });
         }));
     unit.subs.push_back(
-        unit.loader->OnAdFailedToLoad.Subscribe([this, name, panelNow](const std::string& err) {
-            Net().RunOnMainLoop([this, name, panelNow, err] {
+        unit.loader->OnAdFailedToLoad.Subscribe([this, name, id, panelNow](const std::string& err) {
+            Net().RunOnMainLoop([this, name, id, panelNow, err] {
                 NativeUnit* u = FindNative(name);
                 if (!u)
                     return;
                 engine::Log::Info(std::string("Native ads ") + u->Label() + " HandleAdFailedToLoad: " + err);
                 if (AdmobNativeUI* p = panelNow())
                     p->SetMessage(std::string("Native ads ") + u->Label() + " load failed: " + err);
-                Report("NativeCallFail");
+                FirebaseLogger::NativeCallFail(GetWorld(), id);
                 if (u->nativeRetry < static_cast<int>(u->def.ids.size()) - 1) {
                     ++u->nativeRetry;
                     LoadNativeAd(*u, panelNow(), false);
@@ -1166,15 +1174,15 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
             NativeClick();
         });
     }));
-    unit.subs.push_back(unit.loader->OnNativeAdImpression.Subscribe([this, name, panelNow] {
-        Net().RunOnMainLoop([this, name, panelNow] {
+    unit.subs.push_back(unit.loader->OnNativeAdImpression.Subscribe([this, name, id, panelNow] {
+        Net().RunOnMainLoop([this, name, id, panelNow] {
             NativeUnit* u = FindNative(name);
             if (!u)
                 return;
             engine::Log::Info(std::string("Native ads ") + u->Label() + " impression!!");
             if (AdmobNativeUI* p = panelNow())
                 p->SetMessage(std::string("Native ads ") + u->Label() + " impression!");
-            Report("NativeImpression");
+            FirebaseLogger::NativeImpression(GetWorld(), id);
         });
     }));
     unit.loader->LoadAd(Request());
@@ -1209,13 +1217,13 @@ void AdsController::LoadAdOpen(bool reset) {
     openSubs.clear();
     const std::string id = layout.openAd[static_cast<std::size_t>(openAdsRetry)];
     Log("Admob openads load");
-    Report("OpenadsCall");
+    FirebaseLogger::OpenadsCall(GetWorld());
     Net().LoadAppOpen(
         Trim(id), Request(), [this](std::shared_ptr<adsdk::AppOpenAd> ad, std::optional<adsdk::AdError> err) {
             if (!ad || err) {
                 std::string msg = err ? err->message : "no ad";
                 Log("Admob load openads fail, reason: " + msg);
-                Report("OpenadsFail");
+                FirebaseLogger::OpenadsFail(GetWorld(), ErrorCode(err));
                 if (openAdsRetry < static_cast<int>(layout.openAd.size()) - 1) {
                     ++openAdsRetry;
                     LoadAdOpen(false);
@@ -1225,13 +1233,13 @@ void AdsController::LoadAdOpen(bool reset) {
                 return;
             }
             Log("Admob load openads success");
-            Report("OpenadsReady");
+            FirebaseLogger::OpenadsReady(GetWorld());
             openAd = ad;
             openSubs.push_back(ad->OnOpened.Subscribe([this] {
                 Net().RunOnMainLoop([this] {
                     isShowingAppOpen = true;
                     Log("Admob show openads success");
-                    Report("OpenadsShowSuccess");
+                    FirebaseLogger::OpenadsShowSuccess(GetWorld());
                     // No mute, but a running level pauses: the bike must not ride on under the ad.
                     if (LevelController* c = LevelController::instance(); c && c->IsPlay())
                         if (UIIngame* hud = GetWorld().FindObjectOfType<UIIngame>())
@@ -1251,7 +1259,7 @@ void AdsController::LoadAdOpen(bool reset) {
             }));
             openSubs.push_back(ad->OnFailedToShow.Subscribe([this](const adsdk::AdError& e) {
                 Net().RunOnMainLoop([this, e] {
-                    Report("OpenadsShowFail");
+                    FirebaseLogger::OpenadsShowFail(GetWorld(), std::to_string(e.code));
                     Log("Admob show openads fail, reason: " + e.message);
                     openAd.reset();
                     isShowingAppOpen = false;
@@ -1267,14 +1275,14 @@ void AdsController::LoadAdOpen(bool reset) {
 
 void AdsController::ShowAdmobOpenAds() {
     Log("Admob show open ads: " + Bool(layout.preloadAdOpen));
-    Report("OpenadsShow");
+    FirebaseLogger::OpenadsShow(GetWorld());
     if (RemoveAds() || DisabledAds())
         return;
     if (IsAppOpenAvailable()) {
         openAd->Show();
         return;
     }
-    Report("OpenadsNotReady");
+    FirebaseLogger::OpenadsNotReady(GetWorld());
     if (layout.preloadAdOpen)
         LoadAdOpen(true);
 }

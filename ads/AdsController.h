@@ -226,7 +226,6 @@ public:
 
     // A debug line with the controller's prefix, only with logDebug.
     void Log(const std::string& line) const;
-    void Report(const std::string& event) const;
 
 private:
     adsdk::Network& Net();
