@@ -112,6 +112,31 @@ DataManager* Dm() {
 std::string ErrorCode(const std::optional<adsdk::AdError>& error) {
     return std::to_string(error ? error->code : 0);
 }
+
+// After a failed load: on to the unit's next identifier (true: load it now), or, past the last
+// one, the unit's loading ends (false).
+template <class Unit> bool NextId(Unit& unit, int& retry) {
+    if (retry < static_cast<int>(unit.def.ids.size()) - 1) {
+        ++retry;
+        return true;
+    }
+    unit.isLoading = false;
+    return false;
+}
+
+// The network's own anchor for every rectangle position that is not placed by coordinates.
+adsdk::AdPosition Anchor(RectanglePosition position) {
+    using P = adsdk::AdPosition;
+    using R = RectanglePosition;
+    static constexpr std::pair<R, P> anchors[] = {
+        {R::Center, P::Center},         {R::Top, P::Top},
+        {R::TopLeft, P::TopLeft},       {R::TopRight, P::TopRight},
+        {R::BottomLeft, P::BottomLeft}, {R::BottomRight, P::BottomRight}};
+    for (auto [rectangle, anchor] : anchors)
+        if (rectangle == position)
+            return anchor;
+    return P::Bottom;
+}
 } // namespace
 
 bool AdsController::RemoveAds() const {
@@ -174,29 +199,48 @@ bool AdsController::PreloadRewardDefault() {
     return u && u->def.preload;
 }
 
-AdsController::InterUnit* AdsController::FindInter(InterName name) {
-    for (auto& u : InterAds)
+namespace {
+template <class Unit, class Name> Unit* ByName(std::vector<Unit>& units, Name name) {
+    for (Unit& u : units)
         if (u.def.name == name)
             return &u;
     return nullptr;
+}
+} // namespace
+
+AdsController::InterUnit* AdsController::FindInter(InterName name) {
+    return ByName(InterAds, name);
 }
 AdsController::RewardUnit* AdsController::FindReward(RewardName name) {
-    for (auto& u : RewardAds)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(RewardAds, name);
 }
 AdsController::MrecUnit* AdsController::FindMrec(MrecName name) {
-    for (auto& u : mrec_banner)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(mrec_banner, name);
 }
 AdsController::NativeUnit* AdsController::FindNative(NativeName name) {
-    for (auto& u : NativeAds)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(NativeAds, name);
+}
+
+template <class Unit, class Report>
+bool AdsController::LoadFailed(Unit& unit, int& retry, const char* logText, Report report,
+                               const std::optional<adsdk::AdError>& error, const std::string& id) {
+    Log(std::string("Admob ") + unit.Label() + logText + (error ? error->message : std::string("no ad")));
+    report(GetWorld(), unit.Label(), ErrorCode(error), id);
+    ++unit.failCount;
+    return NextId(unit, retry);
+}
+
+template <class Name, class Handler> auto AdsController::WithUnit(Name name, Handler handler) {
+    return [this, name, handler](const auto&... args) {
+        if (auto* unit = FindUnit(name))
+            handler(*unit, args...);
+    };
+}
+
+template <class Name, class Handler> auto AdsController::OnUnitEvent(Name name, Handler handler) {
+    return [this, run = WithUnit(name, std::move(handler))](const auto&... args) {
+        Net().RunOnMainLoop([run, args...] { run(args...); });
+    };
 }
 
 bool AdsController::Capped(int& failCount, std::size_t listSize, bool cappingFail, float cappingTime,
@@ -393,10 +437,13 @@ bool AdsController::IsDuration() {
     return now - lastAdTime > DurationBetweenAds();
 }
 
+bool AdsController::AdmobServes(bool useAdmob) const {
+    // Under the other network's mediation, our network only fills in where the switch allows it.
+    return layout.mediation == AD_MEDIATION::ADMOB || (layout.mediation == AD_MEDIATION::IRON && useAdmob);
+}
+
 bool AdsController::IsInterReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
-                (layout.mediation == AD_MEDIATION::IRON && UseAdmobInter());
-    return path && AdmobInterReady(InterName::Inter_Default);
+    return AdmobServes(UseAdmobInter()) && AdmobInterReady(InterName::Inter_Default);
 }
 
 bool AdsController::AdmobInterReady(InterName name) {
@@ -480,9 +527,8 @@ void AdsController::LoadAdmobInter(InterName name) {
 }
 
 void AdsController::PreloadAdmobInter(InterName name) {
-    InterUnit* u = FindInter(name);
-    if (u && u->def.preload && !u->isLoading)
-        LoadInterUnit(*u, true);
+    if (const InterUnit* u = FindInter(name); u && u->def.preload)
+        LoadAdmobInter(name);
 }
 
 void AdsController::LoadInterSuccess(InterName name) {
@@ -513,81 +559,54 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
     InterName name = unit.def.name;
     Net().LoadInterstitial(
         Trim(id), Request(),
-        [this, name, id](std::shared_ptr<adsdk::InterstitialAd> ad, std::optional<adsdk::AdError> err) {
-            InterUnit* u = FindInter(name);
-            if (!u)
-                return;
+        WithUnit(name, [this, name, id](InterUnit& u, const std::shared_ptr<adsdk::InterstitialAd>& ad,
+                                        const std::optional<adsdk::AdError>& err) {
             if (!ad || err) {
-                std::string msg = err ? err->message : "no ad";
-                Log(std::string("Admob ") + u->Label() + " load fail: " + msg);
-                FirebaseLogger::InterCallFail(GetWorld(), u->Label(), ErrorCode(err), id);
-                ++u->failCount;
-                if (u->interRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->interRetry;
-                    LoadInterUnit(*u, false);
-                    return;
-                }
-                u->isLoading = false;
-                LoadInterFail(name);
+                if (LoadFailed(u, u.interRetry, " load fail: ", FirebaseLogger::InterCallFail, err, id))
+                    LoadInterUnit(u, false);
+                else
+                    LoadInterFail(name);
                 return;
             }
-            u->failCount = 0;
-            u->inter = ad;
-            int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u->timeLoad), 60.0));
-            Log(std::string("Admob ") + u->Label() + " load success: " + std::to_string(seconds));
-            FirebaseLogger::InterReady(GetWorld(), u->Label(), id);
-            u->isLoading = false;
-            // Handlers, each handed to the network's main-loop executor.
-            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " open");
-                    MuteGameSound();
-                });
-            }));
-            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " close");
-                    FirebaseLogger::InterShowSuccess(GetWorld(), x->Label(), x->currentPlacement,
-                                                     CurrentLevel(), CurrentMode());
-                    x->onScreen = false;
-                    auto complete = std::move(x->OnInterComplete);
-                    x->OnInterComplete = {};
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadInterUnit(*x, true);
-                    if (complete)
-                        complete();
-                });
-            }));
-            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                Net().RunOnMainLoop([this, name, e] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " show fail, error: " + e.message);
-                    FirebaseLogger::InterShowFail(GetWorld(), x->Label(), x->currentPlacement, CurrentLevel(),
+            u.failCount = 0;
+            u.inter = ad;
+            int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u.timeLoad), 60.0));
+            Log(std::string("Admob ") + u.Label() + " load success: " + std::to_string(seconds));
+            FirebaseLogger::InterReady(GetWorld(), u.Label(), id);
+            u.isLoading = false;
+            u.subs.push_back(ad->OnOpened.Subscribe(OnUnitEvent(name, [this](InterUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " open");
+                MuteGameSound();
+            })));
+            u.subs.push_back(ad->OnClosed.Subscribe(OnUnitEvent(name, [this](InterUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " close");
+                FirebaseLogger::InterShowSuccess(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                 CurrentMode());
+                EndInterShow(x);
+            })));
+            u.subs.push_back(
+                ad->OnFailedToShow.Subscribe(OnUnitEvent(name, [this](InterUnit& x, const adsdk::AdError& e) {
+                    Log(std::string("Admob ") + x.Label() + " show fail, error: " + e.message);
+                    FirebaseLogger::InterShowFail(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
                                                   CurrentMode(), std::to_string(e.code));
-                    x->onScreen = false;
-                    // The requester is released all the same: a level or the boot
-                    // hand-over never waits on an ad that did not show.
-                    auto complete = std::move(x->OnInterComplete);
-                    x->OnInterComplete = {};
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadInterUnit(*x, true);
-                    if (complete)
-                        complete();
-                });
-            }));
-            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+                    // The requester is released all the same: a level or the boot hand-over never
+                    // waits on an ad that did not show.
+                    EndInterShow(x);
+                })));
+            u.subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
             LoadInterSuccess(name);
-        });
+        }));
+}
+
+void AdsController::EndInterShow(InterUnit& unit) {
+    unit.onScreen = false;
+    auto complete = std::move(unit.OnInterComplete);
+    unit.OnInterComplete = {};
+    OpenGameSound();
+    if (unit.def.preload)
+        LoadInterUnit(unit, true);
+    if (complete)
+        complete();
 }
 
 void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> completion,
@@ -624,9 +643,7 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
 // Rewarded.
 
 bool AdsController::IsRewardReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
-                (layout.mediation == AD_MEDIATION::IRON && UseAdmobReward());
-    return path && AdmobRewardReady(RewardName::Reward_Default);
+    return AdmobServes(UseAdmobReward()) && AdmobRewardReady(RewardName::Reward_Default);
 }
 
 bool AdsController::AdmobRewardReady(RewardName name) {
@@ -641,9 +658,8 @@ void AdsController::LoadAdmobReward(RewardName name) {
 }
 
 void AdsController::PreloadAdmobReward(RewardName name) {
-    RewardUnit* u = FindReward(name);
-    if (u && u->def.preload && !u->isLoading)
-        LoadRewardUnit(*u, true);
+    if (const RewardUnit* u = FindReward(name); u && u->def.preload)
+        LoadAdmobReward(name);
 }
 
 void AdsController::ShowReward(ADTYPE reason, std::function<void()> success) {
@@ -678,71 +694,49 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
     RewardName name = unit.def.name;
     Net().LoadRewarded(
         Trim(id), Request(),
-        [this, name, id](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
-            RewardUnit* u = FindReward(name);
-            if (!u)
-                return;
+        WithUnit(name, [this, name, id](RewardUnit& u, const std::shared_ptr<adsdk::RewardedAd>& ad,
+                                        const std::optional<adsdk::AdError>& err) {
             if (!ad || err) {
-                std::string msg = err ? err->message : "no ad";
-                Log(std::string("Admob ") + u->Label() + " load fail, message: " + msg);
-                FirebaseLogger::RewardCallFail(GetWorld(), u->Label(), ErrorCode(err), id);
-                ++u->failCount;
-                if (u->rewardRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->rewardRetry;
-                    LoadRewardUnit(*u, false);
-                    return;
-                }
-                u->isLoading = false;
-                if (name == RewardName::Reward_Default)
+                if (LoadFailed(u, u.rewardRetry, " load fail, message: ", FirebaseLogger::RewardCallFail, err,
+                               id))
+                    LoadRewardUnit(u, false);
+                else if (name == RewardName::Reward_Default)
                     OnRewardLoadFail.Raise();
                 return;
             }
-            u->failCount = 0;
-            u->rewardedAd = ad;
-            u->isLoading = false;
-            Log(std::string("Admob ") + u->Label() + " load success");
-            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
-                    FirebaseLogger::RewardShowSuccess(GetWorld(), x->Label(), x->currentPlacement,
-                                                      CurrentLevel(), CurrentMode());
-                    Log(std::string("Admob ") + x->Label() + " open: " + x->currentPlacement);
-                    MuteGameSound();
-                });
-            }));
-            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " close: " + x->currentPlacement);
-                    x->onScreen = false;
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadRewardUnit(*x, true);
-                });
-            }));
-            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                Net().RunOnMainLoop([this, name, e] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
+            u.failCount = 0;
+            u.rewardedAd = ad;
+            u.isLoading = false;
+            Log(std::string("Admob ") + u.Label() + " load success");
+            u.subs.push_back(ad->OnOpened.Subscribe(OnUnitEvent(name, [this](RewardUnit& x) {
+                FirebaseLogger::RewardShowSuccess(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                  CurrentMode());
+                Log(std::string("Admob ") + x.Label() + " open: " + x.currentPlacement);
+                MuteGameSound();
+            })));
+            u.subs.push_back(ad->OnClosed.Subscribe(OnUnitEvent(name, [this](RewardUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " close: " + x.currentPlacement);
+                EndRewardShow(x);
+            })));
+            u.subs.push_back(ad->OnFailedToShow.Subscribe(
+                OnUnitEvent(name, [this](RewardUnit& x, const adsdk::AdError& e) {
                     Log("Admob reward show fail, message: " + e.message);
-                    FirebaseLogger::RewardShowFail(GetWorld(), x->Label(), x->currentPlacement,
-                                                   CurrentLevel(), CurrentMode(), std::to_string(e.code));
-                    x->onScreen = false;
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadRewardUnit(*x, true);
-                });
-            }));
-            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+                    FirebaseLogger::RewardShowFail(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                   CurrentMode(), std::to_string(e.code));
+                    EndRewardShow(x);
+                })));
+            u.subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
             if (name == RewardName::Reward_Default)
                 OnRewardLoaded.Raise();
-            FirebaseLogger::RewardReady(GetWorld(), u->Label(), id);
-        });
+            FirebaseLogger::RewardReady(GetWorld(), u.Label(), id);
+        }));
+}
+
+void AdsController::EndRewardShow(RewardUnit& unit) {
+    unit.onScreen = false;
+    OpenGameSound();
+    if (unit.def.preload)
+        LoadRewardUnit(unit, true);
 }
 
 void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> success,
@@ -931,44 +925,33 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
         Net().CreateBanner(Trim(id), adsdk::Network::MediumRectangleSize(), adsdk::AdPosition::BottomLeft);
     MrecName name = unit.def.name;
     std::weak_ptr<adsdk::BannerView> weak = unit.mrecBanner;
-    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe([this, name, weak, id] {
-        Net().RunOnMainLoop([this, name, weak, id] {
-            MrecUnit* u = FindMrec(name);
-            if (!u || weak.lock() != u->mrecBanner)
+    // Answers for a rectangle the unit has since replaced are ignored.
+    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe(OnUnitEvent(name, [this, weak, id](MrecUnit& u) {
+        if (weak.lock() != u.mrecBanner)
+            return;
+        u.isLoading = false;
+        u.isAvailable = true;
+        u.failCount = 0;
+        FirebaseLogger::BannerReady(GetWorld(), u.Label(), id);
+        Log(std::string("Admob ") + u.Label() + " load success");
+        if (u.showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
+            u.isDisplayed = true;
+            PlaceMrec(u, u.shownAt);
+            u.mrecBanner->Show();
+        } else {
+            u.mrecBanner->Hide();
+        }
+        LoadMrecSuccess(u.def.name);
+    })));
+    unit.subs.push_back(unit.mrecBanner->OnLoadFailed.Subscribe(
+        OnUnitEvent(name, [this, weak, id](MrecUnit& u, const adsdk::AdError& e) {
+            if (weak.lock() != u.mrecBanner)
                 return;
-            u->isLoading = false;
-            u->isAvailable = true;
-            u->failCount = 0;
-            FirebaseLogger::BannerReady(GetWorld(), u->Label(), id);
-            Log(std::string("Admob ") + u->Label() + " load success");
-            if (u->showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
-                u->isDisplayed = true;
-                PlaceMrec(*u, u->shownAt);
-                u->mrecBanner->Show();
-            } else {
-                u->mrecBanner->Hide();
-            }
-            LoadMrecSuccess(name);
-        });
-    }));
-    unit.subs.push_back(
-        unit.mrecBanner->OnLoadFailed.Subscribe([this, name, weak, id](const adsdk::AdError& e) {
-            Net().RunOnMainLoop([this, name, weak, id, e] {
-                MrecUnit* u = FindMrec(name);
-                if (!u || weak.lock() != u->mrecBanner)
-                    return;
-                FirebaseLogger::BannerCallFail(GetWorld(), u->Label(), std::to_string(e.code), id);
-                Log(std::string("Admob ") + u->Label() + " load fail, message: " + e.message);
-                ++u->failCount;
-                if (u->mrecRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->mrecRetry;
-                    LoadMrecBanner(*u, false);
-                    return;
-                }
-                u->isLoading = false;
-                LoadMrecFail(name);
-            });
-        }));
+            if (LoadFailed(u, u.mrecRetry, " load fail, message: ", FirebaseLogger::BannerCallFail, e, id))
+                LoadMrecBanner(u, false);
+            else
+                LoadMrecFail(u.def.name);
+        })));
     unit.subs.push_back(unit.mrecBanner->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
     PlaceMrec(unit, unit.shownAt);
     unit.mrecBanner->LoadAd(Request());
@@ -995,42 +978,17 @@ void AdsController::PlaceMrec(MrecUnit& unit, RectanglePosition position) {
     if (!unit.mrecBanner)
         return;
     RectanglePosition pos = position == RectanglePosition::None ? unit.def.position : position;
-    using P = adsdk::AdPosition;
-    switch (pos) {
-    case RectanglePosition::Left:
-    case RectanglePosition::Right: {
-        adsdk::Network& net = Net();
-        Vec2 px = net.ScreenPixels();
-        float aspect = px.y > 0.0f ? px.x / px.y : 16.0f / 9.0f;
-        auto [x, y] =
-            SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
-                         aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
-        unit.mrecBanner->SetPosition(x, y);
-        break;
+    if (pos != RectanglePosition::Left && pos != RectanglePosition::Right) {
+        unit.mrecBanner->SetPosition(Anchor(pos));
+        return;
     }
-    case RectanglePosition::Center:
-        unit.mrecBanner->SetPosition(P::Center);
-        break;
-    case RectanglePosition::Top:
-        unit.mrecBanner->SetPosition(P::Top);
-        break;
-    case RectanglePosition::TopLeft:
-        unit.mrecBanner->SetPosition(P::TopLeft);
-        break;
-    case RectanglePosition::TopRight:
-        unit.mrecBanner->SetPosition(P::TopRight);
-        break;
-    case RectanglePosition::BottomLeft:
-        unit.mrecBanner->SetPosition(P::BottomLeft);
-        break;
-    case RectanglePosition::BottomRight:
-        unit.mrecBanner->SetPosition(P::BottomRight);
-        break;
-    case RectanglePosition::Bottom:
-    case RectanglePosition::None:
-        unit.mrecBanner->SetPosition(P::Bottom);
-        break;
-    }
+    adsdk::Network& net = Net();
+    Vec2 px = net.ScreenPixels();
+    float aspect = px.y > 0.0f ? px.x / px.y : 16.0f / 9.0f;
+    auto [x, y] =
+        SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
+                     aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
+    unit.mrecBanner->SetPosition(x, y);
 }
 
 void AdsController::ShowMrecBanner(MrecUnit& unit, bool reload, RectanglePosition position) {
@@ -1123,68 +1081,49 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
     auto panelNow = [panel, panelAlive]() -> AdmobNativeUI* {
         return panelAlive.expired() ? nullptr : panel;
     };
-    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe(
-        [this, name, id, panelNow](std::shared_ptr<adsdk::NativeAd> ad) {
-            Net().RunOnMainLoop([this, name, id, panelNow, ad] {
-                NativeUnit* u = FindNative(name);
-                if (!u)
-                    return;
-                engine::Log::Info(std::string("Native ads ") + u->Label() + " loaded: " + id);
-                AdmobNativeUI* p = panelNow();
-                if (p)
-                    p->SetMessage(std::string("Native ads ") + u->Label() + " loaded");
-                FirebaseLogger::NativeReady(GetWorld(), id);
-                u->nativeAd = ad;
-                if (p)
-                    p->Fill(*this, *u);
-                OnNativeLoaded.Raise();
-                u->isLoading = false;
-                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                    CountOpening(true);
-            });
-        }));
-    unit.subs.push_back(
-        unit.loader->OnAdFailedToLoad.Subscribe([this, name, id, panelNow](const std::string& err) {
-            Net().RunOnMainLoop([this, name, id, panelNow, err] {
-                NativeUnit* u = FindNative(name);
-                if (!u)
-                    return;
-                engine::Log::Info(std::string("Native ads ") + u->Label() + " HandleAdFailedToLoad: " + err);
-                if (AdmobNativeUI* p = panelNow())
-                    p->SetMessage(std::string("Native ads ") + u->Label() + " load failed: " + err);
-                FirebaseLogger::NativeCallFail(GetWorld(), id);
-                if (u->nativeRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->nativeRetry;
-                    LoadNativeAd(*u, panelNow(), false);
-                    return;
-                }
-                u->isLoading = false;
-                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                    CountOpening(true);
-            });
-        }));
-    unit.subs.push_back(unit.loader->OnNativeAdClicked.Subscribe([this, name] {
-        Net().RunOnMainLoop([this, name] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string(LogPrefix) + "Native ads " + u->Label() + " clicked!!");
-            if (name == NativeName::Native_Banner)
-                u->firstClickNative = true;
-            NativeClick();
-        });
-    }));
-    unit.subs.push_back(unit.loader->OnNativeAdImpression.Subscribe([this, name, id, panelNow] {
-        Net().RunOnMainLoop([this, name, id, panelNow] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string("Native ads ") + u->Label() + " impression!!");
+    // An opening slot counts once its load has ended, either way.
+    auto countOpening = [this](const NativeUnit& u) {
+        if (u.def.name == NativeName::Native_Language || u.def.name == NativeName::Native_Age)
+            CountOpening(true);
+    };
+    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe(OnUnitEvent(
+        name, [this, id, panelNow, countOpening](NativeUnit& u, const std::shared_ptr<adsdk::NativeAd>& ad) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " loaded: " + id);
+            AdmobNativeUI* p = panelNow();
+            if (p)
+                p->SetMessage(std::string("Native ads ") + u.Label() + " loaded");
+            FirebaseLogger::NativeReady(GetWorld(), id);
+            u.nativeAd = ad;
+            if (p)
+                p->Fill(*this, u);
+            OnNativeLoaded.Raise();
+            u.isLoading = false;
+            countOpening(u);
+        })));
+    unit.subs.push_back(unit.loader->OnAdFailedToLoad.Subscribe(
+        OnUnitEvent(name, [this, id, panelNow, countOpening](NativeUnit& u, const std::string& err) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " HandleAdFailedToLoad: " + err);
             if (AdmobNativeUI* p = panelNow())
-                p->SetMessage(std::string("Native ads ") + u->Label() + " impression!");
+                p->SetMessage(std::string("Native ads ") + u.Label() + " load failed: " + err);
+            FirebaseLogger::NativeCallFail(GetWorld(), id);
+            if (NextId(u, u.nativeRetry))
+                LoadNativeAd(u, panelNow(), false);
+            else
+                countOpening(u);
+        })));
+    unit.subs.push_back(unit.loader->OnNativeAdClicked.Subscribe(OnUnitEvent(name, [this](NativeUnit& u) {
+        engine::Log::Info(std::string(LogPrefix) + "Native ads " + u.Label() + " clicked!!");
+        if (u.def.name == NativeName::Native_Banner)
+            u.firstClickNative = true;
+        NativeClick();
+    })));
+    unit.subs.push_back(
+        unit.loader->OnNativeAdImpression.Subscribe(OnUnitEvent(name, [this, id, panelNow](NativeUnit& u) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " impression!!");
+            if (AdmobNativeUI* p = panelNow())
+                p->SetMessage(std::string("Native ads ") + u.Label() + " impression!");
             FirebaseLogger::NativeImpression(GetWorld(), id);
-        });
-    }));
+        })));
     unit.loader->LoadAd(Request());
 }
 
