@@ -440,14 +440,23 @@ TEST(AdsLayoutFile, TheShippedLayoutsParseAndBrokenOnesAreRefusedWithTheReason) 
         for (const auto& unit : layout->mrec)
             EXPECT_EQ(unit.ids.size(), 2u) << "two ids per unit, so the waterfall is used";
     }
-    for (const char* bad :
-         {R"({"mediation": "OTHER"})", R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
-          R"({"inter": [{"preload": true}]})", R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
-          R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
-          R"({"smallBanner": {"ids": [1]}})", R"({"surprise": 1})", "[]"}) {
+    // Each refusal names the key at fault.
+    for (const auto& [bad, says] : std::vector<std::pair<const char*, const char*>>{
+             {R"({"mediation": "OTHER"})", "mediation must be NONE, MAX, IRON or ADMOB"},
+             {R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
+              "inter[0].name: unknown name \"Inter_Nope\""},
+             {R"({"inter": [{"preload": true}]})", "inter[0] needs a name"},
+             {R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
+              "mrec[0].offset must be [x, y] whole numbers"},
+             {R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
+              "reward[0].cappingTime must be"},
+             {R"({"smallBanner": {"ids": [1]}})", "smallBanner.ids holds ad-unit ids"},
+             {R"({"appOpen": {"wait": 1}})", "unknown key appOpen.wait"},
+             {R"({"surprise": 1})", "unknown key surprise"},
+             {"[]", "the layout must be an object"}}) {
         std::string error;
         EXPECT_FALSE(game::ParseAdsLayout(bad, &error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        EXPECT_NE(error.find(says), std::string::npos) << bad << ": " << error;
     }
 }
 
