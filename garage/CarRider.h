@@ -50,8 +50,9 @@ class CarRider : public engine::Behaviour {
 public:
     packages::bike::RiderBones* bones = nullptr;
     CarRiderRef* riderRef = nullptr;
-    // The character record worn (null when dressed from a bare template path).
-    const CustomModel* currentChar = nullptr;
+    // The id of the character worn (0 when dressed from a bare template path); the record is
+    // looked up in the catalogue when needed, never held.
+    int currentCharId = 0;
     // The template the first rider is spawned from.
     std::string source;
     bool physicsBones = false;
@@ -64,6 +65,8 @@ public:
     bool AddCarRider(const std::string& path, bool memory);
     void OnCustomLoaded(const CustomModel& model);
     engine::Object* HeadBone() const;
+    // The catalogue's record of the character worn; null when there is none.
+    const CustomModel* CurrentChar() const;
 
     void Start() override { SpawnFirst(); }
     void OnEnable() override;

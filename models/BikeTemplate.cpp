@@ -72,8 +72,7 @@ CarRider* AddRider(engine::Object& riderParent, engine::Object& helmetParent, co
         mount->SetLocalScale(engine::Vec3(scale));
         rider->bones = mount->AddComponent<packages::bike::RiderBones>();
     }
-    if (DataManager* data = DataManager::Instance())
-        rider->currentChar = data->GetChar(look.character);
+    rider->currentCharId = look.character;
     rider->source = ModelPath(ModelKind::Character, look.character);
     rider->alpha = alpha;
     rider->SpawnFirst();

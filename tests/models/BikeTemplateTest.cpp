@@ -122,17 +122,17 @@ TEST(BikeTemplate, TheRiderSwapsOnlyForADifferentRecordAndKeepsTheFirstRestPose)
     engine::Object* second = g.Worn(Rider);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->Name(), "2.json");
-    EXPECT_EQ(rider->currentChar, &lena);
+    EXPECT_EQ(rider->currentCharId, 2);
     EXPECT_EQ(bones->Head, second->GetComponent<CarRiderRef>()->HeadBone);
-    // The rider keeps a pointer to the record it wears (catalogue records live as long as the game).
     const CustomModel rex = Item(CUSTOM_TYPE::CHARACTER, 3);
     g.Show(rex);
     EXPECT_EQ(bones->RestPose(), rest);
     EXPECT_TRUE(bones->loaded);
 
-    const CustomModel* worn = rider->currentChar;
+    // The character already worn, announced again by another copy of its record (the rider keeps
+    // the id, not the record): nothing is respawned.
     engine::Object* now = g.Worn(Rider);
-    g.Show(*worn); // the record already worn
+    g.Show(Item(CUSTOM_TYPE::CHARACTER, 3));
     EXPECT_EQ(g.Worn(Rider), now);
     // The helmet follows the new rider's head.
     g.world.Step(0.02);
