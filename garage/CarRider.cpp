@@ -33,6 +33,8 @@ bool CarRider::AddCarRider(const std::string& path, bool memory) {
     if (old)
         engine::World::Destroy(old);
     riderRef = ref;
+    if (pose && !physicsBones)
+        pose(*ref);
     if (bones) {
         auto from = ref->All();
         auto to = bones->All();

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -56,6 +57,9 @@ public:
     // The template the first rider is spawned from.
     std::string source;
     bool physicsBones = false;
+    // Puts every rider spawned here in the bike's riding pose (not with physics bones: the ragdoll
+    // poses those).
+    std::function<void(CarRiderRef&)> pose;
     float boneScale = 1.0f;
     float alpha = 1.0f;
 

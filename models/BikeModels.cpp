@@ -672,6 +672,11 @@ BikeStyle StyleOfBike(int id) {
     return order[DesignIndex(id, BikeStyleCount)];
 }
 
+float RiderLean(BikeStyle style) {
+    static constexpr float lean[BikeStyleCount] = {14.0f, 10.0f, 12.0f, 2.0f, 24.0f, 5.0f, 18.0f, 12.0f};
+    return lean[static_cast<int>(style)];
+}
+
 std::string StyleName(BikeStyle style) {
     static const char* names[BikeStyleCount] = {"dirt",  "enduro",  "trial", "chopper",
                                                 "sport", "scooter", "cafe",  "electric"};

@@ -75,6 +75,8 @@ CarRider* AddRider(engine::Object& riderParent, engine::Object& helmetParent, co
     rider->currentCharId = look.character;
     rider->source = ModelPath(ModelKind::Character, look.character);
     rider->alpha = alpha;
+    const float lean = RiderLean(StyleOfBike(look.bike));
+    rider->pose = [lean](CarRiderRef& ref) { PoseRider(ref, lean); };
     rider->SpawnFirst();
 
     engine::Object* helmetMount = world.CreateObject("HelmetMount", &helmetParent);
