@@ -310,6 +310,17 @@ void BuildDirt(Builder& b, bool enduro) {
         b.Headlight(b.P(0.46f, 0.29f), 0.06f, 0.15f, Black, Finish::Gloss);
         b.TailLight(b.P(-1.0f, 0.2f), 0.04f);
         b.Frame({b.P(-0.55f, 0.2f), b.P(-0.85f, 0.24f)}, 0.11f, 0.012f, DarkMetal);
+        // Touring kit: a tall screen over the mask, painted hand guards round the grips, a top box
+        // on the rack and a skid plate's worth of crash bars.
+        b.Panel(Finish::Glass, b.Scaled({{0.37f, 0.39f}, {0.44f, 0.38f}, {0.42f, 0.58f}, {0.36f, 0.55f}}),
+                0.26f, 0.015f, Rgb(0.32f, 0.38f, 0.45f));
+        for (float z : {0.2f, -0.2f})
+            b.Painted({b.P(0.42f, 0.45f), b.P(0.52f, 0.48f), b.P(0.54f, 0.54f), b.P(0.44f, 0.56f)}, 0.12f,
+                      0.015f, z);
+        b.Panel(Finish::Gloss,
+                b.Scaled({{-0.92f, 0.26f}, {-0.56f, 0.24f}, {-0.54f, 0.44f}, {-0.6f, 0.5f}, {-0.9f, 0.5f}}),
+                0.36f, 0.04f, Black);
+        b.Frame({b.P(0.3f, -0.04f), b.P(0.34f, -0.3f), b.P(0.18f, -0.4f)}, 0.17f, 0.014f, DarkMetal);
         b.Panel(Finish::Metal, b.Scaled({{-0.1f, -0.36f}, {0.16f, -0.3f}, {0.2f, -0.34f}, {0.0f, -0.44f}}),
                 0.24f, 0.015f, Alloy);
         b.Exhaust({b.P3(0.14f, -0.02f, 0.08f), b.P3(0.16f, -0.2f, 0.13f), b.P3(-0.18f, -0.14f, 0.15f)},
