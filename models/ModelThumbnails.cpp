@@ -9,10 +9,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "garage/CarColor.h"
+#include "garage/CarRider.h"
 #include "models/BikeModels.h"
 #include "models/BikeTemplate.h"
 #include "models/ItemModels.h"
 #include "models/ModelKit.h"
+#include "models/ModelTemplates.h"
 #include "packages/bike/BikeConfig.h"
 
 #include <algorithm>
@@ -30,7 +32,9 @@ namespace game {
 namespace {
 
 // Raised whenever the way pictures are taken changes, so older cache files are not reused.
-constexpr std::uint32_t PictureVersion = 2;
+constexpr std::uint32_t PictureVersion = 3;
+// The lean of a rider pictured alone (a dirt bike's).
+constexpr float PictureRiderLean = 14.0f;
 // The free share of the picture on each side of the model's longer extent.
 constexpr float PictureMargin = 0.06f;
 constexpr int PictureSamples = 4;
@@ -54,7 +58,12 @@ engine::Object* SpawnForPicture(engine::World& world, engine::Object& stage, Mod
         return SpawnBikeTemplate(world, &stage, look);
     }
     RegisterModelTemplates(world);
-    return world.GetResources().Instantiate(ModelPath(kind, id), &stage);
+    engine::Object* model = world.GetResources().Instantiate(ModelPath(kind, id), &stage);
+    // A rider is pictured riding: leaned forward a little, the elbows bent.
+    if (model && kind == ModelKind::Character)
+        if (auto* ref = model->GetComponent<CarRiderRef>())
+            PoseRider(*ref, PictureRiderLean);
+    return model;
 }
 
 void Unpremultiply(engine::Image& image) {
