@@ -1,5 +1,6 @@
 #include "garage/CarRider.h"
 
+#include "data/DataManager.h"
 #include "data/Model.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -32,6 +33,8 @@ bool CarRider::AddCarRider(const std::string& path, bool memory) {
     if (old)
         engine::World::Destroy(old);
     riderRef = ref;
+    if (pose && !physicsBones)
+        pose(*ref);
     if (bones) {
         auto from = ref->All();
         auto to = bones->All();
@@ -56,11 +59,16 @@ bool CarRider::AddCarRider(const std::string& path, bool memory) {
 
 void CarRider::OnCustomLoaded(const CustomModel& model) {
     // A level's rider is part of the physics rig and is never swapped.
-    if (model.Type != CUSTOM_TYPE::CHARACTER || &model == currentChar || physicsBones)
+    if (model.Type != CUSTOM_TYPE::CHARACTER || model.ID == currentCharId || physicsBones)
         return;
     spawned = true;
     if (AddCarRider(model.Source, false))
-        currentChar = &model;
+        currentCharId = model.ID;
+}
+
+const CustomModel* CarRider::CurrentChar() const {
+    DataManager* data = DataManager::Instance();
+    return data && currentCharId > 0 ? data->GetChar(currentCharId) : nullptr;
 }
 
 engine::Object* CarRider::HeadBone() const {

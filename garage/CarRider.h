@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -50,11 +51,15 @@ class CarRider : public engine::Behaviour {
 public:
     packages::bike::RiderBones* bones = nullptr;
     CarRiderRef* riderRef = nullptr;
-    // The character record worn (null when dressed from a bare template path).
-    const CustomModel* currentChar = nullptr;
+    // The id of the character worn (0 when dressed from a bare template path); the record is
+    // looked up in the catalogue when needed, never held.
+    int currentCharId = 0;
     // The template the first rider is spawned from.
     std::string source;
     bool physicsBones = false;
+    // Puts every rider spawned here in the bike's riding pose (not with physics bones: the ragdoll
+    // poses those).
+    std::function<void(CarRiderRef&)> pose;
     float boneScale = 1.0f;
     float alpha = 1.0f;
 
@@ -64,6 +69,8 @@ public:
     bool AddCarRider(const std::string& path, bool memory);
     void OnCustomLoaded(const CustomModel& model);
     engine::Object* HeadBone() const;
+    // The catalogue's record of the character worn; null when there is none.
+    const CustomModel* CurrentChar() const;
 
     void Start() override { SpawnFirst(); }
     void OnEnable() override;

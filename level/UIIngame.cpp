@@ -173,11 +173,14 @@ void UIIngame::Build() {
     gapLabel->outlineWidth = 3.0f;
     gapNode->SetActive(false);
 
-    engine::Object* coins = b.Node(top, "Coins", {0.0f, 0.5f}, {260, 90}, {190, 0});
+    // The count sits between the coin and the pill's rounded end, clear of both.
+    constexpr float coinPill = 290.0f, coinPad = 32.0f, countLeft = 132.0f;
+    engine::Object* coins = b.Node(top, "Coins", {0.0f, 0.5f}, {coinPill, 90}, {190, 0});
     b.Panel(coins, 45.0f);
     engine::Object* coinIcon = b.Node(coins, "Icon", {0.0f, 0.5f}, {70, 70}, {50, 0});
     b.IconText(coinIcon, engine::Icon::Coin, 52, "gold");
-    engine::Object* coinCount = b.Node(coins, "Count", {0.0f, 0.5f}, {150, 70}, {160, 0});
+    engine::Object* coinCount =
+        b.Node(coins, "Count", {0.0f, 0.5f}, {coinPill - countLeft - coinPad, 70}, {countLeft, 0});
     coinLabel = b.Text(coinCount, "0", 44, "text", "bold");
 
     btnPause = b.Node(top, "btnPause", {1.0f, 0.5f}, {110, 110}, {-90, 0});

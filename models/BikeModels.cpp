@@ -26,6 +26,29 @@ const Vec4 White = Rgb(0.94f, 0.94f, 0.95f);
 const Vec4 Lamp = Rgb(1.0f, 0.96f, 0.82f);
 const Vec4 TailLamp = Rgb(1.0f, 0.12f, 0.1f);
 
+// The running gear of one style: the fork up to the steering head, the bars through the hands, the
+// swing arm to the rear axle, the rear shock (or a pair of them) and the foot pegs.
+struct Gear {
+    Vec2 top{0.0f};   // the steering head's top
+    Vec2 pivot{0.0f}; // the swing arm's pivot
+    float forkSpread = 0.085f;
+    float forkSlider = 0.5f; // share of the fork in the lower legs
+    Vec4 slider = DarkMetal;
+    float legRadius = 0.024f;
+    float barWidth = 0.26f;
+    Vec4 bar = Alloy;
+    float barRise = 0.0f;
+    bool swingArm = true; // false: the arm is built with the engine
+    Vec4 arm = Alloy;
+    Finish armFinish = Finish::Metal;
+    bool oneSided = false;
+    Vec2 shockTop{0.0f}, shockBottom{0.0f};
+    Vec4 spring = Alloy;
+    float shockZ = 0.0f;
+    bool shockPair = false; // one shock each side at +-shockZ
+    bool pegs = true;
+};
+
 // Builds one bike: points are authored for the reference bike (wheel base 1.45) and scaled to
 // this one; the axles are exact, so fork and swing arm always meet the wheels.
 class Builder {
@@ -147,6 +170,19 @@ public:
                 At(Vec3(c, z), AboutZ(std::atan2(d.y, d.x) - 0.5f * Pi)));
         }
     }
+    void RunningGear(const Gear& g) {
+        Fork(g.top, g.forkSpread, g.forkSlider, g.slider, g.legRadius);
+        Bars(g.barWidth, g.bar, g.barRise);
+        if (g.swingArm)
+            SwingArm(g.pivot, g.arm, g.armFinish, g.oneSided);
+        for (float z : {g.shockZ, -g.shockZ}) {
+            Shock(g.shockTop, g.shockBottom, z, g.spring);
+            if (!g.shockPair)
+                break;
+        }
+        if (g.pegs)
+            Pegs();
+    }
     void Pegs() {
         Vec2 foot = P(-0.02f, -0.1f);
         for (float z : {1.0f, -1.0f})
@@ -212,12 +248,15 @@ void BuildDirt(Builder& b, bool enduro) {
     b.Frame({top, b.P(0.2f, -0.28f), b.P(-0.05f, -0.38f), pivot}, 0.0f, 0.022f, frame);
     b.Frame({top, b.P(-0.1f, 0.1f), pivot}, 0.05f, 0.02f, frame);
     b.Frame({b.P(-0.1f, 0.1f), b.P(-0.7f, 0.12f)}, 0.06f, 0.014f, frame);
-    b.Fork(top, 0.085f, 0.55f, enduro ? Rgb(0.15f, 0.15f, 0.17f) : Rgb(0.95f, 0.68f, 0.18f));
-    b.Bars(0.3f, DarkMetal);
-    b.SwingArm(pivot, Alloy);
-    b.Shock(b.P(-0.14f, 0.1f), b.P(-0.3f, -0.15f), 0.0f,
-            enduro ? Rgb(0.95f, 0.45f, 0.1f) : Rgb(0.95f, 0.8f, 0.15f));
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .forkSlider = 0.55f,
+                   .slider = enduro ? Rgb(0.15f, 0.15f, 0.17f) : Rgb(0.95f, 0.68f, 0.18f),
+                   .barWidth = 0.3f,
+                   .bar = DarkMetal,
+                   .shockTop = b.P(-0.14f, 0.1f),
+                   .shockBottom = b.P(-0.3f, -0.15f),
+                   .spring = enduro ? Rgb(0.95f, 0.45f, 0.1f) : Rgb(0.95f, 0.8f, 0.15f)});
     // Single cylinder engine: crankcase and a finned barrel leaning forward.
     b.Panel(Finish::Metal,
             b.Scaled({{-0.16f, -0.1f}, {0.14f, -0.12f}, {0.18f, -0.28f}, {0.04f, -0.38f}, {-0.16f, -0.33f}}),
@@ -271,6 +310,17 @@ void BuildDirt(Builder& b, bool enduro) {
         b.Headlight(b.P(0.46f, 0.29f), 0.06f, 0.15f, Black, Finish::Gloss);
         b.TailLight(b.P(-1.0f, 0.2f), 0.04f);
         b.Frame({b.P(-0.55f, 0.2f), b.P(-0.85f, 0.24f)}, 0.11f, 0.012f, DarkMetal);
+        // Touring kit: a tall screen over the mask, painted hand guards round the grips, a top box
+        // on the rack and a skid plate's worth of crash bars.
+        b.Panel(Finish::Glass, b.Scaled({{0.37f, 0.39f}, {0.44f, 0.38f}, {0.42f, 0.58f}, {0.36f, 0.55f}}),
+                0.26f, 0.015f, Rgb(0.32f, 0.38f, 0.45f));
+        for (float z : {0.2f, -0.2f})
+            b.Painted({b.P(0.42f, 0.45f), b.P(0.52f, 0.48f), b.P(0.54f, 0.54f), b.P(0.44f, 0.56f)}, 0.12f,
+                      0.015f, z);
+        b.Panel(Finish::Gloss,
+                b.Scaled({{-0.92f, 0.26f}, {-0.56f, 0.24f}, {-0.54f, 0.44f}, {-0.6f, 0.5f}, {-0.9f, 0.5f}}),
+                0.36f, 0.04f, Black);
+        b.Frame({b.P(0.3f, -0.04f), b.P(0.34f, -0.3f), b.P(0.18f, -0.4f)}, 0.17f, 0.014f, DarkMetal);
         b.Panel(Finish::Metal, b.Scaled({{-0.1f, -0.36f}, {0.16f, -0.3f}, {0.2f, -0.34f}, {0.0f, -0.44f}}),
                 0.24f, 0.015f, Alloy);
         b.Exhaust({b.P3(0.14f, -0.02f, 0.08f), b.P3(0.16f, -0.2f, 0.13f), b.P3(-0.18f, -0.14f, 0.15f)},
@@ -290,28 +340,22 @@ void BuildTrial(Builder& b) {
     b.model.accent = frame;
     Vec2 top = b.P(0.33f, 0.34f), pivot = b.P(-0.1f, -0.18f);
     // Twin-beam frame: exposed, in the accent colour.
-    b.Panel(Finish::Gloss,
-            b.Scaled({{0.27f, 0.36f},
-                      {0.36f, 0.33f},
-                      {0.1f, -0.1f},
-                      {-0.08f, -0.24f},
-                      {-0.16f, -0.18f},
-                      {0.02f, 0.0f}}),
-            0.05f, 0.012f, frame, 0.08f);
-    b.Panel(Finish::Gloss,
-            b.Scaled({{0.27f, 0.36f},
-                      {0.36f, 0.33f},
-                      {0.1f, -0.1f},
-                      {-0.08f, -0.24f},
-                      {-0.16f, -0.18f},
-                      {0.02f, 0.0f}}),
-            0.05f, 0.012f, frame, -0.08f);
+    b.Pair(Finish::Gloss,
+           b.Scaled({{0.27f, 0.36f},
+                     {0.36f, 0.33f},
+                     {0.1f, -0.1f},
+                     {-0.08f, -0.24f},
+                     {-0.16f, -0.18f},
+                     {0.02f, 0.0f}}),
+           0.05f, 0.012f, frame, 0.08f);
     b.Frame({b.P(-0.02f, 0.02f), b.P(-0.6f, 0.2f)}, 0.06f, 0.014f, frame);
-    b.Fork(top, 0.085f, 0.5f, Rgb(0.12f, 0.12f, 0.14f));
-    b.Bars(0.32f, Alloy);
-    b.SwingArm(pivot, Alloy);
-    b.Shock(b.P(-0.06f, 0.08f), b.P(-0.3f, -0.14f), 0.0f, Rgb(0.9f, 0.2f, 0.15f));
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .slider = Rgb(0.12f, 0.12f, 0.14f),
+                   .barWidth = 0.32f,
+                   .shockTop = b.P(-0.06f, 0.08f),
+                   .shockBottom = b.P(-0.3f, -0.14f),
+                   .spring = Rgb(0.9f, 0.2f, 0.15f)});
     // A small engine low in the frame and a bash plate.
     b.Panel(Finish::Metal,
             b.Scaled({{-0.12f, -0.08f}, {0.1f, -0.1f}, {0.12f, -0.26f}, {0.0f, -0.32f}, {-0.12f, -0.28f}}),
@@ -347,13 +391,23 @@ void BuildChopper(Builder& b) {
     Vec2 top = b.P(0.24f, 0.42f), pivot = b.P(-0.14f, -0.2f);
     b.Frame({top, b.P(0.16f, -0.3f), b.P(-0.14f, -0.34f), pivot}, 0.0f, 0.026f, Black);
     b.Frame({top, b.P(-0.1f, 0.16f), b.P(-0.55f, 0.1f)}, 0.04f, 0.022f, Black);
-    b.Fork(top, 0.09f, 0.3f, chrome, 0.026f);
     // Tall bars up to the hands on long risers.
-    b.Bars(0.34f, chrome, 0.1f);
-    b.SwingArm(pivot, Black, Finish::Gloss);
-    for (float z : {0.12f, -0.12f})
-        b.Shock(b.P(-0.5f, 0.08f), b.R(0.06f, 0.03f), z, chrome);
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .forkSpread = 0.09f,
+                   .forkSlider = 0.3f,
+                   .slider = chrome,
+                   .legRadius = 0.026f,
+                   .barWidth = 0.34f,
+                   .bar = chrome,
+                   .barRise = 0.1f,
+                   .arm = Black,
+                   .armFinish = Finish::Gloss,
+                   .shockTop = b.P(-0.5f, 0.08f),
+                   .shockBottom = b.R(0.06f, 0.03f),
+                   .spring = chrome,
+                   .shockZ = 0.12f,
+                   .shockPair = true});
     // V-twin: two chromed finned cylinders in a V over a big crankcase.
     b.Panel(Finish::Chrome,
             b.Scaled({{-0.18f, -0.14f}, {0.14f, -0.14f}, {0.16f, -0.3f}, {0.0f, -0.38f}, {-0.2f, -0.32f}}),
@@ -402,11 +456,17 @@ void BuildChopper(Builder& b) {
 void BuildSport(Builder& b) {
     b.model.accent = Black;
     Vec2 top = b.P(0.36f, 0.38f), pivot = b.P(-0.14f, -0.14f);
-    b.Fork(top, 0.09f, 0.45f, Rgb(0.95f, 0.7f, 0.2f), 0.026f);
-    b.Bars(0.24f, DarkMetal);
-    b.SwingArm(pivot, Alloy);
-    b.Shock(b.P(-0.14f, 0.08f), b.P(-0.24f, -0.16f), 0.0f, Rgb(0.95f, 0.8f, 0.2f));
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .forkSpread = 0.09f,
+                   .forkSlider = 0.45f,
+                   .slider = Rgb(0.95f, 0.7f, 0.2f),
+                   .legRadius = 0.026f,
+                   .barWidth = 0.24f,
+                   .bar = DarkMetal,
+                   .shockTop = b.P(-0.14f, 0.08f),
+                   .shockBottom = b.P(-0.24f, -0.16f),
+                   .spring = Rgb(0.95f, 0.8f, 0.2f)});
     // Engine low behind the fairing.
     b.Panel(Finish::Metal,
             b.Scaled({{-0.16f, -0.05f}, {0.2f, -0.05f}, {0.26f, -0.26f}, {0.0f, -0.36f}, {-0.18f, -0.3f}}),
@@ -457,14 +517,21 @@ void BuildSport(Builder& b) {
 void BuildScooter(Builder& b) {
     b.model.accent = Rgb(0.9f, 0.88f, 0.82f);
     Vec2 top = b.P(0.38f, 0.38f), pivot = b.P(-0.2f, -0.22f);
-    b.Fork(top, 0.06f, 0.35f, DarkMetal, 0.022f);
-    b.Bars(0.26f, Alloy);
+    b.RunningGear({.top = top,
+                   .forkSpread = 0.06f,
+                   .forkSlider = 0.35f,
+                   .legRadius = 0.022f,
+                   .swingArm = false,
+                   .shockTop = b.P(-0.55f, 0.04f),
+                   .shockBottom = b.R(0.1f, 0.06f),
+                   .spring = Rgb(0.9f, 0.2f, 0.15f),
+                   .shockZ = 0.12f,
+                   .pegs = false});
     // Engine and arm in one unit on the far side.
     b.Panel(Finish::Metal,
             {pivot + b.P(0.0f, 0.06f), pivot + b.P(0.04f, -0.06f), b.R(0.05f, -0.08f), b.R(0.06f, 0.06f)},
             0.12f, 0.03f, DarkMetal, -0.1f);
     b.TubeAt(Finish::Metal, Vec3(b.model.rearAxle, -0.14f), Vec3(b.model.rearAxle, 0.14f), 0.018f, Steel);
-    b.Shock(b.P(-0.55f, 0.04f), b.R(0.1f, 0.06f), 0.12f, Rgb(0.9f, 0.2f, 0.15f));
     // Rounded rear body, floorboard and the leg shield, all painted.
     b.Painted(b.Scaled({{-0.86f, 0.04f},
                         {-0.76f, 0.16f},
@@ -511,12 +578,17 @@ void BuildCafe(Builder& b) {
     Vec2 top = b.P(0.34f, 0.36f), pivot = b.P(-0.14f, -0.16f);
     b.Frame({top, b.P(0.16f, -0.3f), b.P(-0.12f, -0.34f), pivot}, 0.05f, 0.02f, frame);
     b.Frame({top, b.P(-0.2f, 0.16f), b.P(-0.7f, 0.14f)}, 0.05f, 0.018f, frame);
-    b.Fork(top, 0.085f, 0.45f, Alloy);
-    b.Bars(0.26f, Alloy);
-    b.SwingArm(pivot, frame, Finish::Gloss);
-    for (float z : {0.12f, -0.12f})
-        b.Shock(b.P(-0.56f, 0.12f), b.R(0.04f, 0.04f), z, Rgb(0.85f, 0.15f, 0.12f));
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .forkSlider = 0.45f,
+                   .slider = Alloy,
+                   .arm = frame,
+                   .armFinish = Finish::Gloss,
+                   .shockTop = b.P(-0.56f, 0.12f),
+                   .shockBottom = b.R(0.04f, 0.04f),
+                   .spring = Rgb(0.85f, 0.15f, 0.12f),
+                   .shockZ = 0.12f,
+                   .shockPair = true});
     // Parallel twin with fins and round covers.
     b.Panel(Finish::Metal,
             b.Scaled({{-0.18f, -0.1f}, {0.16f, -0.1f}, {0.18f, -0.28f}, {0.02f, -0.36f}, {-0.18f, -0.3f}}),
@@ -556,11 +628,18 @@ void BuildElectric(Builder& b) {
     const Vec4 glow = Rgb(0.2f, 0.95f, 1.0f);
     b.model.accent = glow;
     Vec2 top = b.P(0.35f, 0.37f), pivot = b.P(-0.1f, -0.2f);
-    b.Fork(top, 0.085f, 0.5f, Black, 0.026f);
-    b.Bars(0.27f, Black);
-    b.SwingArm(pivot, Black, Finish::Gloss, true);
-    b.Shock(b.P(-0.1f, 0.06f), b.P(-0.34f, -0.18f), 0.0f, glow);
-    b.Pegs();
+    b.RunningGear({.top = top,
+                   .pivot = pivot,
+                   .slider = Black,
+                   .legRadius = 0.026f,
+                   .barWidth = 0.27f,
+                   .bar = Black,
+                   .arm = Black,
+                   .armFinish = Finish::Gloss,
+                   .oneSided = true,
+                   .shockTop = b.P(-0.1f, 0.06f),
+                   .shockBottom = b.P(-0.34f, -0.18f),
+                   .spring = glow});
     // The battery block with light strips, and a hub motor in the rear wheel's arm.
     b.Panel(Finish::Metal,
             b.Scaled({{-0.2f, -0.04f}, {0.24f, 0.0f}, {0.26f, -0.3f}, {0.04f, -0.4f}, {-0.2f, -0.32f}}),
@@ -602,6 +681,11 @@ BikeStyle StyleOfBike(int id) {
         BikeStyle::Dirt,  BikeStyle::Enduro,  BikeStyle::Trial, BikeStyle::Chopper,
         BikeStyle::Sport, BikeStyle::Scooter, BikeStyle::Cafe,  BikeStyle::Electric};
     return order[DesignIndex(id, BikeStyleCount)];
+}
+
+float RiderLean(BikeStyle style) {
+    static constexpr float lean[BikeStyleCount] = {14.0f, 10.0f, 12.0f, 2.0f, 24.0f, 5.0f, 18.0f, 12.0f};
+    return lean[static_cast<int>(style)];
 }
 
 std::string StyleName(BikeStyle style) {

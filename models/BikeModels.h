@@ -16,6 +16,9 @@ enum class BikeStyle { Dirt, Enduro, Trial, Chopper, Sport, Scooter, Cafe, Elect
 constexpr int BikeStyleCount = 8;
 BikeStyle StyleOfBike(int id);
 std::string StyleName(BikeStyle style);
+// How far the style's rider leans forward from the seated pose, in degrees: tucked on the sport
+// bike, upright on the scooter and the chopper.
+float RiderLean(BikeStyle style);
 
 // A bike's body around its chassis centre, x forward, y up, z to the bike's left, built to the
 // geometry of its physics (wheel base, wheel size, where the rider's hands, seat and feet are), so

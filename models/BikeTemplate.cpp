@@ -72,10 +72,11 @@ CarRider* AddRider(engine::Object& riderParent, engine::Object& helmetParent, co
         mount->SetLocalScale(engine::Vec3(scale));
         rider->bones = mount->AddComponent<packages::bike::RiderBones>();
     }
-    if (DataManager* data = DataManager::Instance())
-        rider->currentChar = data->GetChar(look.character);
+    rider->currentCharId = look.character;
     rider->source = ModelPath(ModelKind::Character, look.character);
     rider->alpha = alpha;
+    const float lean = RiderLean(StyleOfBike(look.bike));
+    rider->pose = [lean](CarRiderRef& ref) { PoseRider(ref, lean); };
     rider->SpawnFirst();
 
     engine::Object* helmetMount = world.CreateObject("HelmetMount", &helmetParent);

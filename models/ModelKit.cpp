@@ -46,38 +46,25 @@ ModelMesh ModelMesh::FlatShaded() const {
 }
 
 engine::MaterialPtr FinishMaterial(Finish finish, const Vec4& color, float alpha) {
+    // How each finish takes the light, in the order of Finish.
+    struct Look {
+        float specular, shininess, emission;
+    };
+    static constexpr Look Looks[FinishCount] = {
+        {0.6f, 40.0f, 0.0f},  // Paint
+        {0.45f, 32.0f, 0.0f}, // Gloss
+        {0.06f, 8.0f, 0.0f},  // Matte
+        {0.4f, 20.0f, 0.0f},  // Metal
+        {1.0f, 64.0f, 0.0f},  // Chrome
+        {1.0f, 96.0f, 0.0f},  // Glass
+        {0.2f, 32.0f, 0.85f}, // Glow
+    };
+    const Look& look = Looks[static_cast<int>(finish)];
     engine::Material m;
     m.color = color;
-    switch (finish) {
-    case Finish::Paint:
-        m.specular = 0.6f;
-        m.shininess = 40.0f;
-        break;
-    case Finish::Gloss:
-        m.specular = 0.45f;
-        m.shininess = 32.0f;
-        break;
-    case Finish::Matte:
-        m.specular = 0.06f;
-        m.shininess = 8.0f;
-        break;
-    case Finish::Metal:
-        m.specular = 0.4f;
-        m.shininess = 20.0f;
-        break;
-    case Finish::Chrome:
-        m.specular = 1.0f;
-        m.shininess = 64.0f;
-        break;
-    case Finish::Glass:
-        m.specular = 1.0f;
-        m.shininess = 96.0f;
-        break;
-    case Finish::Glow:
-        m.specular = 0.2f;
-        m.emission = 0.85f;
-        break;
-    }
+    m.specular = look.specular;
+    m.shininess = look.shininess;
+    m.emission = look.emission;
     if (alpha < 1.0f) {
         m.color.w *= alpha;
         m.blend = engine::BlendMode::AlphaBlend;

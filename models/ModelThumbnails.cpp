@@ -9,26 +9,34 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "garage/CarColor.h"
+#include "garage/CarRider.h"
 #include "models/BikeModels.h"
 #include "models/BikeTemplate.h"
 #include "models/ItemModels.h"
 #include "models/ModelKit.h"
+#include "models/ModelTemplates.h"
 #include "packages/bike/BikeConfig.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace game {
 
 namespace {
 
 // Raised whenever the way pictures are taken changes, so older cache files are not reused.
-constexpr std::uint32_t PictureVersion = 1;
+constexpr std::uint32_t PictureVersion = 3;
+// The lean of a rider pictured alone (a dirt bike's).
+constexpr float PictureRiderLean = 14.0f;
+// The free share of the picture on each side of the model's longer extent.
+constexpr float PictureMargin = 0.06f;
 constexpr int PictureSamples = 4;
 
 engine::Lighting PictureLighting() {
@@ -50,7 +58,12 @@ engine::Object* SpawnForPicture(engine::World& world, engine::Object& stage, Mod
         return SpawnBikeTemplate(world, &stage, look);
     }
     RegisterModelTemplates(world);
-    return world.GetResources().Instantiate(ModelPath(kind, id), &stage);
+    engine::Object* model = world.GetResources().Instantiate(ModelPath(kind, id), &stage);
+    // A rider is pictured riding: leaned forward a little, the elbows bent.
+    if (model && kind == ModelKind::Character)
+        if (auto* ref = model->GetComponent<CarRiderRef>())
+            PoseRider(*ref, PictureRiderLean);
+    return model;
 }
 
 void Unpremultiply(engine::Image& image) {
@@ -91,7 +104,8 @@ engine::Image RenderOnStage(engine::World& world, const PictureView& view, engin
     engine::Object* model = spawn(*stage);
     engine::Image picture;
     engine::RenderList list;
-    engine::Vec3 lo(1e9f), hi(-1e9f);
+    // Every corner of every part's box, in the stage's space: what the picture must hold.
+    std::vector<engine::Vec3> corners;
     if (model)
         for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) {
             if (!r->GetMesh() || !r->GetMaterial())
@@ -101,21 +115,45 @@ engine::Image RenderOnStage(engine::World& world, const PictureView& view, engin
             const engine::Vec3 a = r->GetMesh()->BoundsMin(), b = r->GetMesh()->BoundsMax();
             for (int corner = 0; corner < 8; ++corner) {
                 engine::Vec3 p(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
-                p = engine::Vec3(at * engine::Vec4(p, 1.0f));
-                lo = glm::min(lo, p);
-                hi = glm::max(hi, p);
+                corners.push_back(engine::Vec3(at * engine::Vec4(p, 1.0f)));
             }
         }
     if (!list.items.empty()) {
-        const engine::Vec3 centre = 0.5f * (lo + hi);
-        const float radius = 0.5f * glm::length(hi - lo);
         engine::CameraView camera;
         camera.fieldOfView = 26.0f;
         camera.clearColor = {0, 0, 0, 0};
         const float yaw = glm::radians(view.yawDegrees), pitch = glm::radians(view.pitchDegrees);
         const engine::Vec3 dir(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
                                std::cos(yaw) * std::cos(pitch));
-        const float distance = radius / std::sin(glm::radians(0.5f * camera.fieldOfView)) * 0.92f;
+        const engine::Vec3 right = glm::normalize(glm::cross(engine::Vec3(0.0f, 1.0f, 0.0f), dir));
+        const engine::Vec3 up = glm::cross(dir, right);
+        engine::Vec3 lo(1e9f), hi(-1e9f);
+        for (const engine::Vec3& p : corners) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        engine::Vec3 centre = 0.5f * (lo + hi);
+        const float radius = std::max(0.5f * glm::length(hi - lo), 0.01f);
+        const float tanHalf = std::tan(glm::radians(0.5f * camera.fieldOfView));
+        // Start with the bounding sphere in view, then move in and re-aim until the model's
+        // projected box fills the picture up to the margin on its longer side, centred.
+        float distance = radius / std::sin(glm::radians(0.5f * camera.fieldOfView));
+        for (int pass = 0; pass < 4; ++pass) {
+            camera.LookAt(centre + dir * distance, centre);
+            const engine::Mat4 vp = camera.ViewProjection(1.0f);
+            engine::Vec2 nlo(1e9f), nhi(-1e9f);
+            for (const engine::Vec3& p : corners) {
+                const engine::Vec4 clip = vp * engine::Vec4(p, 1.0f);
+                const engine::Vec2 ndc = engine::Vec2(clip) / std::max(clip.w, 1e-4f);
+                nlo = glm::min(nlo, ndc);
+                nhi = glm::max(nhi, ndc);
+            }
+            const engine::Vec2 mid = 0.5f * (nlo + nhi);
+            const float span = 0.5f * std::max(nhi.x - nlo.x, nhi.y - nlo.y);
+            centre += (right * mid.x + up * mid.y) * (distance * tanHalf);
+            // The picture's size goes with 1/distance about the centre.
+            distance = std::max(distance * span / (1.0f - 2.0f * PictureMargin), radius * 1.05f);
+        }
         camera.nearPlane = std::max(0.01f, distance - 2.0f * radius);
         camera.farPlane = distance + 2.0f * radius;
         camera.LookAt(centre + dir * distance, centre);

@@ -18,6 +18,7 @@
 #include "engine/render/Video.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "garage/GarageController.h"
 #include "shell/ShellScenes.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIManager.h"
@@ -85,8 +86,8 @@ static void BM_HeadlessBootToGarage(benchmark::State& state) {
 BENCHMARK(BM_HeadlessBootToGarage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The garage frame drawn offscreen at 1280x720 (the showroom, the orbiting camera, the dressed bike
-// on its turntable, the garage screen) at a graphics quality (arg: 0 Low, the level a first start
-// picks on a software rasteriser, .. 3 Ultra), run with LP_NUM_THREADS=1 for the one-thread software
+// on its turntable, the garage screen, no popup over it) at a graphics quality (arg: 0 Low, the level a first
+// start picks on a software rasteriser, .. 3 Ultra), run with LP_NUM_THREADS=1 for the one-thread software
 // budget.
 static void BM_GarageFrame(benchmark::State& state) {
     Log::SetConsole(false);
@@ -123,7 +124,11 @@ static void BM_GarageFrame(benchmark::State& state) {
             if (garage && garage->IsShow())
                 break;
         }
-        // The screen settled, its welcome step run.
+        // The garage as it stands for most of a visit: this visit's welcome popup seen already (a
+        // reward popup over it is that screen's frame, not the garage's).
+        if (auto* controller = game::GarageController::Instance())
+            controller->IsSpamPopup(false);
+        // The screen settled.
         world.Time().SetTimeScale(1.0f);
         for (int i = 0; i < 120; ++i)
             world.Step(1.0 / 60);

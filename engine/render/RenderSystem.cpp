@@ -88,7 +88,10 @@ void RenderSystem::OnRender() {
     // The overlay is drawn over the shown frame but never into a screenshot: while it is up the
     // frame is kept apart from the window. The offscreen backend always keeps it: it exists for
     // screenshots, and its surface's driver takes more memory for every frame drawn straight in.
-    renderer->SetKeepFrame(keepFrame || overlay.Visible() || video.Backend() == VideoBackend::Offscreen);
+    // Nothing shows an offscreen surface: its frame lives in the kept target only.
+    const bool offscreen = video.Backend() == VideoBackend::Offscreen;
+    renderer->SetKeepFrame(keepFrame || overlay.Visible() || offscreen);
+    renderer->SetShowFrame(!offscreen);
     renderer->BeginFrame(size.width, size.height);
 
     std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();

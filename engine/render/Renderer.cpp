@@ -734,7 +734,7 @@ void Renderer::EndFrame() {
     }
     ComposeScene();
     ClearFrame();
-    if (frameTarget) {
+    if (frameTarget && showFrame) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget->ResolvedFramebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,

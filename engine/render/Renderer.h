@@ -113,6 +113,9 @@ public:
     float BackdropScale() const { return def.backdropScale; }
     void SetKeepFrame(bool keep);
     bool KeepsFrame() const { return keepFrame; }
+    // False where nothing ever shows the window (an offscreen surface): a kept frame is then not
+    // copied into the window's framebuffer at EndFrame, a full-screen copy fewer on every frame.
+    void SetShowFrame(bool show) { showFrame = show; }
     // True on a software rasteriser (needs a current context).
     static bool SoftwareRasteriser();
 
@@ -174,6 +177,7 @@ private:
         std::vector<Item> items;
     } backdropCache;
     bool keepFrame = true;
+    bool showFrame = true;
     bool sceneDirty = false;
     bool frameCleared = false;
     int frameWidth = 0;

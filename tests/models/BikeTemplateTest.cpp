@@ -10,10 +10,14 @@
 #include "garage/CarItem.h"
 #include "garage/CarRider.h"
 #include "garage/GarageEvents.h"
+#include "models/BikeModels.h"
 #include "models/ModelTemplates.h"
 #include "packages/bike/RiderBones.h"
+#include "packages/bike/RiderRagdoll.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace game {
 namespace {
@@ -122,21 +126,72 @@ TEST(BikeTemplate, TheRiderSwapsOnlyForADifferentRecordAndKeepsTheFirstRestPose)
     engine::Object* second = g.Worn(Rider);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->Name(), "2.json");
-    EXPECT_EQ(rider->currentChar, &lena);
+    EXPECT_EQ(rider->currentCharId, 2);
     EXPECT_EQ(bones->Head, second->GetComponent<CarRiderRef>()->HeadBone);
-    // The rider keeps a pointer to the record it wears (catalogue records live as long as the game).
     const CustomModel rex = Item(CUSTOM_TYPE::CHARACTER, 3);
     g.Show(rex);
     EXPECT_EQ(bones->RestPose(), rest);
     EXPECT_TRUE(bones->loaded);
 
-    const CustomModel* worn = rider->currentChar;
+    // The character already worn, announced again by another copy of its record (the rider keeps
+    // the id, not the record): nothing is respawned.
     engine::Object* now = g.Worn(Rider);
-    g.Show(*worn); // the record already worn
+    g.Show(Item(CUSTOM_TYPE::CHARACTER, 3));
     EXPECT_EQ(g.Worn(Rider), now);
     // The helmet follows the new rider's head.
     g.world.Step(0.02);
     EXPECT_LT(glm::length(g.Mount(Helmet)->Position() - rider->HeadBone()->Position()), 1e-4f);
+}
+
+// A bone's ends in the rider's space (bones lie along their local x, centred).
+std::pair<engine::Vec2, engine::Vec2> Ends(const engine::Object* bone, float length) {
+    const engine::Vec2 c(bone->LocalPosition());
+    const engine::Vec3 x = bone->LocalRotation() * engine::Vec3(1, 0, 0);
+    const engine::Vec2 half = 0.5f * length * engine::Vec2(x);
+    return {c - half, c + half};
+}
+
+TEST(BikeTemplate, TheRiderLeansByTheBikesStyleWithHandsOnTheBarsAndBentElbows) {
+    Garage g;
+    CarRiderRef& ref = *g.Rider()->riderRef;
+    const auto length = [](packages::bike::Bone b) {
+        return packages::bike::SeatedBone(b, packages::bike::ReferenceWheelBase).length;
+    };
+    using packages::bike::Bone;
+    PoseRider(ref, 0.0f);
+    const engine::Vec2 hand = Ends(ref.RightLowerArmBone, length(Bone::RightLowerArm)).second;
+    const engine::Vec2 hip = Ends(ref.TorsoBone, length(Bone::Torso)).first;
+    const engine::Vec2 foot = Ends(ref.RightLowerLegBone, length(Bone::RightLowerLeg)).second;
+    float lastBend = -1.0f;
+    for (float lean : {0.0f, 12.0f, 24.0f}) {
+        SCOPED_TRACE(lean);
+        PoseRider(ref, lean);
+        const auto [shoulder, elbow] = Ends(ref.RightUpperArmBone, length(Bone::RightUpperArm));
+        const auto [elbowToo, handNow] = Ends(ref.RightLowerArmBone, length(Bone::RightLowerArm));
+        // The arm stays in one piece, the hand on the bar, the hip on the seat, the foot on the peg.
+        EXPECT_LT(glm::length(elbow - elbowToo), 1e-3f);
+        EXPECT_LT(glm::length(handNow - hand), 1e-3f);
+        EXPECT_LT(glm::length(Ends(ref.TorsoBone, length(Bone::Torso)).first - hip), 1e-3f);
+        EXPECT_LT(glm::length(Ends(ref.RightLowerLegBone, length(Bone::RightLowerLeg)).second - foot), 1e-3f);
+        EXPECT_LT(glm::length(Ends(ref.TorsoBone, length(Bone::Torso)).second - shoulder), 1e-3f);
+        // The further forward, the more the elbow bends (and it bends down, below the reach).
+        const float bend =
+            std::acos(glm::dot(glm::normalize(elbow - shoulder), glm::normalize(handNow - elbow)));
+        EXPECT_GT(bend, lastBend);
+        lastBend = bend;
+        const engine::Vec2 reach = handNow - shoulder, toElbow = elbow - shoulder;
+        EXPECT_LE(reach.x * toElbow.y - reach.y * toElbow.x, 1e-4f);
+    }
+    // Each style has its own lean: the sport rider is tucked lower than the scooter's.
+    EXPECT_GT(RiderLean(BikeStyle::Sport), RiderLean(BikeStyle::Dirt));
+    EXPECT_GT(RiderLean(BikeStyle::Dirt), RiderLean(BikeStyle::Scooter));
+    // A swapped rider takes the same pose: its rest pose is the one recorded first.
+    const auto rest = g.Rider()->bones->RestPose();
+    g.Show(Item(CUSTOM_TYPE::CHARACTER, 4));
+    EXPECT_EQ(g.Rider()->bones->RestPose(), rest);
+    CarRiderRef& swapped = *g.Rider()->riderRef;
+    EXPECT_NE(&swapped, &ref);
+    EXPECT_EQ(swapped.TorsoBone->LocalRotation(), g.Rider()->bones->RestPose()[1]);
 }
 
 TEST(BikeTemplate, ItemsOfAnotherKindChangeNothing) {

@@ -39,7 +39,8 @@ TEST(LevelBikeLook, TheLevelsBikeWearsWhatThePlayerPicked) {
     EXPECT_EQ(Worn(bike, "HelmetMount")->Name(), "5.json");
     auto* rider = bike.FindByPath("Rider/RiderMount")->GetComponent<game::CarRider>();
     ASSERT_NE(rider, nullptr);
-    EXPECT_EQ(rider->currentChar, data->GetChar(3));
+    EXPECT_EQ(rider->currentCharId, 3);
+    EXPECT_EQ(rider->CurrentChar(), data->GetChar(3));
     auto* color = bike.FindChild("Chassis")->GetComponent<game::CarColor>();
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->Colour(), game::PaintColour(9));

@@ -5,6 +5,7 @@
 #include "tests/engine/platform/TempFolder.h"
 #include "tests/engine/render/GlTestContext.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -93,23 +94,35 @@ TEST(Thumbnails, AFolderThatCannotBeWrittenStillGivesThumbnails) {
     EXPECT_NE(game.thumbnails.Texture(ModelKind::Wheel, 1), nullptr);
 }
 
-TEST(Thumbnails, APictureShowsTheModelWholeOnATransparentBackground) {
+TEST(Thumbnails, APictureShowsTheModelWholeAndFillsItOnATransparentBackground) {
     test::TempFolder folder;
     ThumbWorld game(folder.Path());
-    for (ModelKind kind : {ModelKind::Bike, ModelKind::Character, ModelKind::Helmet, ModelKind::Wheel}) {
-        SCOPED_TRACE(ModelKindName(kind));
-        engine::Image picture = RenderModelPicture(game.world, kind, 2);
-        ASSERT_EQ(picture.width, 256);
-        int covered = 0, rim = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                const bool solid = picture.At(x, y).w > 128;
-                covered += solid;
-                rim += solid && (x < 3 || y < 3 || x >= picture.width - 3 || y >= picture.height - 3);
-            }
-        EXPECT_GT(covered, picture.width * picture.height / 10);
-        EXPECT_EQ(rim, 0) << "the model is cut off at the edge";
-    }
+    for (int k = 0; k < ModelKindCount; ++k)
+        for (int id : ModelIds(static_cast<ModelKind>(k))) {
+            const auto kind = static_cast<ModelKind>(k);
+            SCOPED_TRACE(std::string(ModelKindName(kind)) + " " + std::to_string(id));
+            engine::Image picture = RenderModelPicture(game.world, kind, id);
+            ASSERT_EQ(picture.width, 256);
+            int covered = 0, rim = 0;
+            int x0 = picture.width, y0 = picture.height, x1 = -1, y1 = -1;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const bool solid = picture.At(x, y).w > 128;
+                    covered += solid;
+                    rim += solid && (x < 3 || y < 3 || x >= picture.width - 3 || y >= picture.height - 3);
+                    if (solid) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+                }
+            EXPECT_GT(covered, picture.width * picture.height / 10);
+            EXPECT_EQ(rim, 0) << "the model is cut off at the edge";
+            // Framed to its own extent: the longer side spans most of the picture (round helmets
+            // less than their boxes), and the model sits in the middle.
+            EXPECT_GT(std::max(x1 - x0, y1 - y0), picture.width * 7 / 10);
+            EXPECT_NEAR((x0 + x1) / 2, picture.width / 2, picture.width / 10);
+            EXPECT_NEAR((y0 + y1) / 2, picture.height / 2, picture.height / 10);
+        }
     // The models' own scene objects are gone again at the end of the frame.
     game.world.Step(0.02);
     EXPECT_EQ(game.world.FindObject("PictureStage"), nullptr);

@@ -30,6 +30,7 @@ using namespace engine;
 namespace {
 
 constexpr float EntrySize = 180.0f;
+constexpr float EntryPicture = 124.0f;
 
 Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
                const std::string& color = "text", const std::string& font = "bold") {
@@ -332,6 +333,18 @@ const char* EntryIcon(const ShopEntry& entry) {
     }
 }
 
+void ShowEntryPicture(World& world, UIImage* image, Label* icon, const ShopEntry& entry) {
+    const Sprite sprite = EntryThumbnail(world, entry);
+    if (image) {
+        image->sprite = sprite;
+        image->GetObject().SetActive(sprite.texture != nullptr);
+    }
+    if (icon) {
+        icon->GetObject().SetActive(sprite.texture == nullptr);
+        icon->SetText(EntryIcon(entry));
+    }
+}
+
 Sprite EntryThumbnail(World& world, const ShopEntry& entry) {
     // The picture rendered from the entry's own model (none without a renderer: the kind's icon shows).
     ModelKind kind = ModelKind::Bike;
@@ -358,7 +371,8 @@ Object* BuildListEntry(World& world, Object* content) {
     entry->BG = b.Panel(node, 30.0f);
     entry->button = node->AddComponent<Button>();
     entry->button->tinted = {entry->BG};
-    Object* pic = b.Node(node, "Thumb", {0.5f, 0.5f}, {EntrySize, EntrySize}, {0.0f, 16.0f});
+    // The picture between the name and the top edge.
+    Object* pic = b.Node(node, "Thumb", {0.5f, 0.5f}, {EntryPicture, EntryPicture}, {0.0f, 24.0f});
     entry->Thumb = pic->AddComponent<UIImage>();
     entry->Thumb->raycastTarget = false;
     Object* iconNode = b.Node(node, "Icon", {0.5f, 0.5f}, {EntrySize, 110.0f}, {0.0f, 20.0f});

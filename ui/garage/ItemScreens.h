@@ -4,7 +4,9 @@
 #include "ui/garage/ItemPurchase.h"
 
 namespace engine {
+class Label;
 class Object;
+class UIImage;
 class World;
 } // namespace engine
 
@@ -16,8 +18,10 @@ void RegisterItemScreens(engine::World& world);
 
 // An entry's picture; empty (no texture) where none can be made, and the kind's icon stands in.
 engine::Sprite EntryThumbnail(engine::World& world, const ShopEntry& entry);
-// Thumbnails are rendered larger than the lists' native scales assume.
-inline constexpr float EntryThumbnailBoost = 1.0f;
+// Shows an entry's picture in image, or the kind's icon where there is none. Every thumbnail is a
+// square with the model framed to fill it, so the picture keeps its box's size for every kind.
+void ShowEntryPicture(engine::World& world, engine::UIImage* image, engine::Label* icon,
+                      const ShopEntry& entry);
 // The icon of an entry's kind.
 const char* EntryIcon(const ShopEntry& entry);
 // Drive from the customize screen and the popups: the classic career's level select (or, while

@@ -55,20 +55,6 @@ const char* ClaimReason(CUSTOMIZE_SELECT tab) {
     }
 }
 
-void ShowPicture(World& world, UIImage* image, Label* icon, const ShopEntry& entry, float scale) {
-    const Sprite sprite = EntryThumbnail(world, entry);
-    if (image) {
-        image->sprite = sprite;
-        image->GetObject().SetActive(sprite.texture != nullptr);
-        if (sprite.texture)
-            image->SetNativeSize(scale * EntryThumbnailBoost);
-    }
-    if (icon) {
-        icon->GetObject().SetActive(sprite.texture == nullptr);
-        icon->SetText(EntryIcon(entry));
-    }
-}
-
 // Back to the screen beneath: the customize screen when it is open, else the garage.
 void BackFrom(PopupBase& popup) {
     auto* customize = UIManager::GetUI<UIGarageCustomize>();
@@ -128,8 +114,8 @@ void UIClaimCar::SetCurrentCar() {
     }
 }
 
-void UIClaimCar::Picture(float scale) {
-    ShowPicture(GetWorld(), imgCar, imgIcon, current, scale);
+void UIClaimCar::Picture() {
+    ShowEntryPicture(GetWorld(), imgCar, imgIcon, current);
     if (txtNotEnough)
         txtNotEnough->GetObject().SetActive(!current.Owned());
 }
@@ -150,7 +136,7 @@ void UIClaimCar::SetCarData(CarModel* car) {
     if (!car)
         return;
     current = ShopEntry::Of(car);
-    Picture(carScale);
+    Picture();
     if (car->UnlockType == PRICE_TYPE::CARD) {
         Blueprints();
         return;
@@ -180,7 +166,6 @@ void UIClaimCar::SetCustomModel(CustomModel* item) {
     current = ShopEntry::Of(item);
     const char* title = nullptr;
     const char* label = nullptr;
-    float scale = itemScale;
     switch (item->Type) {
     case CUSTOM_TYPE::WHEEL:
         title = "items.claim_title_wheel";
@@ -193,12 +178,11 @@ void UIClaimCar::SetCustomModel(CustomModel* item) {
     case CUSTOM_TYPE::CHARACTER:
         title = "items.claim_title_character";
         label = "items.claim_button_character";
-        scale = charScale;
         break;
     default:
         break;
     }
-    Picture(scale);
+    Picture();
     if (item->UnlockType == PRICE_TYPE::CARD) {
         Blueprints();
         return;
@@ -360,10 +344,7 @@ void UIFreeItem::ShowStart() {
     SetVisible(txtClaimed, false);
     if (!offer.Valid())
         DrawOffer();
-    const float scale = offer.car                                                  ? carThumbScale
-                        : offer.item && offer.item->Type == CUSTOM_TYPE::CHARACTER ? charThumbScale
-                                                                                   : customThumbScale;
-    ShowPicture(GetWorld(), imgThumb, imgIcon, offer, scale);
+    ShowEntryPicture(GetWorld(), imgThumb, imgIcon, offer);
     if (itemName)
         itemName->SetText(offer.Name());
 }

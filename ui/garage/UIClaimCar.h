@@ -24,10 +24,6 @@ class SoundFx;
 // ads, counted across openings; a blueprint-priced one sends the player to the item spin.
 class UIClaimCar : public PopupBase {
 public:
-    static constexpr float carScale = 0.65f;
-    static constexpr float itemScale = 0.65f;
-    static constexpr float charScale = 1.5f;
-
     engine::UIImage* imgCar = nullptr;
     engine::Label* imgIcon = nullptr;
     engine::Label* txtNotEnough = nullptr;
@@ -63,16 +59,13 @@ protected:
 
 private:
     void Blueprints();
-    void Picture(float scale);
+    void Picture();
 };
 
 // The welcome gift: one random locked bike, wheel, helmet or rider for one rewarded ad. The close
 // button comes 2 s after the popup has appeared; Drive after the claim.
 class UIFreeItem : public PopupBase {
 public:
-    static constexpr float carThumbScale = 0.9f;
-    static constexpr float charThumbScale = 2.0f;
-    static constexpr float customThumbScale = 0.6f;
     static constexpr float closeDelay = 2.0f;
 
     engine::Button* btnAds = nullptr;

@@ -130,20 +130,7 @@ void UIListItem::ShowState(bool isShown) {
 void UIListItem::ShowThumb() {
     if (Name)
         Name->SetText(entry.Name());
-    const float scale = entry.car                                                  ? carThumbScale
-                        : entry.item && entry.item->Type == CUSTOM_TYPE::CHARACTER ? charThumbScale
-                                                                                   : customThumbScale;
-    const Sprite sprite = EntryThumbnail(GetWorld(), entry);
-    if (Thumb) {
-        Thumb->sprite = sprite;
-        Thumb->GetObject().SetActive(sprite.texture != nullptr);
-        if (sprite.texture)
-            Thumb->SetNativeSize(scale * EntryThumbnailBoost);
-    }
-    if (ThumbIcon) {
-        ThumbIcon->GetObject().SetActive(sprite.texture == nullptr);
-        ThumbIcon->SetText(EntryIcon(entry));
-    }
+    ShowEntryPicture(GetWorld(), Thumb, ThumbIcon, entry);
 }
 
 void UIListItem::OnClickCar() {

@@ -28,10 +28,6 @@ class SoundFx;
 // shown on the garage bike.
 class UIListItem : public engine::Behaviour {
 public:
-    static constexpr float carThumbScale = 0.375f;
-    static constexpr float customThumbScale = 0.3f;
-    static constexpr float charThumbScale = 1.0f;
-
     engine::Button* button = nullptr;
     engine::UIImage* BG = nullptr;
     engine::UIImage* Thumb = nullptr;
