@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
@@ -22,6 +23,7 @@
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/startup/StartupScreens.h"
+#include "ui/startup/UILanguage.h"
 
 namespace game {
 
@@ -110,6 +112,11 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
             engine::Log::Error("[GameWorld] " + error);
         keep->catalogues = loaded.value.value_or(Catalogues{});
         shell.data.catalogues = &keep->catalogues;
+    }
+    // The language the player chose on an earlier start.
+    {
+        engine::Settings& stored = shell.data.settings ? *shell.data.settings : engine::Settings::Shared();
+        ApplyStoredLanguage(*world, stored.GetString(UILanguage::LanguageSetting));
     }
     RegisterShellScenes(*world, shell);
     // The screens, each subsystem's through the screen kit; later ones draw on top.

@@ -11,6 +11,7 @@
 #include "shell/UIToast.h"
 #include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
+#include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -122,10 +123,9 @@ TEST(RouteControllerBoot, AForcedUpdateEndsTheRoadAtTheUpdateMessage) {
     EXPECT_FALSE(route->InitDone());
     EXPECT_FALSE(game.loading()->HandedOver());
     EXPECT_FALSE(game.GarageShown());
-    auto* toast = game::UIManager::GetUI<game::UIToast>();
-    ASSERT_NE(toast, nullptr);
-    EXPECT_TRUE(toast->IsShow());
-    EXPECT_EQ(toast->Message(), RouteController::UpdateRequiredMessage);
+    auto* update = game::UIManager::GetUI<game::UIUpdate>();
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->IsShow()) << "the update screen is the end of the road";
 }
 
 TEST(RouteControllerBoot, RemoteSettingsThatForceAnUpdateAtOnceEndTheRoadToo) {
@@ -198,7 +198,9 @@ TEST(RouteControllerBoot, SaveTroubleAtTheStartIsToldWithAToast) {
 TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
     ScreenLog screens;
     {
-        ShellTestWorld game;
+        ShellWorldDef def;
+        def.startupPopups = true;
+        ShellTestWorld game(def);
         screens.Install(*game.world);
         game.LoadMainScene();
         ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
@@ -207,7 +209,9 @@ TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
         EXPECT_TRUE(game.route()->FirstLoad());
     }
     {
-        ShellTestWorld game;
+        ShellWorldDef def;
+        def.startupPopups = true;
+        ShellTestWorld game(def);
         screens.shown.clear();
         screens.Install(*game.world);
         game.LoadMainScene();
