@@ -46,11 +46,15 @@ void UIGarage::Refresh() {
         goldText->SetText(FormatN0(dm->_player.currentGold));
     if (modeText) {
         LevelMode* mode = dm->GetMode(dm->CurrentMode());
-        modeText->SetText(mode ? mode->Name : "Mode " + std::to_string(dm->CurrentMode()));
+        if (mode)
+            modeText->SetText(mode->Name);
+        else
+            modeText->SetTextKey("shell.garage.mode", {{"mode", std::to_string(dm->CurrentMode())}});
     }
     if (levelText) {
         LevelModel* level = dm->CurrentLevel();
-        levelText->SetText("Level " + std::to_string(level ? level->ID : dm->_player.currentLevel));
+        levelText->SetTextKey("shell.garage.level",
+                              {{"level", std::to_string(level ? level->ID : dm->_player.currentLevel)}});
     }
 }
 

@@ -85,12 +85,12 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     bottom->raycastTarget = false;
 
     Object* heading = b.Node(root, "Heading", {0.0f, 1.0f}, {600.0f, 90.0f}, {360.0f, -76.0f});
-    Label* title = b.Text(heading, "GARAGE", 64.0f, "text", "bold");
+    Label* title = Keyed(b.Text(heading, "", 64.0f, "text", "bold"), "shell.garage.title");
     title->align = HAlign::Left;
     title->shadowOffset = {0.0f, -4.0f};
     title->shadowBlur = 12.0f;
     Object* sub = b.Node(root, "Tagline", {0.0f, 1.0f}, {600.0f, 40.0f}, {360.0f, -150.0f});
-    Label* tagline = b.Text(sub, "Pick a course and ride", 28.0f, "textDim");
+    Label* tagline = Keyed(b.Text(sub, "", 28.0f, "textDim"), "shell.garage.tagline");
     tagline->align = HAlign::Left;
 
     garage->goldText = Chip(b, root,
@@ -122,7 +122,8 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     garage->modeText = course.caption;
 
     garage->driveButton = BuildButton(b, root,
-                                      ButtonDef("Drive", "DRIVE")
+                                      ButtonDef("Drive")
+                                          .Key("shell.garage.drive")
                                           .Icon(Icon::Play)
                                           .At({1.0f, 0.0f}, {-270.0f, 116.0f})
                                           .Size({420.0f, 132.0f}))

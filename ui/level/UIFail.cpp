@@ -64,7 +64,7 @@ void UIFail::SetLevelData() {
     timeUpVariant = c && c->failType == FailType::TIME_UP;
     sdk::LogEvent(GetWorld(), std::string("LevelFail ") + RunDescription() + " " + FailReason());
     if (txtTitle)
-        txtTitle->SetText(timeUpVariant ? "TIME UP!" : "CRASHED!");
+        txtTitle->SetTextKey(timeUpVariant ? "level.fail.time_up" : "level.fail.crashed");
     if (TimeUpButton)
         TimeUpButton->SetActive(timeUpVariant);
     if (CrashButton)
