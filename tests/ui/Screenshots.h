@@ -9,10 +9,17 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "level/UIIngame.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/startup/StartupScreens.h"
+#include "ui/startup/UILanguage.h"
+#include "ui/startup/UIMoreGame.h"
+#include "ui/startup/UIRate.h"
+#include "ui/startup/UISelectAge.h"
+#include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
 #include <functional>
@@ -73,6 +80,14 @@ inline void ReachPause(screenstest::ScreensWorld& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIPause>(); }, 2.0));
 }
 
+// A first start: the boot offers the language popup (or, with the language answered, the age).
+template <class Popup> void ReachStartupPopup(screenstest::ScreensWorld& game, bool language) {
+    game.LoadMainScene();
+    game.route()->ShowLanguage = language;
+    game.route()->ShowAge = true;
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<Popup>(); }, 6.0));
+}
+
 inline const std::vector<ShotRow>& Rows() {
     static const std::vector<ShotRow> rows = {
         {"loading",
@@ -119,6 +134,56 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "screen-timeup.png"},
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
+        {"splash",
+         [](screenstest::ScreensWorld& game) {
+             game::BuildSplashScene(*game.world);
+             game.RunFor(0.3);
+         },
+         "splash.png"},
+        {"language",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UILanguage>(game, true);
+             game.Screen<game::UILanguage>()->OnSelectLanguage(0);
+             game.RunFor(0.7); // the done button has come
+         },
+         "startup-language.png"},
+        {"age",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UISelectAge>(game, false);
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.RunFor(0.7);
+         },
+         "startup-age.png"},
+        {"rate",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             ASSERT_TRUE(game::LevelSeams(*game.world).showRate());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIRate>(); }, 2.0));
+         },
+         "startup-rate.png"},
+        {"update",
+         [](screenstest::ScreensWorld& game) {
+             game.LoadMainScene();
+             game.Step(2);
+             game.Data().Remote().Version = "9.0";
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIUpdate>(); }, 6.0));
+         },
+         "startup-update.png"},
+        {"more games",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game::Seams(*game.world).garage.openMoreGames();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIMoreGame>(); }, 2.0));
+             game.RunFor(1.0); // every game has popped in
+         },
+         "startup-moregames.png"},
+        {"garage in German",
+         [](screenstest::ScreensWorld& game) {
+             ASSERT_TRUE(engine::Strings::Of(*game.world).SetLanguage("de"));
+             ReachGarage(game);
+         },
+         "garage-de.png"},
     };
     return rows;
 }

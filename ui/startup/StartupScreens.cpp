@@ -25,6 +25,8 @@
 #include "ui/startup/UISelectAge.h"
 #include "ui/startup/UIUpdate.h"
 
+#include <algorithm>
+
 namespace game {
 
 using namespace engine;
@@ -160,34 +162,38 @@ UILanguage* BuildLanguage(UIBuilder& b, Object* popups) {
     Backdrop(b, parts.root, 60.0f)->SetSiblingIndex(0);
     Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
     title->SetTextKey("startup.language.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1200.0f, 50.0f}, {0.0f, -170.0f});
+    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1200.0f, 50.0f}, {0.0f, -190.0f});
     KeyText(b, sub, "startup.language.subtitle", 30.0f, "textDim");
 
-    Object* grid = b.Node(parts.card, "Languages", {0.5f, 0.5f}, {1320.0f, 380.0f}, {0.0f, 20.0f});
+    Object* grid = b.Node(parts.card, "Languages", {0.5f, 0.5f}, {1320.0f, 380.0f}, {0.0f, 10.0f});
     popup->Languages = grid;
     popup->bgNormal = b.Color("secondaryDark");
     popup->bgSelect = Vec4(Vec3(b.Color("accent")) * 0.55f, 1.0f);
     // Items are made when the popup wakes, from the catalogue of its data manager.
-    popup->makeItem = [](Object* container, const CustomModel& language, int index) {
+    popup->makeItem = [](Object* container, const CustomModel& language, int index, int count) {
         World& world = container->GetWorld();
         UIBuilder ib(world, ScreenSkin(world));
         constexpr int Columns = 4;
         const Vec2 size{310.0f, 160.0f};
+        // Rows of four, centred both ways; a short last row is centred too.
+        const int rows = (count + Columns - 1) / Columns;
         const int row = index / Columns, column = index % Columns;
-        const Vec2 position{(static_cast<float>(column) - 1.5f) * (size.x + 26.0f),
-                            90.0f - static_cast<float>(row) * (size.y + 26.0f)};
+        const int inRow = std::min(Columns, count - row * Columns);
+        const Vec2 position{
+            (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1)) * (size.x + 26.0f),
+            (0.5f * static_cast<float>(rows - 1) - static_cast<float>(row)) * (size.y + 26.0f)};
         UILanguage::Item item;
         item.object = ib.Node(container, "Language " + language.Description, {0.5f, 0.5f}, size, position);
         item.background = ib.Fill(item.object, "secondaryDark", 24.0f);
         item.background->style.outlineWidth = 1.5f;
         item.background->style.outlineColor = ib.Color("panelEdge");
         item.button = item.object->AddComponent<Button>();
-        Object* badge = Badge(ib, item.object, {0.0f, 0.5f}, 96.0f, {74.0f, 0.0f}, "accent");
+        Object* badge = Badge(ib, item.object, {0.0f, 0.5f}, 96.0f, {26.0f, 0.0f}, "accent");
         std::string code = language.Description;
         for (char& c : code)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        ib.Text(badge, code, 34.0f, "accent", "bold");
-        Object* nameNode = Stretched(ib, item.object, "Name", Vec4(136.0f, 0.0f, 16.0f, 0.0f));
+        ib.Text(badge, code, 32.0f, "accent", "bold");
+        Object* nameNode = Stretched(ib, item.object, "Name", Vec4(142.0f, 0.0f, 12.0f, 0.0f));
         Label* name = ib.Text(nameNode, language.Name, 34.0f, "text", "bold");
         name->align = HAlign::Left;
         return item;
@@ -203,7 +209,7 @@ UISelectAge* BuildSelectAge(UIBuilder& b, Object* popups) {
     Backdrop(b, parts.root, 60.0f)->SetSiblingIndex(0);
     Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
     title->SetTextKey("startup.age.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -170.0f});
+    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -190.0f});
     KeyText(b, sub, "startup.age.subtitle", 30.0f, "textDim");
 
     Object* picker = b.Node(parts.card, "Picker", {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 20.0f});
@@ -238,7 +244,7 @@ UIRate* BuildRate(UIBuilder& b, Object* popups) {
     auto* popup = parts.root->AddComponent<UIRate>();
     Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
     title->SetTextKey("startup.rate.title");
-    Object* stars = b.Node(parts.card, "Stars", {0.5f, 1.0f}, {620.0f, 120.0f}, {0.0f, -250.0f});
+    Object* stars = b.Node(parts.card, "Stars", {0.5f, 1.0f}, {620.0f, 120.0f}, {0.0f, -190.0f});
     for (int i = 0; i < 5; ++i) {
         Object* star = b.Node(stars, "Star", {0.5f, 0.5f}, {110.0f, 110.0f},
                               {(static_cast<float>(i) - 2.0f) * 120.0f, i == 2 ? 14.0f : 0.0f});
@@ -246,24 +252,24 @@ UIRate* BuildRate(UIBuilder& b, Object* popups) {
         glyph->shadowOffset = {0.0f, -4.0f};
         glyph->shadowBlur = 10.0f;
     }
-    Object* body = b.Node(parts.card, "Body", {0.5f, 0.5f}, {900.0f, 120.0f}, {0.0f, -40.0f});
+    Object* body = b.Node(parts.card, "Body", {0.5f, 0.5f}, {900.0f, 120.0f}, {0.0f, -20.0f});
     Label* text = b.Text(body, "", 34.0f, "text");
     text->SetTextKey("startup.rate.body", {{"gold", FormatN0(popup->BonusRate)}});
     text->wrap = true;
-    Object* bonus = b.Node(parts.card, "Bonus", {0.5f, 0.5f}, {360.0f, 70.0f}, {0.0f, -130.0f});
+    Object* bonus = b.Node(parts.card, "Bonus", {0.5f, 0.5f}, {300.0f, 70.0f}, {0.0f, -125.0f});
     UIImage* pill = b.Fill(bonus, "gold", 35.0f);
     pill->color.w = 0.16f;
-    b.IconText(b.Node(bonus, "Coin", {0.0f, 0.5f}, {60.0f, 60.0f}, {50.0f, 0.0f}), Icon::Coin, 34.0f, "gold");
-    Object* amount = Stretched(b, bonus, "Amount", Vec4(90.0f, 0.0f, 30.0f, 0.0f));
+    b.IconText(b.Node(bonus, "Coin", {0.0f, 0.5f}, {60.0f, 60.0f}, {24.0f, 0.0f}), Icon::Coin, 34.0f, "gold");
+    Object* amount = Stretched(b, bonus, "Amount", Vec4(80.0f, 0.0f, 30.0f, 0.0f));
     b.Text(amount, "+" + FormatN0(popup->BonusRate), 38.0f, "gold", "bold");
 
     ButtonParts later = BuildButton(
         b, parts.card,
-        ButtonDef("Later", "").Secondary().At({0.5f, 0.0f}, {-220.0f, 100.0f}).Size({380.0f, 110.0f}));
+        ButtonDef("Later", "").Secondary().At({0.5f, 0.0f}, {-220.0f, 60.0f}).Size({380.0f, 110.0f}));
     later.caption->SetTextKey("startup.rate.later");
     ButtonParts rate = BuildButton(
         b, parts.card,
-        ButtonDef("Rate", "").Icon(Icon::Star).At({0.5f, 0.0f}, {220.0f, 100.0f}).Size({380.0f, 110.0f}));
+        ButtonDef("Rate", "").Icon(Icon::Star).At({0.5f, 0.0f}, {220.0f, 60.0f}).Size({380.0f, 110.0f}));
     rate.caption->SetTextKey("startup.rate.rate");
     rate.button->SetAttention(true);
     popup->btnRate = rate.button;
@@ -281,9 +287,10 @@ UIUpdate* BuildUpdate(UIBuilder& b, Object* popups) {
     UIImage* panel = b.Panel(card, 36.0f);
     panel->style.shadowBlur = 60.0f;
     panel->style.shadowOffset = {0.0f, -18.0f};
-    Object* emblem = Badge(b, card, {0.5f, 1.0f}, 170.0f, {0.0f, 0.0f}, "accent");
+    Object* emblem = Badge(b, card, {0.5f, 1.0f}, 170.0f, {0.0f, 85.0f}, "accent");
+    emblem->GetComponent<UIImage>()->color = Vec4(Vec3(b.Color("panelHigh")), 1.0f);
     b.IconText(emblem, Icon::ArrowDown, 76.0f, "accent");
-    Label* title = CardTitle(b, card, "", -150.0f, 62.0f);
+    Label* title = CardTitle(b, card, "", -120.0f, 62.0f);
     title->SetTextKey("startup.update.title");
     Object* body = b.Node(card, "Body", {0.5f, 0.5f}, {960.0f, 160.0f}, {0.0f, -10.0f});
     Label* text = KeyText(b, body, "startup.update.body", 34.0f, "textDim");
@@ -296,7 +303,7 @@ UIUpdate* BuildUpdate(UIBuilder& b, Object* popups) {
     update.caption->SetTextKey("startup.update.button");
     update.button->SetAttention(true);
     popup->btnUpdate = update.button;
-    GameTitle(b, root, {0.5f, 1.0f}, {0.0f, -90.0f}, 72.0f);
+    GameTitle(b, root, {0.5f, 1.0f}, {0.0f, -30.0f}, 72.0f);
     return popup;
 }
 
@@ -306,7 +313,7 @@ UIMoreGame* BuildMoreGame(UIBuilder& b, Object* popups) {
     auto* popup = parts.root->AddComponent<UIMoreGame>();
     Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
     title->SetTextKey("startup.moregames.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -170.0f});
+    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -190.0f});
     KeyText(b, sub, "startup.moregames.subtitle", 30.0f, "textDim");
     popup->btnClose = BuildButton(b, parts.card,
                                   ButtonDef("Close")
@@ -332,17 +339,17 @@ UIMoreGame* BuildMoreGame(UIBuilder& b, Object* popups) {
         face->style.shadowColor = gb.Color("shadow");
         tile->AddComponent<Button>();
         const char* tint = tints[index % 5];
-        Object* icon = gb.Node(tile, "Icon", {0.5f, 1.0f}, {200.0f, 200.0f}, {0.0f, -130.0f});
+        Object* icon = gb.Node(tile, "Icon", {0.5f, 1.0f}, {180.0f, 180.0f}, {0.0f, -34.0f});
         UIImage* square = gb.Fill(icon, tint, 44.0f);
         square->color.w = 0.22f;
         square->style.outlineWidth = 3.0f;
         square->style.outlineColor = Vec4(Vec3(gb.Color(tint)), 0.85f);
         square->raycastTarget = false;
         gb.IconText(icon, icons[index % 5], 96.0f, tint);
-        Object* nameNode = gb.Node(tile, "Name", {0.5f, 0.0f}, {size.x - 30.0f, 60.0f}, {0.0f, 110.0f});
+        Object* nameNode = gb.Node(tile, "Name", {0.5f, 0.0f}, {size.x - 30.0f, 60.0f}, {0.0f, 100.0f});
         auto* button = tile->AddComponent<MoreGameButton>();
         button->gameName = gb.Text(nameNode, "", 32.0f, "text", "bold");
-        Object* getNode = gb.Node(tile, "Get", {0.5f, 0.0f}, {220.0f, 56.0f}, {0.0f, 50.0f});
+        Object* getNode = gb.Node(tile, "Get", {0.5f, 0.0f}, {220.0f, 56.0f}, {0.0f, 30.0f});
         UIImage* get = gb.Fill(getNode, tint, 28.0f);
         get->color.w = 0.9f;
         get->raycastTarget = false;

@@ -32,14 +32,18 @@ void UILanguage::Awake() {
     const Catalogues* catalogues = dm ? dm->AuthoredCatalogues() : nullptr;
     const std::vector<std::string> known = Strings::Of(GetWorld()).Languages();
     if (catalogues && makeItem && Languages) {
+        std::vector<const CustomModel*> offered;
         for (const CustomModel& language : catalogues->languages.listItems) {
-            const std::string& code = language.Description;
-            if (std::find(known.begin(), known.end(), code) == known.end()) {
+            if (std::find(known.begin(), known.end(), language.Description) == known.end())
                 Log::Warning("[Language] \"" + EscapeForLog(language.Name) + "\" has no texts; not offered");
-                continue;
-            }
+            else
+                offered.push_back(&language);
+        }
+        for (const CustomModel* offer : offered) {
+            const CustomModel& language = *offer;
+            const std::string& code = language.Description;
             const int index = static_cast<int>(items.size());
-            Item item = makeItem(Languages, language, index);
+            Item item = makeItem(Languages, language, index, static_cast<int>(offered.size()));
             item.code = code;
             item.name = language.Name;
             if (item.button)

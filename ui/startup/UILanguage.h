@@ -35,7 +35,8 @@ public:
         std::string name;
     };
     // Makes one item under the container (set by the screen's builder).
-    std::function<Item(engine::Object* container, const CustomModel& language, int index)> makeItem;
+    std::function<Item(engine::Object* container, const CustomModel& language, int index, int count)>
+        makeItem;
     engine::Object* Languages = nullptr;
     // The item backgrounds: the highlighted one and the others.
     engine::Vec4 bgSelect{1.0f};
