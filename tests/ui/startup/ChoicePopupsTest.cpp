@@ -192,3 +192,21 @@ TEST(ChoicePopups, TheAgeStopsOneBelowTheYoungestAndOneAboveTheOldest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChoicePopups, TheMenuAutopilotAnswersTheLanguageAndTheAge) {
+    shelltest::ShellWorldDef def = startuptest::FirstStartDef();
+    def.screens.autopilot = true;
+    StartupWorld game(def);
+    game.LoadMainScene();
+    ASSERT_TRUE(game.RunUntil([&] { return game::DataManager::Instance()->_player.chooseLang; }, 8.0));
+    EXPECT_EQ(game.settings.GetString(UILanguage::LanguageSetting), "en");
+    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 2.0));
+    game.Relaunch();
+    game.LoadMainScene();
+    ASSERT_TRUE(game.RunUntil([&] { return game::DataManager::Instance()->_player.chooseAge; }, 8.0));
+    EXPECT_EQ(game::DataManager::Instance()->_player.age, 19);
+}
+
+} // namespace
