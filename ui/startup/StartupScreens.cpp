@@ -33,13 +33,6 @@ using namespace engine;
 
 namespace {
 
-Label* KeyText(UIBuilder& b, Object* parent, const std::string& key, float size,
-               const std::string& color = "text", const std::string& font = "regular") {
-    Label* label = b.Text(parent, "", size, color, font);
-    label->SetTextKey(key);
-    return label;
-}
-
 // A full-screen gradient with a soft glow behind the centre: the backdrop of the start-up screens.
 Object* Backdrop(UIBuilder& b, Object* parent, float bleed) {
     Object* bg = Stretched(b, parent, "Background", Vec4(-bleed));
@@ -74,7 +67,7 @@ Label* GameTitle(UIBuilder& b, Object* parent, Vec2 anchor, Vec2 position, float
 
 void Subtitle(UIBuilder& b, Object* parent, Vec2 anchor, Vec2 position) {
     Object* node = b.Node(parent, "Subtitle", anchor, {1200.0f, 50.0f}, position);
-    KeyText(b, node, "startup.tagline", 30.0f, "accent", "bold");
+    Keyed(b.Text(node, "", 30.0f, "accent", "bold"), "startup.tagline");
 }
 
 // The loading bar: a dark track with the accent fill, in its own parent so it can be hidden.
@@ -104,6 +97,22 @@ Object* Badge(UIBuilder& b, Object* parent, Vec2 anchor, float size, Vec2 positi
     disc->style.outlineColor = Vec4(Vec3(b.Color(color)), 0.9f);
     disc->raycastTarget = false;
     return badge;
+}
+
+// A card's title and the line under it, by key.
+void Heading(UIBuilder& b, Object* card, const std::string& titleKey, const std::string& subtitleKey) {
+    Keyed(CardTitle(b, card, "", -96.0f, 64.0f), titleKey);
+    if (subtitleKey.empty())
+        return;
+    Object* sub = b.Node(card, "Subtitle", {0.5f, 1.0f}, {1200.0f, 50.0f}, {0.0f, -190.0f});
+    Keyed(b.Text(sub, "", 30.0f, "textDim"), subtitleKey);
+}
+
+// The card of a start-up choice popup, over the start-up backdrop.
+PopupParts ChoiceCard(UIBuilder& b, Object* popups, const std::string& name, Vec2 cardSize) {
+    PopupParts parts = PopupRoot(b, popups, name, cardSize, 0.55f);
+    Backdrop(b, parts.root, 60.0f)->SetSiblingIndex(0);
+    return parts;
 }
 
 UILoading* BuildLoading(UIBuilder& b, Object* popups) {
@@ -157,13 +166,9 @@ void SplashFooter(UIBuilder& b, Object* card, UISplash* splash, Vec2 cardSize) {
 
 UILanguage* BuildLanguage(UIBuilder& b, Object* popups) {
     const Vec2 cardSize{1480.0f, 860.0f};
-    PopupParts parts = PopupRoot(b, popups, "UILanguage", cardSize, 0.55f);
+    PopupParts parts = ChoiceCard(b, popups, "UILanguage", cardSize);
     auto* popup = parts.root->AddComponent<UILanguage>();
-    Backdrop(b, parts.root, 60.0f)->SetSiblingIndex(0);
-    Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
-    title->SetTextKey("startup.language.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1200.0f, 50.0f}, {0.0f, -190.0f});
-    KeyText(b, sub, "startup.language.subtitle", 30.0f, "textDim");
+    Heading(b, parts.card, "startup.language.title", "startup.language.subtitle");
 
     Object* grid = b.Node(parts.card, "Languages", {0.5f, 0.5f}, {1320.0f, 380.0f}, {0.0f, 10.0f});
     popup->Languages = grid;
@@ -204,13 +209,9 @@ UILanguage* BuildLanguage(UIBuilder& b, Object* popups) {
 
 UISelectAge* BuildSelectAge(UIBuilder& b, Object* popups) {
     const Vec2 cardSize{1240.0f, 800.0f};
-    PopupParts parts = PopupRoot(b, popups, "UISelectAge", cardSize, 0.55f);
+    PopupParts parts = ChoiceCard(b, popups, "UISelectAge", cardSize);
     auto* popup = parts.root->AddComponent<UISelectAge>();
-    Backdrop(b, parts.root, 60.0f)->SetSiblingIndex(0);
-    Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
-    title->SetTextKey("startup.age.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -190.0f});
-    KeyText(b, sub, "startup.age.subtitle", 30.0f, "textDim");
+    Heading(b, parts.card, "startup.age.title", "startup.age.subtitle");
 
     Object* picker = b.Node(parts.card, "Picker", {0.5f, 0.5f}, {760.0f, 260.0f}, {0.0f, 20.0f});
     Object* well = b.Node(picker, "Well", {0.5f, 0.5f}, {360.0f, 230.0f});
@@ -219,7 +220,7 @@ UISelectAge* BuildSelectAge(UIBuilder& b, Object* popups) {
     wellImage->style.outlineColor = b.Color("panelEdge");
     popup->txtAge = b.Text(well, "18", 130.0f, "gold", "bold");
     Object* unit = b.Node(picker, "Unit", {0.5f, 0.0f}, {400.0f, 40.0f}, {0.0f, -26.0f});
-    KeyText(b, unit, "startup.age.years", 28.0f, "textDim");
+    Keyed(b.Text(unit, "", 28.0f, "textDim"), "startup.age.years");
     popup->btnPre = BuildButton(b, picker,
                                 ButtonDef("Previous")
                                     .Icon(Icon::ChevronLeft)
@@ -242,8 +243,7 @@ UIRate* BuildRate(UIBuilder& b, Object* popups) {
     const Vec2 cardSize{1100.0f, 700.0f};
     PopupParts parts = PopupRoot(b, popups, "UIRate", cardSize);
     auto* popup = parts.root->AddComponent<UIRate>();
-    Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
-    title->SetTextKey("startup.rate.title");
+    Heading(b, parts.card, "startup.rate.title", "");
     Object* stars = b.Node(parts.card, "Stars", {0.5f, 1.0f}, {620.0f, 120.0f}, {0.0f, -190.0f});
     for (int i = 0; i < 5; ++i) {
         Object* star = b.Node(stars, "Star", {0.5f, 0.5f}, {110.0f, 110.0f},
@@ -293,7 +293,7 @@ UIUpdate* BuildUpdate(UIBuilder& b, Object* popups) {
     Label* title = CardTitle(b, card, "", -120.0f, 62.0f);
     title->SetTextKey("startup.update.title");
     Object* body = b.Node(card, "Body", {0.5f, 0.5f}, {960.0f, 160.0f}, {0.0f, -10.0f});
-    Label* text = KeyText(b, body, "startup.update.body", 34.0f, "textDim");
+    Label* text = Keyed(b.Text(body, "", 34.0f, "textDim"), "startup.update.body");
     text->wrap = true;
     ButtonParts update = BuildButton(b, card,
                                      ButtonDef("Update", "")
@@ -311,10 +311,7 @@ UIMoreGame* BuildMoreGame(UIBuilder& b, Object* popups) {
     const Vec2 cardSize{1400.0f, 720.0f};
     PopupParts parts = PopupRoot(b, popups, "UIMoreGame", cardSize);
     auto* popup = parts.root->AddComponent<UIMoreGame>();
-    Label* title = CardTitle(b, parts.card, "", -96.0f, 64.0f);
-    title->SetTextKey("startup.moregames.title");
-    Object* sub = b.Node(parts.card, "Subtitle", {0.5f, 1.0f}, {1100.0f, 50.0f}, {0.0f, -190.0f});
-    KeyText(b, sub, "startup.moregames.subtitle", 30.0f, "textDim");
+    Heading(b, parts.card, "startup.moregames.title", "startup.moregames.subtitle");
     popup->btnClose = BuildButton(b, parts.card,
                                   ButtonDef("Close")
                                       .Icon(Icon::ArrowLeft)
