@@ -20,6 +20,7 @@
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
+#include "shell/ShellSeams.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/startup/StartupScreens.h"
@@ -119,6 +120,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         ApplyStoredLanguage(*world, stored.GetString(UILanguage::LanguageSetting));
     }
     RegisterShellScenes(*world, shell);
+    InstallAnalyticsServices(*world);
+    Seams(*world).AddSceneContent(
+        scenes::Main, "analytics",
+        [analytics = def.analytics](engine::Scene& scene) { BuildAnalyticsObjects(scene, analytics); });
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
     RegisterStartupScreens(*world);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/AnalyticsSetup.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Reachability.h"
@@ -57,6 +58,8 @@ struct GameWorldDef {
     LevelPlayDef play;
     bool levelScreens = true;
     LevelScreensDef screens;
+    // Remote settings, analytics and attribution (with the shell).
+    AnalyticsDef analytics;
 
     // The graphics quality of this run only (0..3, the command line's --quality; -1: the stored one),
     // and whether the first start on a machine measures which level holds 60 fps.

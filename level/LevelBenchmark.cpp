@@ -1,6 +1,7 @@
 #include "level/LevelBenchmark.h"
 
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "level/GameSetting.h"
 #include "level/LevelController.h"
 
@@ -77,6 +78,10 @@ void BenchmarkRun::Update() {
     const bool playing = controller && controller->IsPlay();
     const Clock::time_point now = Clock::now();
     if (!started) {
+        // The autopilot rides as a desktop player on keys: the touch buttons stay aside, as they do
+        // for such a player (and for the peer the benchmark is compared with, which has none).
+        if (auto* input = GetWorld().GetSystem<engine::InputSystem>())
+            input->Get().SetLastDevice(engine::InputDevice::Keyboard);
         waitedSeconds += GetWorld().Time().UnscaledDeltaTime();
         if (playing) {
             // The level's own peak: from here on, past the garage and the loading (the reset also

@@ -1,5 +1,6 @@
 #include "level/LevelController.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "data/Model.h"
 #include "engine/audio/AudioSystem.h"
@@ -248,8 +249,7 @@ engine::Routine LevelController::StartLevel() {
     ShowHud();
     level->SetupCamera(bikeAndCharacter->torso, &bikeAndCharacter->bike);
     isStart = true;
-    sdk::LogEvent(GetWorld(), "LevelStart mode " + std::to_string(current->Mode) + " level " +
-                                  std::to_string(current->ID));
+    FirebaseLogger::LevelStart(GetWorld(), current->Mode, current->ID, current->CarID);
 }
 
 void LevelController::ClearBike() {
@@ -339,8 +339,7 @@ void LevelController::RestartLevel() {
     if (!CanRestart())
         return;
     ++restarts;
-    sdk::LogEvent(GetWorld(), "LevelRestart mode " + std::to_string(current->Mode) + " level " +
-                                  std::to_string(current->ID) + " car " + std::to_string(current->CarID));
+    FirebaseLogger::LevelRestart(GetWorld(), current->Mode, current->ID, current->CarID);
     // Whatever the old run still had coming (a fail screen, the time-up offer, a banner's end)
     // must not land on the new one.
     StopAllRoutines();
@@ -433,8 +432,7 @@ void LevelController::ShowAdsFail() {
         int id = current ? current->ID : 0;
         // The free revive on the first level is for crashes; a time-up fail goes to the fail screen.
         if (id == 1 && failType == FailType::CRASH) {
-            sdk::LogEvent(GetWorld(), "LevelRevive mode " + std::to_string(current->Mode) + " level 1 car " +
-                                          std::to_string(current->CarID) + " crash");
+            FirebaseLogger::LevelRevive(GetWorld(), current->Mode, current->ID, current->CarID, "crash");
             ContinueGame();
             return;
         }

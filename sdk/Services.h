@@ -9,10 +9,14 @@
 #include "engine/core/Event.h"
 #include "engine/core/System.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace engine {
 class World;
@@ -20,11 +24,40 @@ class World;
 
 namespace sdk {
 
-// The one way to send an analytics event.
+// One parameter of an analytics event: a text, a whole number or a double. Parameters keep the
+// order they were given in, and their types.
+using EventValue = std::variant<std::string, std::int64_t, double>;
+struct EventParam {
+    std::string key;
+    EventValue value;
+    friend bool operator==(const EventParam&, const EventParam&) = default;
+};
+using EventParams = std::vector<EventParam>;
+
+// The longest event name and parameter name, and the longest parameter text, an event may carry;
+// longer ones are cut with a warning before they reach the service.
+inline constexpr std::size_t MaxEventNameBytes = 40;
+inline constexpr std::size_t MaxEventTextBytes = 100;
+
+// The analytics service. The game names its events in one place (game::FirebaseLogger, which
+// also decides whether the service is ready); this is where they leave the game.
 class Analytics {
 public:
     virtual ~Analytics() = default;
-    virtual void LogEvent(std::string_view name) = 0;
+    // Never throws and never blocks on a file or the network.
+    virtual void LogEvent(std::string_view name, const EventParams& params) = 0;
+};
+
+// The install attribution service: revenue reports and custom events (the conversion data comes
+// from the attribution start-up in the game).
+class Attribution {
+public:
+    virtual ~Attribution() = default;
+    // One paid ad impression: the network label, the ads SDK's network type, revenue in currency units.
+    virtual void LogAdRevenue(std::string_view network, std::string_view networkType, double revenue,
+                              std::string_view currency,
+                              const std::map<std::string, std::string>& extras) = 0;
+    virtual void SendEvent(std::string_view name, const std::map<std::string, std::string>& values) = 0;
 };
 
 // Rewarded videos. Show returns false when no ad can be shown (nothing is granted then);
@@ -81,8 +114,14 @@ public:
 // The offline defaults.
 class OfflineAnalytics : public Analytics {
 public:
-    // An info line "[Analytics] <name>".
-    void LogEvent(std::string_view name) override;
+    // An info line "[Analytics] <name>" with the parameters after it.
+    void LogEvent(std::string_view name, const EventParams& params) override;
+};
+class OfflineAttribution : public Attribution {
+public:
+    void LogAdRevenue(std::string_view, std::string_view, double, std::string_view,
+                      const std::map<std::string, std::string>&) override {}
+    void SendEvent(std::string_view, const std::map<std::string, std::string>&) override {}
 };
 class OfflineRewardedAds : public RewardedAds {
 public:
@@ -133,6 +172,7 @@ public:
     Services();
 
     Analytics& GetAnalytics() { return *analytics; }
+    Attribution& GetAttribution() { return *attribution; }
     RewardedAds& GetRewardedAds() { return *rewarded; }
     BannerAds& GetBannerAds() { return *banner; }
     RemoteSettings& GetRemoteSettings() { return *remote; }
@@ -140,6 +180,7 @@ public:
 
     // A provider in place of the offline default (null: the offline default again).
     void Use(std::unique_ptr<Analytics> service);
+    void Use(std::unique_ptr<Attribution> service);
     void Use(std::unique_ptr<RewardedAds> service);
     void Use(std::unique_ptr<BannerAds> service);
     void Use(std::unique_ptr<RemoteSettings> service);
@@ -150,13 +191,21 @@ public:
 
 private:
     std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<Attribution> attribution;
     std::unique_ptr<RewardedAds> rewarded;
     std::unique_ptr<BannerAds> banner;
     std::unique_ptr<RemoteSettings> remote;
     std::unique_ptr<Consent> consent;
 };
 
-// Sends an analytics event through the world's services.
-void LogEvent(engine::World& world, std::string_view name);
+// Hands an event to the world's analytics service as it stands: names and texts over the caps are
+// cut (with a warning), nothing else is checked. The game sends its events through
+// game::FirebaseLogger (SendLog or one of the named events), which holds them back until the
+// service is ready.
+void LogEvent(engine::World& world, std::string_view name, const EventParams& params = {});
+
+// The text of a parameter value: texts as they are, whole numbers in decimal, doubles in their
+// shortest round-trip form ("41.5", "0.012345").
+std::string EventValueText(const EventValue& value);
 
 } // namespace sdk

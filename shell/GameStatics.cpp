@@ -1,5 +1,6 @@
 #include "shell/GameStatics.h"
 
+#include "analytics/FirebaseManager.h"
 #include "data/FileDataHelper.h"
 #include "engine/core/Dispatcher.h"
 #include "shell/SceneHelper.h"
@@ -14,6 +15,7 @@ void ResetGameStatics() {
     SocialSdk::Reset();
     engine::MainThreadDispatcher::Clear();
     FileDataHelper::LogDebug = false;
+    FirebaseManager::ResetStatics();
 }
 
 } // namespace game

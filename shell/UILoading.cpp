@@ -1,5 +1,6 @@
 #include "shell/UILoading.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
@@ -50,7 +51,7 @@ void UILoading::OnEnable() {
 
 void UILoading::OnFirstAdsLoaded() {
     targetLoad = 1.0f;
-    sdk::LogEvent(GetWorld(), "First_ads_ready");
+    FirebaseLogger::RegularEvent(GetWorld(), "First_ads_ready");
 }
 
 float UILoading::FillAmount() const {
@@ -113,7 +114,7 @@ void UILoading::HandOver() {
     handedOver = true;
     if (barParent)
         barParent->SetActive(false);
-    sdk::LogEvent(GetWorld(), "Finish_loading");
+    FirebaseLogger::RegularEvent(GetWorld(), "Finish_loading");
 
     // However the opening interstitial ends (closed, not ready, failed to show, never heard of
     // again), the game goes on exactly once.

@@ -89,6 +89,8 @@ public:
     bool AnyKeyDown() const { return anyKeyDown; }
     // Set by every key press, pointer press, controller button press and stick push.
     InputDevice LastDevice() const { return lastDevice; }
+    // For a driver that is no device of its own (the benchmark's autopilot rides as a player on keys).
+    void SetLastDevice(InputDevice device) { lastDevice = device; }
     // A pointer press this frame (touch or a mouse button over the window).
     bool PointerPressedThisFrame() const;
     // Typed text this frame (UTF-8), for text fields.

@@ -34,6 +34,13 @@ const char* ToString(WebResult result) {
     return "unknown";
 }
 
+std::string WebResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (key == name)
+            return value;
+    return {};
+}
+
 namespace {
 
 void GlobalInit() {
@@ -121,6 +128,7 @@ struct WebClient::Shared {
         curl_slist* headers = nullptr;
         std::string body;
         std::string statusLine;
+        std::vector<std::pair<std::string, std::string>> answerHeaders;
         bool tooLarge = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
@@ -162,7 +170,24 @@ struct WebClient::Shared {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
                 line.remove_suffix(1);
             t->statusLine.assign(line.substr(0, 256));
+            t->answerHeaders.clear();
+            return bytes;
         }
+        const std::size_t colon = line.find(':');
+        // A peer cannot grow the list without bound: 64 lines of 1 KiB are far more than any use.
+        if (colon == std::string_view::npos || colon == 0 || t->answerHeaders.size() >= 64 ||
+            line.size() > 1024)
+            return bytes;
+        std::string name(line.substr(0, colon));
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.remove_suffix(1);
+        t->answerHeaders.emplace_back(std::move(name), std::string(value));
         return bytes;
     }
 
@@ -233,6 +258,7 @@ struct WebClient::Shared {
                 response.error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
             }
             response.body = std::move(t.body);
+            response.headers = std::move(t.answerHeaders);
         } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.result = WebResult::TooLarge;
             response.error = "Response larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
@@ -269,8 +295,8 @@ struct WebClient::Shared {
                 if (drop.count(t->id))
                     continue;
                 if (!Configure(*t)) {
-                    Deliver(t->id,
-                            WebResponse{WebResult::ConnectionError, 0, {}, "could not create a transfer"});
+                    Deliver(t->id, WebResponse{
+                                       WebResult::ConnectionError, 0, {}, {}, "could not create a transfer"});
                     Release(*t);
                     continue;
                 }
@@ -352,11 +378,11 @@ WebRequestId WebClient::Send(WebRequestDef request, WebCallback callback) {
     WebRequestId id = shared->nextId++;
     shared->callbacks.emplace(id, std::move(callback));
     if (!problem.empty()) {
-        shared->done.push_back({id, WebResponse{WebResult::InvalidRequest, 0, {}, problem}});
+        shared->done.push_back({id, WebResponse{WebResult::InvalidRequest, 0, {}, {}, problem}});
         return id;
     }
     if (Offline()) {
-        shared->done.push_back({id, WebResponse{WebResult::Refused, 0, {}, "Network is offline"}});
+        shared->done.push_back({id, WebResponse{WebResult::Refused, 0, {}, {}, "Network is offline"}});
         return id;
     }
     t->id = id;

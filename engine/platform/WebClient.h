@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -46,10 +47,15 @@ struct WebResponse {
     WebResult result = WebResult::ConnectionError;
     long status = 0;
     std::string body;
+    // The answer's header lines of the last hop, names in lower case, values trimmed (ETag,
+    // Retry-After and the like).
+    std::vector<std::pair<std::string, std::string>> headers;
     // Empty on success; the HTTP status line ("HTTP/1.1 404 Not Found") or the transport's reason otherwise.
     std::string error;
 
     bool Ok() const { return result == WebResult::Success; }
+    // The first header of that name (lower case), or empty.
+    std::string Header(std::string_view name) const;
 };
 
 using WebRequestId = std::uint64_t;

@@ -533,10 +533,12 @@ int Batch2D::Flush(int width, int height) {
         }
     }
     if (!atlasTexture) {
-        atlasTexture = Texture::CreateR8(atlas.Size(), atlas.Size(), atlas.Pixels().data());
-        atlasRevision = atlas.Revision();
-    } else if (atlasRevision != atlas.Revision()) {
-        atlasTexture->UpdateR8(atlas.Pixels().data());
+        // Storage without pixels: only the rows the glyphs fill are ever written.
+        atlasTexture = Texture::CreateR8(atlas.Size(), atlas.Size(), nullptr);
+        atlasRevision = atlas.Revision() - 1;
+    }
+    if (atlasRevision != atlas.Revision()) {
+        atlasTexture->UpdateR8Rows(atlas.Pixels().data(), atlas.UsedHeight());
         atlasRevision = atlas.Revision();
     }
     atlas.MarkClean();

@@ -86,7 +86,7 @@ bool Font::HasGlyph(char32_t codepoint) const {
     return face != nullptr && FT_Get_Char_Index(static_cast<FT_Face>(face), codepoint) != 0;
 }
 
-GlyphAtlas::GlyphAtlas(int s) : size(std::clamp(s, 64, 8192)), pixels(static_cast<size_t>(size) * size, 0) {}
+GlyphAtlas::GlyphAtlas(int s) : size(std::clamp(s, 64, 8192)) {}
 
 float GlyphAtlas::RasterSize(float displaySize) {
     // Distance fields scale well upwards a little and downwards a lot; three rasters cover 8..200 px.
@@ -147,6 +147,12 @@ const Glyph& GlyphAtlas::Get(const Font& font, char32_t codepoint, float display
             const int w = static_cast<int>(bmp.width);
             const int h = static_cast<int>(bmp.rows);
             if (w > 0 && h > 0 && Pack(w, h, x, y)) {
+                // Rows are added as the shelves come down, a block at a time.
+                constexpr int RowBlock = 64;
+                // (One row more than the glyph: filtering at its lower edge reads the row below.)
+                const int rows = std::min(size, (y + h + RowBlock) / RowBlock * RowBlock);
+                if (rows > UsedHeight())
+                    pixels.resize(static_cast<size_t>(rows) * size, 0);
                 for (int row = 0; row < h; ++row) {
                     const unsigned char* src = bmp.buffer + row * bmp.pitch;
                     std::copy(src, src + w, &pixels[static_cast<size_t>(y + row) * size + x]);

@@ -73,7 +73,10 @@ public:
     static float RasterSize(float displaySize);
 
     int Size() const { return size; }
+    // The rows in use from the top, size pixels wide (the rows below hold nothing yet and are
+    // neither kept in memory nor uploaded).
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    int UsedHeight() const { return static_cast<int>(pixels.size() / static_cast<size_t>(size)); }
     bool Dirty() const { return dirty; }
     void MarkClean() { dirty = false; }
     bool Full() const { return full; }

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 
 namespace engine {
@@ -62,9 +63,16 @@ std::shared_ptr<Texture> Texture::CreateR8(int width, int height, const std::uin
 }
 
 void Texture::UpdateR8(const std::uint8_t* data) {
+    UpdateR8Rows(data, height);
+}
+
+void Texture::UpdateR8Rows(const std::uint8_t* data, int rows) {
+    rows = std::clamp(rows, 0, height);
+    if (rows == 0 || data == nullptr)
+        return;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, data);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, GL_RED, GL_UNSIGNED_BYTE, data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 

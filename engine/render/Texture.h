@@ -28,6 +28,8 @@ public:
     // Single-channel texture (glyph atlas), uploaded or re-uploaded from raw bytes.
     static std::shared_ptr<Texture> CreateR8(int width, int height, const std::uint8_t* data);
     void UpdateR8(const std::uint8_t* data);
+    // Only the first rows (rows x width pixels).
+    void UpdateR8Rows(const std::uint8_t* data, int rows);
     void Update(const Image& image);
 
     unsigned Id() const { return id; }

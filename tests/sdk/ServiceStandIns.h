@@ -41,10 +41,18 @@ struct RewardedFn : sdk::RewardedAds {
     }
 };
 
-// Records every event it is sent.
+// Records every event it is sent: the names, and each event with its parameters.
 struct AnalyticsLog : sdk::Analytics {
+    struct Event {
+        std::string name;
+        sdk::EventParams params;
+    };
     std::vector<std::string> events;
-    void LogEvent(std::string_view name) override { events.emplace_back(name); }
+    std::vector<Event> sent;
+    void LogEvent(std::string_view name, const sdk::EventParams& params) override {
+        events.emplace_back(name);
+        sent.push_back({std::string(name), params});
+    }
 };
 
 // The offline ads, but with an opening interstitial that the test plays.

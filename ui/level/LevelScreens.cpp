@@ -50,13 +50,12 @@ void RequestReward(World& world, const std::string& reason, std::function<void()
     UIToast::Toast(UIInit::RewardNotReadyText, UIToast::DefaultDuration);
 }
 
-std::string RunDescription() {
+RunIds CurrentRunIds() {
     DataManager* dm = DataManager::Instance();
     if (!dm)
-        return "mode 0 level 0 car 0";
+        return {};
     const PlayerModel& p = dm->_player;
-    return "mode " + std::to_string(p.currentMode) + " level " + std::to_string(p.currentLevel) + " car " +
-           std::to_string(p.currentCar);
+    return {p.currentMode, p.currentLevel, p.currentCar};
 }
 
 void BackToGarage() {

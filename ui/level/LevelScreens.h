@@ -46,8 +46,13 @@ LevelScreenSeams& LevelSeams(engine::World& world);
 // A rewarded ad through the world's services, or (when none can be shown) the "not available"
 // toast; onReward runs only when the reward is earned.
 void RequestReward(engine::World& world, const std::string& reason, std::function<void()> onReward);
-// "mode 0 level 3 car 1" for the analytics lines.
-std::string RunDescription();
+// The profile's current mode, level and bike, as the level events report them.
+struct RunIds {
+    int mode = 0;
+    int level = 0;
+    int car = 0;
+};
+RunIds CurrentRunIds();
 // Back to the garage through the boot controller (nothing without one).
 void BackToGarage();
 

@@ -1,5 +1,6 @@
 #include "ui/level/UIComplete.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -102,8 +103,8 @@ void UIComplete::SetData() {
     adsFree = reward.adsFree;
 
     const float finish = controller ? controller->Time : 0.0f;
-    sdk::LogEvent(GetWorld(), "LevelSuccess " + RunDescription() + " star " + std::to_string(star) +
-                                  " time " + FormatClock(finish));
+    const RunIds run = CurrentRunIds();
+    FirebaseLogger::LevelSuccess(GetWorld(), run.mode, run.level, run.car, star, finish);
     if (txtFinishTime)
         txtFinishTime->SetText(FormatClock(finish));
     const StarTimes times = controller ? controller->RunStarTimes() : StarTimesFor(0);
@@ -278,7 +279,7 @@ void UIComplete::OnNext() {
         nextButton->SetInteractable(false);
     DataManager* dm = DataManager::Instance();
     const int currentLevel = _player ? _player->currentLevel : 0;
-    sdk::LogEvent(GetWorld(), "ClickButton Complete_Next level " + std::to_string(currentLevel));
+    FirebaseLogger::ClickButton(GetWorld(), "Complete_Next", currentLevel);
     creditedNext = CreditedGold(totalReward);
     if (RouteController* route = RouteController::Instance())
         route->goldWinLevel = AddGold(route->goldWinLevel, creditedNext);

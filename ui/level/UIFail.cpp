@@ -1,5 +1,6 @@
 #include "ui/level/UIFail.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Focus.h"
@@ -62,7 +63,8 @@ void UIFail::ShowStart() {
 void UIFail::SetLevelData() {
     LevelController* c = LevelController::instance();
     timeUpVariant = c && c->failType == FailType::TIME_UP;
-    sdk::LogEvent(GetWorld(), std::string("LevelFail ") + RunDescription() + " " + FailReason());
+    const RunIds run = CurrentRunIds();
+    FirebaseLogger::LevelFail(GetWorld(), run.mode, run.level, run.car, FailReason());
     if (txtTitle)
         txtTitle->SetTextKey(timeUpVariant ? "level.fail.time_up" : "level.fail.crashed");
     if (TimeUpButton)
@@ -104,7 +106,8 @@ void UIFail::OnContinue() {
     if (!c)
         return;
     left = true;
-    sdk::LogEvent(GetWorld(), std::string("LevelRevive ") + RunDescription() + " " + FailReason());
+    const RunIds run = CurrentRunIds();
+    FirebaseLogger::LevelRevive(GetWorld(), run.mode, run.level, run.car, FailReason());
     c->ContinueGame();
     HideWhenAble(*this);
 }
@@ -114,8 +117,9 @@ void UIFail::OnReplay() {
         return;
     left = true;
     const int level = _player ? _player->currentLevel : 0;
-    sdk::LogEvent(GetWorld(), "ClickButton Fail_Replay level " + std::to_string(level));
-    sdk::LogEvent(GetWorld(), "LevelRestart " + RunDescription());
+    FirebaseLogger::ClickButton(GetWorld(), "Fail_Replay", level);
+    const RunIds run = CurrentRunIds();
+    FirebaseLogger::LevelRestart(GetWorld(), run.mode, run.level, run.car);
     BackToGarage();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/level/UITimeUp.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Focus.h"
@@ -46,13 +47,14 @@ void UITimeUp::OnContinue() {
     if (left)
         return;
     const int level = _player ? _player->currentLevel : 0;
-    sdk::LogEvent(GetWorld(), "ClickButton Timeup_Ads level " + std::to_string(level));
+    FirebaseLogger::ClickButton(GetWorld(), "Timeup_Ads", level);
     RequestReward(GetWorld(), RewardReason::TIME_UP, [this] {
         LevelController* c = LevelController::instance();
         if (left || !IsShow() || !c)
             return;
         left = true;
-        sdk::LogEvent(GetWorld(), "LevelRevive " + RunDescription() + " time_up");
+        const RunIds run = CurrentRunIds();
+        FirebaseLogger::LevelRevive(GetWorld(), run.mode, run.level, run.car, "time_up");
         c->ContinueGame();
         HideWhenAble(*this);
     });
@@ -63,8 +65,9 @@ void UITimeUp::OnReplay() {
         return;
     left = true;
     const int level = _player ? _player->currentLevel : 0;
-    sdk::LogEvent(GetWorld(), "ClickButton Timeup_Replay level " + std::to_string(level));
-    sdk::LogEvent(GetWorld(), "LevelRestart " + RunDescription());
+    FirebaseLogger::ClickButton(GetWorld(), "Timeup_Replay", level);
+    const RunIds run = CurrentRunIds();
+    FirebaseLogger::LevelRestart(GetWorld(), run.mode, run.level, run.car);
     LevelController* c = LevelController::instance();
     if (c && c->screens.showInter)
         c->screens.showInter("Timeup_Replay", [] { BackToGarage(); });

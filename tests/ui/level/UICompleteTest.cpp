@@ -197,8 +197,7 @@ TEST(UIComplete, TheFirstCompletionEverOffersTheTripleForFreeOnce) {
 
 TEST(UIComplete, ASlowReplayPaysAndLogsItsOwnStarsWhileTheRecordKeepsTheBest) {
     ScreensWorld game;
-    const std::vector<std::string>& events =
-        sdktest::Install(*game.world, std::make_unique<sdktest::AnalyticsLog>()).events;
+    const auto& events = sdktest::Install(*game.world, std::make_unique<sdktest::AnalyticsLog>()).sent;
     game.Boot();
     game.Player().currentGold = 0;
     // A level once finished with three stars, now ridden slowly: one star.
@@ -212,10 +211,12 @@ TEST(UIComplete, ASlowReplayPaysAndLogsItsOwnStarsWhileTheRecordKeepsTheBest) {
     for (int i = 0; i < 3; ++i)
         lit += screen->Stars->Child(i)->Child(0)->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(lit, 1);
-    const auto success = std::find_if(events.begin(), events.end(),
-                                      [](const std::string& e) { return e.rfind("LevelSuccess", 0) == 0; });
+    const auto success =
+        std::find_if(events.begin(), events.end(), [](const auto& e) { return e.name == "Level_all_win"; });
     ASSERT_NE(success, events.end());
-    EXPECT_NE(success->find(" star 1 "), std::string::npos) << *success;
+    EXPECT_NE(
+        std::find(success->params.begin(), success->params.end(), sdk::EventParam{"star", std::string("1")}),
+        success->params.end());
     // The level select keeps the best stars ever earned.
     ASSERT_NE(game.Data().GetLevel(3), nullptr);
     EXPECT_EQ(game.Data().GetLevel(3)->Star, 3);
