@@ -1,5 +1,6 @@
 #include "ui/startup/UILanguage.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/UIImage.h"
-#include "sdk/Services.h"
 
 #include <algorithm>
 
@@ -82,7 +82,7 @@ void UILanguage::OnSelectLanguage(int index) {
     Highlight();
     // The game reads in the tapped language at once, this popup included.
     Strings::Of(GetWorld()).SetLanguage(items[static_cast<size_t>(index)].code);
-    sdk::LogEvent(GetWorld(), "On_select_language");
+    FirebaseLogger::RegularEvent(GetWorld(), "On_select_language");
 }
 
 void UILanguage::OnSaveLanguage() {
@@ -97,7 +97,7 @@ void UILanguage::OnSaveLanguage() {
         dm->_player.chooseLang = true;
         dm->Save();
     }
-    sdk::LogEvent(GetWorld(), "On_save_language");
+    FirebaseLogger::RegularEvent(GetWorld(), "On_save_language");
     LoadGame();
 }
 

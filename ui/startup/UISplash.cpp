@@ -1,12 +1,12 @@
 #include "ui/startup/UISplash.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
-#include "sdk/Services.h"
 #include "shell/RouteController.h"
 
 #include <algorithm>
@@ -95,7 +95,7 @@ void UISplash::Update() {
     }
     if (waitClose) {
         waitClose = false;
-        sdk::LogEvent(GetWorld(), "On_wait_over_time");
+        FirebaseLogger::RegularEvent(GetWorld(), "On_wait_over_time");
         OnClosing(false);
         LoadGame();
     }
