@@ -143,8 +143,7 @@ inline const std::vector<ShotRow>& Rows() {
         {"language",
          [](screenstest::ScreensWorld& game) {
              ReachStartupPopup<game::UILanguage>(game, true);
-             game.Screen<game::UILanguage>()->OnSelectLanguage(0);
-             game.RunFor(0.7); // the done button has come
+             game.RunFor(1.0); // the countdown runs
          },
          "startup-language.png"},
         {"age",

@@ -148,13 +148,15 @@ UILoading* BuildLoading(UIBuilder& b, Object* popups) {
 
 // The countdown line and the done button along the bottom of a choice popup's card.
 void SplashFooter(UIBuilder& b, Object* card, UISplash* splash, Vec2 cardSize) {
-    Object* countdown = b.Node(card, "AutoClose", {0.0f, 0.0f}, {cardSize.x - 560.0f, 60.0f},
-                               {(cardSize.x - 560.0f) * 0.5f + 70.0f, 92.0f});
+    // Along the bottom left, clear of the done button on the right.
+    Object* countdown =
+        b.Node(card, "AutoClose", {0.0f, 0.0f}, {cardSize.x - 720.0f, 90.0f}, {70.0f, 102.0f});
     b.IconText(b.Node(countdown, "Clock", {0.0f, 0.5f}, {48.0f, 48.0f}, {24.0f, 0.0f}), Icon::Clock, 30.0f,
                "textDim");
-    Object* textNode = Stretched(b, countdown, "Text", Vec4(64.0f, 0.0f, 0.0f, 0.0f));
+    Object* textNode = Stretched(b, countdown, "Text", Vec4(84.0f, 0.0f, 0.0f, 0.0f));
     splash->txtAutoClose = b.Text(textNode, "", 28.0f, "textDim");
     splash->txtAutoClose->align = HAlign::Left;
+    splash->txtAutoClose->wrap = true; // longer in some languages: two lines beside the done button
     splash->autoCloseParent = countdown;
     ButtonParts done = BuildButton(
         b, card,
@@ -170,7 +172,7 @@ UILanguage* BuildLanguage(UIBuilder& b, Object* popups) {
     auto* popup = parts.root->AddComponent<UILanguage>();
     Heading(b, parts.card, "startup.language.title", "startup.language.subtitle");
 
-    Object* grid = b.Node(parts.card, "Languages", {0.5f, 0.5f}, {1320.0f, 380.0f}, {0.0f, 10.0f});
+    Object* grid = b.Node(parts.card, "Languages", {0.5f, 0.5f}, {1320.0f, 380.0f}, {0.0f, -40.0f});
     popup->Languages = grid;
     popup->bgNormal = b.Color("secondaryDark");
     popup->bgSelect = Vec4(Vec3(b.Color("accent")) * 0.55f, 1.0f);
@@ -199,7 +201,7 @@ UILanguage* BuildLanguage(UIBuilder& b, Object* popups) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         ib.Text(badge, code, 32.0f, "accent", "bold");
         Object* nameNode = Stretched(ib, item.object, "Name", Vec4(142.0f, 0.0f, 12.0f, 0.0f));
-        Label* name = ib.Text(nameNode, language.Name, 34.0f, "text", "bold");
+        Label* name = ib.Text(nameNode, language.Name, 31.0f, "text", "bold");
         name->align = HAlign::Left;
         return item;
     };
