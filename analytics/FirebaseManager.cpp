@@ -6,8 +6,7 @@
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-
-#include <ctime>
+#include "sdk/FileAnalytics.h"
 
 namespace game {
 
@@ -46,20 +45,6 @@ const char* ToString(FirebaseStatus status) {
     }
     return "UnkownError";
 }
-
-namespace {
-
-// "2026-12-25T16:04:05Z".
-std::string UtcText(std::int64_t millisecondsSinceEpoch) {
-    const std::time_t seconds = static_cast<std::time_t>(millisecondsSinceEpoch / 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return buffer;
-}
-
-} // namespace
 
 FirebaseManager::FirebaseManager(FirebaseManagerDef d)
     : PushAdmobRev(d.PushAdmobRev), PushAdmobAndroid(d.PushAdmobAndroid), PushAFCustom(d.PushAFCustom),
@@ -229,7 +214,8 @@ void FirebaseManager::OnFetchEnded() {
     case sdk::FetchStatus::Failure:
         RemoteStatus = FirebaseStatus::UnkownError;
         if (info.reason == sdk::FetchFailureReason::Throttled)
-            engine::Log::Info("[Firebase Remote] Fetch throttled until " + UtcText(info.throttledEndTime));
+            engine::Log::Info("[Firebase Remote] Fetch throttled until " +
+                              sdk::FileAnalytics::UtcText(info.throttledEndTime));
         else if (info.reason == sdk::FetchFailureReason::Error)
             engine::Log::Info("[Firebase Remote] Fetch failed for unknown reason");
         return;

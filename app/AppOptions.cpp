@@ -37,6 +37,9 @@ std::string AppUsage() {
            "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
            "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
            "  --dump-save FILE    print a save file as JSON and exit (non-zero when it cannot be read)\n"
+           "  --analytics-report FILE  summarise an analytics events file (events per name, level funnel,\n"
+           "                      revenue) and exit\n"
+           "  --remote-config FILE  take the remote settings from this JSON file\n"
            "  --benchmark [MODE:ID]\n"
            "                      ride a fixed autopilot run of a level (default 0:5, classic level 5)\n"
            "                      drawing every frame unthrottled at 1280x720, then print one line:\n"
@@ -76,6 +79,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             if (!v)
                 return result;
             o.dumpSave = *v;
+        } else if (a == "--analytics-report" || a == "--remote-config") {
+            auto v = value(a.c_str());
+            if (!v)
+                return result;
+            (a == "--analytics-report" ? o.analyticsReport : o.remoteConfig) = *v;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--benchmark") {
@@ -180,7 +188,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
 }
 
 bool NeedsDisplay(const AppOptions& o) {
-    const bool exitsWithoutPlaying = o.help || !o.dumpSave.empty() || o.checkLevels;
+    const bool exitsWithoutPlaying =
+        o.help || !o.dumpSave.empty() || o.checkLevels || !o.analyticsReport.empty();
     return !exitsWithoutPlaying && !o.headless && !o.offscreen;
 }
 

@@ -34,6 +34,10 @@ struct AppOptions {
     bool benchmark = false;
     // 1 Low .. 4 Ultra for this run only; 0: the stored quality.
     int quality = 0;
+    // Print a summary of this analytics events file and exit.
+    std::string analyticsReport;
+    // Read the remote settings from this JSON file instead of the configured address.
+    std::string remoteConfig;
 };
 
 // The course --benchmark rides when given no MODE:ID.

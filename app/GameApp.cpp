@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "analytics/AnalyticsSetup.h"
 #include "app/GameWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "level/LevelBenchmark.h"
+#include "sdk/Services.h"
 #include "shell/StartupContent.h"
 #include "ui/startup/StoreLinks.h"
 
@@ -130,6 +132,8 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     worldDef.screens.autopilot = play.autopilot;
     if (options.quality > 0)
         worldDef.sessionQuality = options.quality - 1;
+    worldDef.analytics.fromSettings = true;
+    worldDef.analytics.manager.service.localFile = options.remoteConfig;
     // The first start on a machine measures which quality holds 60 fps and stores it.
     worldDef.autoChooseQuality = true;
 
@@ -137,6 +141,8 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     {
         std::unique_ptr<World> built = BuildGameWorld(worldDef);
         World& world = *built;
+        sdk::Services::Of(world).Use(MakeGameAnalytics());
+        sdk::Services::Of(world).Use(MakeGameAttribution());
         auto* input = world.GetSystem<InputSystem>();
         auto* ui = world.GetSystem<UISystem>();
         auto* render = world.GetSystem<RenderSystem>();

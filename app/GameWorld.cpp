@@ -23,6 +23,7 @@
 #include "shell/ShellSeams.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
+#include "ui/level/LevelSelectScreens.h"
 #include "ui/startup/StartupScreens.h"
 #include "ui/startup/UILanguage.h"
 
@@ -133,8 +134,10 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     if (def.levelPlay) {
         InstallLevelPlay(*world, def.play);
     }
-    if (def.levelScreens)
+    if (def.levelScreens) {
         RegisterLevelScreens(*world, def.screens);
+        RegisterLevelSelectScreens(*world);
+    }
     if (def.splash)
         BuildSplashScene(*world);
     return world;

@@ -1,4 +1,5 @@
 // Crestline: the game executable.
+#include "analytics/AnalyticsReport.h"
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/LevelCheck.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dumpSave.empty())
         return DumpSave(options.dumpSave);
+    if (!options.analyticsReport.empty())
+        return game::PrintAnalyticsReport(options.analyticsReport);
     if (options.checkLevels) {
         game::CheckLevelsOptions check;
         check.carId = options.bike ? options.bike : 1;

@@ -540,9 +540,14 @@ void DataManager::UnlockAllLevel() {
 // ---------------------------------------------------------------------------------------------
 // Progression.
 
+bool DataManager::ModeOpensByLevels(const LevelMode& mode, int totalLevelUnlock) {
+    return mode.UnlockType == PRICE_TYPE::LEVEL && mode.Price > 0 && totalLevelUnlock >= mode.Price;
+}
+
 void DataManager::CheckModeUnlock() {
+    const int total = TotalLevelUnlock();
     for (LevelMode& mode : levels.Modes) {
-        if (mode.IsUnlock() || mode.UnlockType != PRICE_TYPE::LEVEL || mode.Price != _player.currentLevel)
+        if (mode.IsUnlock() || !ModeOpensByLevels(mode, total))
             continue;
         isUnlockMode = true;
         modeToUnlock = mode.ID;

@@ -179,7 +179,11 @@ public:
     // A level was completed or skipped: open modes due at it, move on to the next level or mode,
     // count the completion, save.
     void SetLevelData();
+    // Opens (and announces) every mode that opens by levels once the player has as many levels
+    // open in all as its Price (ModeOpensByLevels): the one rule the world class list shows.
     void CheckModeUnlock();
+    // A mode of UnlockType LEVEL with a positive Price opens once that many levels are open in all.
+    static bool ModeOpensByLevels(const LevelMode& mode, int totalLevelUnlock);
 
     // ---- State other screens read and set.
 

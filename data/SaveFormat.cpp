@@ -1,5 +1,6 @@
 #include "data/SaveFormat.h"
 
+#include "data/RemoteConfigKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
@@ -1378,18 +1379,15 @@ void SanitiseProfile(PlayerModel& p, std::vector<std::string>* notes) {
         s.Note("remote Version too long");
         r.Version = d.Version;
     }
-    s.Clamp(r.ShowRemoveAds, 0, 100, d.ShowRemoveAds, "ShowRemoveAds");
-    s.Clamp(r.BannerSize, 0, 4096, d.BannerSize, "BannerSize");
-    s.Clamp(r.InterStartFromLevel, 0, 100000, d.InterStartFromLevel, "InterStartFromLevel");
-    s.Clamp(r.BannerSizeScale, 0.05f, 4, d.BannerSizeScale, "BannerSizeScale");
-    s.Clamp(r.TimeLoadBanner, 0, 3600, d.TimeLoadBanner, "TimeLoadBanner");
-    s.Clamp(r.TimeLoadNative, 0, 3600, d.TimeLoadNative, "TimeLoadNative");
-    s.Clamp(r.TimeLoadInter, 0, 3600, d.TimeLoadInter, "TimeLoadInter");
-    s.Clamp(r.DurationBetweenAds, 0, 3600, d.DurationBetweenAds, "DurationBetweenAds");
-    s.Clamp(r.TimeFirstInter, 0, 3600, d.TimeFirstInter, "TimeFirstInter");
-    s.Clamp(r.TimeLoadOpenAds, 0, 3600, d.TimeLoadOpenAds, "TimeLoadOpenAds");
-    s.Clamp(r.TimeAutoCloseAge, 0, 3600, d.TimeAutoCloseAge, "TimeAutoCloseAge");
-    s.Clamp(r.TimeShowCloseAge, 0, 3600, d.TimeShowCloseAge, "TimeShowCloseAge");
+    // The same ranges the remote fetch applies, so a value the remote side may set survives a reload.
+    for (const RemoteKey& key : RemoteKeys()) {
+        if (auto* whole = std::get_if<std::int32_t RemoteConfig::*>(&key.field))
+            s.Clamp(r.**whole, static_cast<std::int32_t>(key.low), static_cast<std::int32_t>(key.high),
+                    d.**whole, key.name);
+        else if (auto* number = std::get_if<float RemoteConfig::*>(&key.field))
+            s.Clamp(r.**number, static_cast<float>(key.low), static_cast<float>(key.high), d.**number,
+                    key.name);
+    }
 }
 
 ProfileReadResult ReadProfile(std::span<const std::uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/WebClient.h"
+#include "sdk/BlockingWeb.h"
 
 #include <algorithm>
 #include <charconv>
@@ -102,56 +103,6 @@ std::optional<double> RemoteValue::Double() const {
     if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-std::optional<std::map<std::string, std::string>> RemoteValues::ParseBody(std::string_view body,
-                                                                          std::string* error) {
-    auto fail = [error](std::string why) -> std::optional<std::map<std::string, std::string>> {
-        if (error)
-            *error = std::move(why);
-        return std::nullopt;
-    };
-    nlohmann::json root = nlohmann::json::parse(body, nullptr, false);
-    if (root.is_discarded())
-        return fail("not JSON");
-    if (!root.is_object())
-        return fail("not a JSON object");
-    const nlohmann::json* entries = &root;
-    if (root.size() == 1 && root.contains("entries")) {
-        if (!root["entries"].is_object())
-            return fail("\"entries\" is not an object");
-        entries = &root["entries"];
-    }
-    if (entries->size() > MaxKeys)
-        return fail("more than " + std::to_string(MaxKeys) + " keys");
-    std::map<std::string, std::string> values;
-    for (const auto& [key, value] : entries->items()) {
-        if (key.empty() || key.size() > MaxKeyBytes) {
-            engine::Log::Warning(std::string(Tag) + "Key skipped: " + engine::EscapeForLog(key));
-            continue;
-        }
-        std::string text;
-        if (value.is_string())
-            text = value.get<std::string>();
-        else if (value.is_boolean())
-            text = value.get<bool>() ? "true" : "false";
-        else if (value.is_number_integer())
-            text = value.dump();
-        else if (value.is_number_float())
-            text = DoubleText(value.get<double>());
-        else {
-            engine::Log::Warning(std::string(Tag) + "Value of " + engine::EscapeForLog(key) +
-                                 " is not a text, number or boolean; skipped");
-            continue;
-        }
-        if (text.size() > MaxValueBytes) {
-            engine::Log::Warning(std::string(Tag) + "Value of " + engine::EscapeForLog(key) +
-                                 " too long; skipped");
-            continue;
-        }
-        values.emplace(key, std::move(text));
-    }
-    return values;
 }
 
 RemoteValues::RemoteValues(RemoteValuesDef d) : def(std::move(d)) {
@@ -279,15 +230,9 @@ void RemoteValues::DoFetch() {
         if (tagUsable)
             request.headers.push_back("If-None-Match: " + cachedTag);
 
-        engine::WebClient client;
-        std::optional<engine::WebResponse> answer;
-        client.Send(std::move(request), [&answer](const engine::WebResponse& r) { answer = r; });
-        while (!answer && !stop) {
-            client.Poll();
-            if (!answer)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!answer) {
+        const engine::WebResponse response = SendAndWait(std::move(request), stop);
+        const engine::WebResponse* answer = &response;
+        if (response.error == "stopped" && stop) {
             error = "stopped";
         } else if (answer->Ok()) {
             values = ParseBody(answer->body, &error);

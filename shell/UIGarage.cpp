@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "shell/RouteController.h"
+#include "shell/ShellSeams.h"
 
 namespace game {
 
@@ -16,8 +17,11 @@ void UIGarage::Awake() {
     PopupBase::Awake();
     if (driveButton && !hooked) {
         hooked = true;
-        Listen(driveButton->onClick, [] {
-            if (RouteController* route = RouteController::Instance())
+        Listen(driveButton->onClick, [this] {
+            // Drive opens the level select of the classic mode where there is one.
+            if (auto& openLevelSelect = Seams(GetWorld()).garage.openLevelSelect)
+                openLevelSelect(static_cast<int>(LEVEL_MODE::CLASSIC));
+            else if (RouteController* route = RouteController::Instance())
                 route->StartLevel();
         });
     }

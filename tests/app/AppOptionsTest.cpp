@@ -37,7 +37,8 @@ TEST(AppOptions, LevelFlags) {
 }
 
 TEST(AppOptions, EmptyFileAndFolderNamesAreRefused) {
-    for (const char* flag : {"--dump-save", "--data-dir", "--log", "--screenshot", "--level", "--seconds"}) {
+    for (const char* flag : {"--dump-save", "--data-dir", "--log", "--screenshot", "--level", "--seconds",
+                             "--analytics-report", "--remote-config"}) {
         std::string error = ParseAppOptions({flag, ""}).error;
         EXPECT_NE(error.find(std::string(flag) + " needs a value"), std::string::npos) << error;
     }
@@ -51,6 +52,7 @@ TEST(AppOptions, OnlyARunThatOpensAWindowNeedsADisplay) {
     for (const Case& c :
          {Case{{}, true}, Case{{"--level", "0:5", "--autopilot"}, true}, Case{{"--help"}, false},
           Case{{"--check-levels"}, false}, Case{{"--dump-save", "game.gd"}, false},
+          Case{{"--analytics-report", "events.jsonl"}, false}, Case{{"--remote-config", "remote.json"}, true},
           Case{{"--headless", "--seconds", "5"}, false},
           Case{{"--offscreen", "--screenshot", "shot.png"}, false}}) {
         auto parsed = ParseAppOptions(c.args);

@@ -80,6 +80,7 @@ TEST(CommandLine, WithoutADisplayOnlyAWindowedRunIsRefusedAndBadArgumentsAreErro
         {{"--data-dir", "", "--headless"}, 2, "--data-dir needs a value"},
         {{"--headless", "--seconds", "0", "--data-dir", data, "--log", fifo}, 2, "not a regular file"},
         {{"--dump-save", (folder / "missing.gd").string()}, 1, "missing.gd"},
+        {{"--analytics-report", (folder / "missing.jsonl").string()}, 1, "missing.jsonl"},
     };
     if (std::filesystem::exists("/dev/full"))
         cases.push_back({{"--offscreen", "--seconds", "0.1", "--data-dir", data, "--screenshot", "/dev/full"},
@@ -108,4 +109,30 @@ TEST(CommandLine, DumpSavePrintsOnlyJson) {
     const nlohmann::json dump = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_FALSE(dump.is_discarded()) << run.out;
     EXPECT_NE(dump.dump().find("\"currentGold\":1234"), std::string::npos) << run.out;
+}
+
+TEST(CommandLine, AHeadlessRunWithRemoteSettingsFromAFileLogsItsEventsAndTheReportReadsThem) {
+    test::TempFolder folder;
+    const auto remote = folder / "remote.json";
+    {
+        std::FILE* f = std::fopen(remote.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"({"MoreGame": true, "TimeLoadInter": 8})", f);
+        std::fclose(f);
+    }
+    const std::string data = (folder / "data").string();
+    const Outcome run = Crestline({"--headless", "--autopilot", "--seconds", "60", "--data-dir", data,
+                                   "--remote-config", remote.string()},
+                                  folder);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string events = ReadFile(folder / "data" / "analytics" / "events.jsonl");
+    EXPECT_NE(events.find("\"name\":\"Fetch_remote_success\""), std::string::npos) << events.substr(0, 2000);
+    EXPECT_NE(events.find("\"name\":\"Level_all_start\""), std::string::npos);
+
+    const Outcome report =
+        Crestline({"--analytics-report", (folder / "data" / "analytics" / "events.jsonl").string()}, folder);
+    ASSERT_EQ(report.code, 0) << report.err;
+    EXPECT_NE(report.out.find("Fetch_remote_success"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Level funnel"), std::string::npos);
+    EXPECT_NE(report.out.find("  0:1 "), std::string::npos) << report.out;
 }

@@ -259,9 +259,11 @@ TEST_F(DataManagerTest, LastLevelOfAModeOpensTheNextModeOnce) {
     auto dm = Boot();
     std::vector<int> announced;
     auto subscription = dm->OnUnlockMode.Subscribe([&](int mode) { announced.push_back(mode); });
+    for (LevelModel& level : dm->levels.Modes[0].levels)
+        level.Unlock = true;
     dm->_player.currentLevel = 10;
     dm->SetLevelData();
-    // Level 10 also opens VILLAGE (Price 10), then the end of CLASSIC opens CANDY.
+    // Ten levels open in all also open VILLAGE (Price 10), then the end of CLASSIC opens CANDY.
     EXPECT_EQ(announced, (std::vector<int>{2, 1}));
     EXPECT_EQ(dm->_player.currentMode, 1);
     EXPECT_EQ(dm->_player.currentLevel, 1);
@@ -280,6 +282,24 @@ TEST_F(DataManagerTest, LastLevelOfAModeOpensTheNextModeOnce) {
     EXPECT_FALSE(dm->isUnlockMode);
     EXPECT_EQ(dm->_player.currentMode, 1);
     EXPECT_EQ(dm->_player.currentLevel, 2);
+}
+
+// A mode that opens by levels opens when the player has Price levels open in all, whichever
+// mode they are in and whichever level was just finished.
+TEST_F(DataManagerTest, AModeOpensByTheLevelsOpenInAll) {
+    struct Case {
+        int open;
+        bool opened;
+    } cases[] = {{8, false}, {9, false}, {10, true}};
+    for (const Case& c : cases) {
+        auto fresh = Boot();
+        for (LevelModel& level : fresh->levels.Modes[0].levels)
+            level.Unlock = level.ID <= c.open;
+        fresh->_player.currentLevel = 3;
+        fresh->SetLevelData();
+        EXPECT_EQ(fresh->levels.Modes[2].IsUnlock(), c.opened) << c.open;
+        EXPECT_EQ(fresh->modeToUnlock == 2, c.opened) << c.open;
+    }
 }
 
 TEST_F(DataManagerTest, LastLevelOfTheLastModeOnlyCountsAndSaves) {

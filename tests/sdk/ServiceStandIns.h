@@ -62,4 +62,34 @@ struct InterSplashFn : sdk::OfflineBannerAds {
     void ShowInterSplash(std::function<void()> done) override { show(std::move(done)); }
 };
 
+// The banner side of an ads controller in native-banner mode, counting what the shell asks of it.
+struct NativeBannerAds : sdk::BannerAds {
+    bool gameLoaded = false;
+    bool viewShown = true;
+    int viewChanges = 0;
+    int requests = 0;
+    bool GameLoaded() const override { return gameLoaded; }
+    void SetGameLoaded(bool loaded) override { gameLoaded = loaded; }
+    bool UseSmallBanner() const override { return false; }
+    bool CollapseBanner() const override { return false; }
+    bool SmallBannerLoading() const override { return false; }
+    bool RemoveAds() const override { return false; }
+    bool DisabledAds() const override { return false; }
+    bool UseAdmobBanner() const override { return true; }
+    void LoadSmallBanner(bool) override {}
+    bool HasNativeBannerView() const override { return true; }
+    void ShowNativeBannerView(bool show) override {
+        viewShown = show;
+        ++viewChanges;
+    }
+    void RequestNativeBanner() override { ++requests; }
+    void InitSplashInter() override { OnFirstAdsLoaded.Raise(); }
+    void InitGoogleAds() override {}
+    void InitIronsource(std::function<void()> done) override {
+        if (done)
+            done();
+    }
+    void ShowInterSplash(std::function<void()> done) override { done(); }
+};
+
 } // namespace sdktest

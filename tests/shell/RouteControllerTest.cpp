@@ -11,6 +11,7 @@
 #include "shell/UIToast.h"
 #include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
+#include "ui/level/UILevel.h"
 #include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
@@ -344,8 +345,13 @@ TEST_F(RouteControllerRoutes, MusicIsFullInTheGarageAndHalfInALevel) {
     EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.8f);
 }
 
-TEST_F(RouteControllerRoutes, TheDriveButtonStartsALevel) {
+TEST_F(RouteControllerRoutes, TheDriveButtonLeadsThroughTheLevelSelectIntoALevel) {
     game.garage()->driveButton->Click();
+    auto* select = game::UIManager::GetUI<game::UILevel>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(
+        game.RunUntil([&] { return select->IsShow() && !select->Animating() && select->Settled(); }, 5.0));
+    select->raceButton->Click();
     EXPECT_TRUE(game.route()->TransitionRunning());
     ASSERT_TRUE(game.RunUntil([&] { return game.route()->CurrentState() == State::Level; }, 5.0));
 }
@@ -358,43 +364,10 @@ TEST(RouteControllerBanner, PeriodsFromTheSaveOrTheRemoteSideAreAtLeastASecond) 
         EXPECT_EQ(RouteController::BannerPeriod(c.in), c.out) << c.in;
 }
 
-namespace {
-
-// The banner side of an ads controller in native-banner mode, counting what the shell asks of it.
-struct NativeBannerAds : sdk::BannerAds {
-    bool gameLoaded = false;
-    bool viewShown = true;
-    int viewChanges = 0;
-    int requests = 0;
-    bool GameLoaded() const override { return gameLoaded; }
-    void SetGameLoaded(bool loaded) override { gameLoaded = loaded; }
-    bool UseSmallBanner() const override { return false; }
-    bool CollapseBanner() const override { return false; }
-    bool SmallBannerLoading() const override { return false; }
-    bool RemoveAds() const override { return false; }
-    bool DisabledAds() const override { return false; }
-    bool UseAdmobBanner() const override { return true; }
-    void LoadSmallBanner(bool) override {}
-    bool HasNativeBannerView() const override { return true; }
-    void ShowNativeBannerView(bool show) override {
-        viewShown = show;
-        ++viewChanges;
-    }
-    void RequestNativeBanner() override { ++requests; }
-    void InitSplashInter() override { OnFirstAdsLoaded.Raise(); }
-    void InitGoogleAds() override {}
-    void InitIronsource(std::function<void()> done) override {
-        if (done)
-            done();
-    }
-    void ShowInterSplash(std::function<void()> done) override { done(); }
-};
-
-} // namespace
-
 TEST(RouteControllerBanner, APopupHidesTheNativeBannerAndItIsNotRefreshedMeanwhile) {
     ShellTestWorld game;
-    NativeBannerAds& ads = sdktest::Install(*game.world, std::make_unique<NativeBannerAds>());
+    sdktest::NativeBannerAds& ads =
+        sdktest::Install(*game.world, std::make_unique<sdktest::NativeBannerAds>());
     game.LoadMainScene();
     ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
     RouteController* route = game.route();

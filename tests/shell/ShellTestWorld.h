@@ -55,6 +55,8 @@ struct ShellWorldDef {
     bool level = true;
     game::LevelPlayDef play;
     game::LevelScreensDef screens;
+    // Remote settings, analytics and attribution (no remote side unless the test gives one).
+    game::AnalyticsDef analytics;
 };
 
 // The game world as the game builds it (BuildGameWorld), with saves in a temporary folder, a fixed
@@ -80,6 +82,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.screens = def.screens;
     world.levelPlay = def.level;
     world.levelScreens = def.level;
+    world.analytics = def.analytics;
     return world;
 }
 

@@ -11,9 +11,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
 #include "level/UIIngame.h"
+#include "shell/ShellSeams.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/level/UIWorldClass.h"
 #include "ui/startup/StartupScreens.h"
 #include "ui/startup/UILanguage.h"
 #include "ui/startup/UIMoreGame.h"
@@ -88,6 +90,30 @@ template <class Popup> void ReachStartupPopup(screenstest::ScreensWorld& game, b
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<Popup>(); }, 6.0));
 }
 
+// The classic mode on level 8: the second page with stars won, the marker and four locks.
+inline void ReachLevelSelect(screenstest::ScreensWorld& game) {
+    game.Boot();
+    const int stars[8] = {3, 2, 3, 1, 2, 3, 2, 0};
+    for (game::LevelModel& level : game.Data().GetMode(0)->levels) {
+        level.Unlock = level.ID <= 8;
+        level.Star = level.ID <= 8 ? stars[level.ID - 1] : 0;
+    }
+    game.Player().currentLevel = 8;
+    game.garage()->driveButton->Click();
+    ASSERT_TRUE(game.RunUntil([&] { return game.LevelSelectSettled(); }, 5.0));
+    game.RunFor(0.3);
+}
+
+// Ten levels open: CANDY can be played, VILLAGE still asks for level 20.
+inline void ReachWorldClass(screenstest::ScreensWorld& game) {
+    game.Boot();
+    for (game::LevelModel& level : game.Data().GetMode(0)->levels)
+        level.Unlock = level.ID <= 10;
+    game::Seams(*game.world).garage.openWorldClass();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIWorldClass>(); }, 3.0));
+    game.RunFor(0.3);
+}
+
 inline const std::vector<ShotRow>& Rows() {
     static const std::vector<ShotRow> rows = {
         {"loading",
@@ -134,6 +160,18 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "screen-timeup.png"},
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
+        {"level select", ReachLevelSelect, "screen-level-select.png"},
+        {"world class", ReachWorldClass, "screen-world-class.png"},
+        {"unlock mode",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Data().levels.UnlockMode(1, false);
+             game.Data().modeToUnlock = 1;
+             game::Seams(*game.world).garage.showUnlockMode();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIUnlockMode>(); }, 3.0));
+             game.RunFor(0.3);
+         },
+         "screen-unlock-mode.png"},
         {"splash",
          [](screenstest::ScreensWorld& game) {
              game::BuildSplashScene(*game.world);

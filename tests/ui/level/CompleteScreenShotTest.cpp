@@ -9,6 +9,7 @@
 #include "level/ScoreText.h"
 #include "tests/ui/Screenshots.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,24 +86,36 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
     EXPECT_TRUE(pauseScreen->keyHelp->ActiveInHierarchy());
 }
 
-// Every row of the table is reached through the boot and leaves its screen up in its picture.
-TEST(Screenshots, EveryScreenOfTheTableIsReachedAndWritten) {
+// Every row of the table is reached through the boot and leaves its screen up in its picture; one
+// test per row, so the rows run side by side.
+class EveryScreen : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryScreen, IsReachedAndWritten) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
-    for (const shots::ShotRow& row : shots::Rows()) {
-        SCOPED_TRACE(row.screen);
-        ScreensWorld game({}, false, def);
-        Image frame = shots::Shoot(game, row);
-        EXPECT_EQ(frame.width, shots::Width);
-        EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
-        // Something is drawn: the frame is not one flat colour.
-        bool varied = false;
-        for (int y = 0; y < frame.height && !varied; y += 9)
-            for (int x = 0; x < frame.width && !varied; x += 9)
-                varied = frame.At(x, y) != frame.At(0, 0);
-        EXPECT_TRUE(varied);
-    }
+    const shots::ShotRow& row = shots::Rows().at(static_cast<size_t>(GetParam()));
+    SCOPED_TRACE(row.screen);
+    ScreensWorld game({}, false, def);
+    Image frame = shots::Shoot(game, row);
+    EXPECT_EQ(frame.width, shots::Width);
+    EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
+    // Something is drawn: the frame is not one flat colour.
+    bool varied = false;
+    for (int y = 0; y < frame.height && !varied; y += 9)
+        for (int x = 0; x < frame.width && !varied; x += 9)
+            varied = frame.At(x, y) != frame.At(0, 0);
+    EXPECT_TRUE(varied);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screenshots, EveryScreen,
+                         ::testing::Range(0, static_cast<int>(shots::Rows().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = shots::Rows().at(static_cast<size_t>(info.param)).file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace

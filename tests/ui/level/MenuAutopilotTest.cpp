@@ -52,6 +52,7 @@ TEST(MenuAutopilot, ReplaysAFailedRunFromTheGarage) {
     game.controller->config.TimeUpValue = 0.5f;
     game.controller->config.MaxRevive = 1;
     game.Player().currentLevel = 3;
+    game.Data().GetLevel(3)->Unlock = true; // reached, so the level select starts it
     bool sawTimeUp = false;
     ASSERT_TRUE(game.RunUntil(
         [&] {
@@ -61,6 +62,30 @@ TEST(MenuAutopilot, ReplaysAFailedRunFromTheGarage) {
         },
         60.0));
     EXPECT_EQ(game.Player().currentLevel, 3);
+}
+
+} // namespace
+
+namespace {
+
+// Now and then the autopilot looks at the other modes from the level select and rides the
+// furthest one it may: with ten levels open, CANDY.
+TEST(MenuAutopilot, NowAndThenRidesAnotherModeFromTheWorldClass) {
+    ScreensWorld game({.autopilot = true}, true);
+    game.Boot();
+    auto* pilot = game.world->FindObjectOfType<MenuAutopilot>();
+    ASSERT_NE(pilot, nullptr);
+    for (game::LevelModel& level : game.Data().GetMode(0)->levels)
+        level.Unlock = level.ID <= 10;
+    bool sawWorldClass = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            sawWorldClass |= pilot->LastTap() == "world class mode";
+            return game.Player().currentMode == 1 && game.controller->IsPlay();
+        },
+        240.0));
+    EXPECT_TRUE(sawWorldClass);
+    EXPECT_TRUE(game.Data().GetMode(1)->levels[0].Unlock);
 }
 
 } // namespace

@@ -52,6 +52,13 @@ TEST(MenusByKeys, TheGarageOpensItsSettingsAndDrivesWithKeysAlone) {
     ASSERT_TRUE(game.RunUntil([&] { return !settings->GetObject().ActiveSelf(); }, 2.0));
     game.Step();
     EXPECT_EQ(game.Focused(), game.Garage()->driveButton);
+    // Drive opens the level select with the focus on the level the player is on; Enter rides it.
+    game.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(game.RunUntil([&] { return game.LevelSelectSettled(); }, 5.0));
+    game.Step();
+    game::UILevel* select = game.Screen<game::UILevel>();
+    ASSERT_NE(select->ItemFor(1), nullptr);
+    EXPECT_EQ(game.Focused(), select->ItemFor(1)->button);
     game.Key(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 15.0));
 }

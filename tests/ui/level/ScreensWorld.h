@@ -24,6 +24,7 @@
 #include "ui/level/LevelScreens.h"
 #include "ui/level/UIComplete.h"
 #include "ui/level/UIFail.h"
+#include "ui/level/UILevel.h"
 #include "ui/level/UIPause.h"
 #include "ui/level/UISetting.h"
 #include "ui/level/UISkipLevel.h"
@@ -69,10 +70,19 @@ public:
         ASSERT_NE(controller, nullptr);
         RunFor(0.5);
     }
-    // Drives from the garage into a run of the current level.
+    // Drives from the garage into a run of the current level: Drive opens the level select, whose
+    // play button starts the level (opened first, as if the player had reached it).
     void Ride() {
+        if (game::LevelModel* level = Data().CurrentLevel())
+            level->Unlock = true;
         garage()->driveButton->Click();
+        ASSERT_TRUE(RunUntil([this] { return LevelSelectSettled(); }, 5.0));
+        Screen<game::UILevel>()->raceButton->Click();
         ASSERT_TRUE(RunUntil([this] { return controller->IsPlay(); }, 15.0));
+    }
+    bool LevelSelectSettled() const {
+        game::UILevel* select = Screen<game::UILevel>();
+        return select && Shown<game::UILevel>() && select->Settled();
     }
 
     // The ways into the level screens that tests and the screenshot table share.

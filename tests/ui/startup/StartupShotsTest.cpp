@@ -1,5 +1,5 @@
-// The start-up and utility screens drawn offscreen through the real boot from the shared
-// screenshot table ($TMPDIR/crestline-shots), and the garage in a second language.
+// The garage drawn offscreen in a second language, through the real boot from the shared
+// screenshot table ($TMPDIR/crestline-shots); the table's own test draws the start-up screens.
 
 #include "engine/core/Log.h"
 #include "engine/ui/Label.h"
@@ -13,16 +13,10 @@ namespace {
 using namespace engine;
 using screenstest::ScreensWorld;
 
-TEST(StartupShots, TheStartupScreensAndAGermanGarageAreDrawn) {
+TEST(StartupShots, TheGarageReadsInTheLanguageChosen) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
-    for (const char* name : {"splash", "language", "age", "rate", "update", "more games"}) {
-        SCOPED_TRACE(name);
-        ScreensWorld game({}, false, def);
-        Image frame = shots::Shoot(game, shots::Row(name));
-        EXPECT_EQ(frame.width, shots::Width);
-    }
     ScreensWorld game({}, false, def);
     shots::Shoot(game, shots::Row("garage in German"));
     // The pill's caption is the last of its tinted parts.
