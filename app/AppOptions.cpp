@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace game {
@@ -15,6 +16,30 @@ bool ParseSeconds(const std::string& text, double& out) {
     return true;
 }
 } // namespace
+
+std::optional<std::array<int, 6>> ParseUtcDate(const std::string& text) {
+    std::array<int, 6> d{0, 0, 0, 0, 0, 0};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &d[0], &d[1], &d[2], &used) != 3 || used != 10)
+        return std::nullopt;
+    if (text.size() > 10) {
+        int more = 0;
+        const std::string rest = text.substr(10);
+        if (std::sscanf(rest.c_str(), "T%2d:%2d%n", &d[3], &d[4], &more) != 2 || more != 6)
+            return std::nullopt;
+        if (rest.size() > 6) {
+            int secs = 0;
+            if (std::sscanf(rest.c_str() + 6, ":%2d%n", &d[5], &secs) != 1 || secs != 3 || rest.size() != 9)
+                return std::nullopt;
+        }
+    }
+    static constexpr int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (d[0] % 4 == 0 && d[0] % 100 != 0) || d[0] % 400 == 0;
+    if (d[0] < 1970 || d[0] > 9998 || d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > days[d[1] - 1] ||
+        (d[1] == 2 && d[2] == 29 && !leap) || d[3] > 23 || d[4] > 59 || d[5] > 59)
+        return std::nullopt;
+    return d;
+}
 
 std::string AppUsage() {
     return "Usage: crestline [options]\n"
@@ -46,6 +71,8 @@ std::string AppUsage() {
            "                      frames, seconds, fps, median/p90/p99 frame time, peak memory;\n"
            "                      with --headless the physics-and-logic time per step instead\n"
            "  --quality N         graphics quality for this run: 1 Low, 2 Medium, 3 High, 4 Ultra\n"
+           "  --date YYYY-MM-DD[THH:MM[:SS]]\n"
+           "                      live on this UTC date (the daily rewards' calendar), from this time on\n"
            "  --help              show this help\n";
 }
 
@@ -156,6 +183,16 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             if (!v)
                 return result;
             o.screenshot = *v;
+        } else if (a == "--date") {
+            auto v = value("--date");
+            if (!v)
+                return result;
+            o.date = ParseUtcDate(*v);
+            if (!o.date) {
+                result.error =
+                    "--date needs a UTC date YYYY-MM-DD, optionally with THH:MM[:SS], got \"" + *v + "\"";
+                return result;
+            }
         } else if (a == "--log") {
             auto v = value("--log");
             if (!v)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,14 @@ struct AppOptions {
     std::string analyticsReport;
     // Read the remote settings from this JSON file instead of the configured address.
     std::string remoteConfig;
+    // --date: the UTC calendar this run lives on (year, month, day, hour, minute, second), for
+    // trying the daily rewards over several days; empty: the real clock.
+    std::optional<std::array<int, 6>> date;
 };
+
+// "2027-01-05" or "2027-01-05T18:30[:15]" (UTC) as year, month, day, hour, minute, second;
+// nothing for anything else (a day the month lacks included).
+std::optional<std::array<int, 6>> ParseUtcDate(const std::string& text);
 
 // The course --benchmark rides when given no MODE:ID.
 inline constexpr const char* BenchmarkLevel = "0:5";

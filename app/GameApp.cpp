@@ -127,6 +127,17 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
     worldDef.shellDef.data.catalogues = &content.catalogues;
     ApplyConfig(content.config, worldDef.shellDef.data);
     worldDef.shellDef.data.backgroundSaves = true;
+    if (options.date) {
+        // The calendar starts at the given moment and runs on with the machine's clock.
+        const auto& d = *options.date;
+        const DateTime start = DateTime::FromUtc(d[0], d[1], d[2], d[3], d[4], d[5]);
+        const auto began = std::chrono::steady_clock::now();
+        worldDef.shellDef.data.clock = [start, began] {
+            const auto spent = std::chrono::steady_clock::now() - began;
+            const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count() / 100;
+            return DateTime{start.ticks + ticks, DateTime::KindUtc};
+        };
+    }
     worldDef.shellDef.logDebug = options.verbose;
     worldDef.play = play;
     worldDef.screens.autopilot = play.autopilot;

@@ -24,6 +24,7 @@
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/level/LevelSelectScreens.h"
+#include "ui/rewards/RewardScreens.h"
 #include "ui/startup/StartupScreens.h"
 #include "ui/startup/UILanguage.h"
 
@@ -127,6 +128,7 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         [analytics = def.analytics](engine::Scene& scene) { BuildAnalyticsObjects(scene, analytics); });
     // The screens, each subsystem's through the screen kit; later ones draw on top.
     RegisterGarageScreens(*world);
+    RegisterRewardScreens(*world, *shell.data.catalogues, {.autopilot = def.screens.autopilot});
     RegisterStartupScreens(*world);
     RegisterToast(*world);
     RegisterLevelContent(*world);

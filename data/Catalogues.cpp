@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 
 namespace game {
 
@@ -630,6 +631,9 @@ ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
     read("cards.json", custom(CUSTOM_TYPE::CARD), c.cards);
     read("daily.json", reward(REWARD_DATA_TYPE::DAILY), c.daily);
     read("gacha.json", reward(REWARD_DATA_TYPE::GACHA), c.gacha);
+    read("gacha-item.json", reward(REWARD_DATA_TYPE::GACHA), c.gachaItem);
+    read("lucky-cards.json", reward(REWARD_DATA_TYPE::GACHA), c.luckyCards);
+    read("lucky-board.json", reward(REWARD_DATA_TYPE::GACHA), c.board);
 
     if (result.errors.empty()) {
         // Cross-references between files.
@@ -655,8 +659,12 @@ ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
                 result.errors.push_back("cards.json: /listItems/" + std::to_string(i) +
                                         "/TargetID: no such " + ToString(card.TargetType));
         }
-        for (auto* table : {&c.daily, &c.gacha}) {
-            const char* file = table == &c.daily ? "daily.json" : "gacha.json";
+        const std::pair<const RewardData*, const char*> tables[] = {{&c.daily, "daily.json"},
+                                                                    {&c.gacha, "gacha.json"},
+                                                                    {&c.gachaItem, "gacha-item.json"},
+                                                                    {&c.luckyCards, "lucky-cards.json"},
+                                                                    {&c.board, "lucky-board.json"}};
+        for (const auto& [table, file] : tables) {
             for (std::size_t i = 0; i < table->listItems.size(); ++i) {
                 const RewardModel& rw = table->listItems[i];
                 if (rw.Type == REWARD_TYPE::CAR && !c.bikes.Get(rw.Value))
@@ -671,6 +679,24 @@ ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder) {
             result.errors.push_back("daily.json: /listItems: needs a reward for each of the days 1 to 6");
         if (c.gacha.listItems.size() != 11)
             result.errors.push_back("gacha.json: /listItems: the wheel has exactly 11 slots");
+        // The item spin's wheel alternates six blueprints with five gold slots.
+        bool itemGold = c.gachaItem.listItems.size() >= 5;
+        for (std::size_t i = 0; itemGold && i < 5; ++i)
+            itemGold = c.gachaItem.listItems[i].Type == REWARD_TYPE::GOLD;
+        if (!itemGold)
+            result.errors.push_back(
+                "gacha-item.json: /listItems: needs at least 5 entries, the first 5 GOLD");
+        for (std::size_t i = 0; i < c.luckyCards.listItems.size(); ++i) {
+            const RewardModel& rw = c.luckyCards.listItems[i];
+            if (rw.Type != REWARD_TYPE::GOLD &&
+                !(rw.Type == REWARD_TYPE::CARD && rw.TargetType == REWARD_TYPE::CAR))
+                result.errors.push_back("lucky-cards.json: /listItems/" + std::to_string(i) +
+                                        "/Type: lucky cards give GOLD or bike CARDs only");
+        }
+        if (c.luckyCards.listItems.empty())
+            result.errors.push_back("lucky-cards.json: /listItems: needs at least one reward");
+        if (c.board.listItems.size() < 10)
+            result.errors.push_back("lucky-board.json: /listItems: needs a reward for each of the 10 tiles");
     }
     if (result.errors.empty())
         result.value = std::move(c);

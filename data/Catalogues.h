@@ -78,6 +78,11 @@ struct Catalogues {
     CustomData cards;
     RewardData daily;
     RewardData gacha;
+    // The item spin's gold slots, the lucky cards' table (from the eighth box, or once every
+    // listed bike is owned) and the lucky board's tiles.
+    RewardData gachaItem;
+    RewardData luckyCards;
+    RewardData board;
 };
 
 // Result of reading authored content: the value, or every problem found, each naming the file,
@@ -113,7 +118,7 @@ ContentResult<RewardData> ReadRewardData(const std::string& fileName, const std:
                                          REWARD_DATA_TYPE expectedType);
 
 // Reads and cross-checks every catalogue in the folder (bike base colours exist, card and reward
-// targets exist, the daily table covers days 1 … 6).
+// targets exist, the daily table covers days 1 … 6, the reward tables fit their wheels and boards).
 ContentResult<Catalogues> LoadCatalogues(const std::filesystem::path& folder);
 
 } // namespace game

@@ -215,8 +215,10 @@ public:
     engine::Event<> ProfileUnreadableAction;
     engine::Event<int> OnUnlockMode;
 
-private:
+    // UTC now on the data manager's clock (a test's or --date's when one is set).
     DateTime Now() const;
+
+private:
     void MakeWorkingCopies();
     void CreateProfile();
     void MergeSavedProgress();

@@ -337,6 +337,35 @@ PcmData Spin() {
     return OneShot(m.Mono(), 0.7f);
 }
 
+PcmData CardFlip() {
+    // A card snapped over: a short airy swish rising in pitch, then a papery tap.
+    Noise noise(23);
+    Filter bp, hp;
+    std::vector<float> out = Render(0.22, [&](double t) {
+        const float centre = static_cast<float>(900.0 + 5200.0 * t / 0.22);
+        const float swish =
+            bp.Band(noise.Next(), centre, 1.2f) * static_cast<float>(std::sin(3.14159 * t / 0.22));
+        const float tap =
+            t > 0.16 ? hp.High(noise.Next(), 2500.0f) * static_cast<float>(std::exp(-(t - 0.16) / 0.008))
+                     : 0.0f;
+        return swish * 0.8f + tap * 0.6f;
+    });
+    return OneShot(std::move(out), 0.7f);
+}
+
+PcmData WinJingle() {
+    Mix m(1.4, false);
+    auto bell = Bell(0.4);
+    const int notes[] = {72, 76, 79, 84}; // C5 E5 G5 C6
+    for (int i = 0; i < 4; ++i)
+        m.Note(bell, i * 0.08, 0.14, Note(notes[i]), 0.4f + 0.05f * i);
+    for (int n : {60, 64, 67, 72})
+        m.Note(Brass, 0.32, 0.6, Note(n), 0.2f);
+    m.Note(bell, 0.32, 0.5, Note(96), 0.25f);
+    m.Room(0.3f, 0.5f);
+    return OneShot(m.Mono(), 0.8f);
+}
+
 // The engine's voice at pitch 1 (the player's source pitches it between 0.75 and 2): a thumping
 // single cylinder, a whole number of firing cycles long so it loops without a seam.
 constexpr int EnginePeriod = 1100; // samples per firing cycle (≈40 Hz)
@@ -542,6 +571,7 @@ const Entry Entries[] = {
     {"sfx/click", Click, false},         {"sfx/tick", Tick, false},
     {"sfx/timeup", TimeUpBeep, false},   {"sfx/star", StarPop, false},
     {"sfx/claim", Claim, false},         {"sfx/spin", Spin, false},
+    {"sfx/flip", CardFlip, false},       {"sfx/win", WinJingle, false},
     {"sfx/engine", EngineLoop, true},    {"sfx/engine_start", EngineStart, false},
     {"music/garage", GarageMusic, true}, {"music/race", RaceMusic, true},
 };

@@ -60,3 +60,23 @@ TEST(AppOptions, OnlyARunThatOpensAWindowNeedsADisplay) {
         EXPECT_EQ(game::NeedsDisplay(parsed.options), c.needsDisplay) << ::testing::PrintToString(c.args);
     }
 }
+
+TEST(AppOptions, ADateSetsTheCalendarAndOnlyARealDayIsTaken) {
+    using Date = std::array<int, 6>;
+    EXPECT_FALSE(ParseAppOptions({}).options.date.has_value());
+    struct Case {
+        const char* text;
+        std::optional<Date> date;
+    };
+    for (const Case& c :
+         {Case{"2027-01-05", Date{2027, 1, 5, 0, 0, 0}},
+          Case{"2027-01-05T18:30", Date{2027, 1, 5, 18, 30, 0}},
+          Case{"2028-02-29T23:59:59", Date{2028, 2, 29, 23, 59, 59}}, Case{"2027-02-29", {}},
+          Case{"2027-13-01", {}}, Case{"2027-1-5", {}}, Case{"2027-01-05T24:00", {}},
+          Case{"2027-01-05 18:30", {}}, Case{"2027-01-05T18:30:1", {}}, Case{"tomorrow", {}}}) {
+        SCOPED_TRACE(c.text);
+        auto parsed = ParseAppOptions({"--headless", "--date", c.text});
+        EXPECT_EQ(parsed.options.date, c.date);
+        EXPECT_EQ(parsed.error.empty(), c.date.has_value()) << parsed.error;
+    }
+}

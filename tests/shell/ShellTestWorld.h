@@ -55,6 +55,8 @@ struct ShellWorldDef {
     bool level = true;
     game::LevelPlayDef play;
     game::LevelScreensDef screens;
+    // The data manager's UTC clock; empty: fixed at 2026-12-23 09:00.
+    std::function<game::DateTime()> clock;
     // Remote settings, analytics and attribution (no remote side unless the test gives one).
     game::AnalyticsDef analytics;
 };
@@ -73,7 +75,8 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.shellDef.data.saveFolder = folder.Path();
     world.shellDef.data.saveName = "test";
     world.shellDef.data.settings = &settings;
-    world.shellDef.data.clock = [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
+    world.shellDef.data.clock =
+        def.clock ? def.clock : [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
     world.shellDef.data.seed = 7;
     world.shellDef.logDebug = def.logDebug;
     world.shellDef.showLanguage = def.startupPopups;

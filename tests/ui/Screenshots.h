@@ -16,6 +16,11 @@
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
 #include "ui/level/UIWorldClass.h"
+#include "ui/rewards/UIDaily.h"
+#include "ui/rewards/UIGacha.h"
+#include "ui/rewards/UILuckyBoard.h"
+#include "ui/rewards/UILuckyBox.h"
+#include "ui/rewards/UILuckyCard.h"
 #include "ui/startup/StartupScreens.h"
 #include "ui/startup/UILanguage.h"
 #include "ui/startup/UIMoreGame.h"
@@ -114,6 +119,60 @@ inline void ReachWorldClass(screenstest::ScreensWorld& game) {
     game.RunFor(0.3);
 }
 
+// The garage up, then a reward popup opened over it the way the garage opens it.
+template <class T> inline T* ReachReward(screenstest::ScreensWorld& game, const std::function<void()>& open) {
+    ReachGarage(game);
+    open();
+    T* popup = game.Screen<T>();
+    EXPECT_TRUE(game.RunUntil([&] { return game.Shown<T>(); }, 3.0));
+    return popup;
+}
+
+// Day 3 of the calendar, not yet claimed: two days ticked, today glowing, the rest locked.
+inline void ReachDaily(screenstest::ScreensWorld& game) {
+    ReachReward<game::UIDaily>(game, [&] {
+        game.Player().dayLogin = 3;
+        game.Player().dailyReward = false;
+        game.Player().dailyRewardShow = false;
+        game::Seams(*game.world).garage.showDaily();
+    });
+    game.RunFor(0.3);
+}
+
+// The lucky spin a second and a half into a spin.
+inline void ReachWheelSpinning(screenstest::ScreensWorld& game) {
+    auto* gacha = ReachReward<game::UIGacha>(game, [&] { game::Seams(*game.world).garage.openGacha(false); });
+    gacha->TurnButton->Click();
+    game.RunFor(1.5);
+}
+
+// The lucky spin's win turned over on its card, a second after the wheel stopped.
+inline void ReachWheelReward(screenstest::ScreensWorld& game) {
+    auto* gacha = ReachReward<game::UIGacha>(game, [&] { game::Seams(*game.world).garage.openGacha(false); });
+    gacha->TurnButton->Click();
+    auto* wheel = dynamic_cast<game::UILuckyWheel*>(gacha->luckyGacha);
+    ASSERT_TRUE(game.RunUntil([&] { return !wheel->IsSpinning(); }, 5.0));
+    game.RunFor(1.0);
+}
+
+// The lucky box: the free card turned, the other two waiting for a video each.
+inline void ReachLuckyCards(screenstest::ScreensWorld& game) {
+    auto* box =
+        ReachReward<game::UILuckyBox>(game, [] { game::UIManager::ShowPopup<game::UILuckyBox>(true); });
+    ASSERT_TRUE(game.RunUntil([&] { return box->luckyGacha->Cards().size() == 3; }, 3.0));
+    game.RunFor(0.6);
+    box->luckyGacha->Cards()[1]->button->Click();
+    game.RunFor(2.8);
+}
+
+// The lucky board with its highlight half-way round.
+inline void ReachBoard(screenstest::ScreensWorld& game) {
+    auto* board = ReachReward<game::UILuckyBoardPopup>(
+        game, [] { game::UIManager::ShowPopup<game::UILuckyBoardPopup>(true); });
+    board->btnGo->Click();
+    game.RunFor(0.62);
+}
+
 inline const std::vector<ShotRow>& Rows() {
     static const std::vector<ShotRow> rows = {
         {"loading",
@@ -172,6 +231,11 @@ inline const std::vector<ShotRow>& Rows() {
              game.RunFor(0.3);
          },
          "screen-unlock-mode.png"},
+        {"daily", ReachDaily, "reward-daily.png"},
+        {"wheel", ReachWheelSpinning, "reward-wheel.png"},
+        {"wheel reward", ReachWheelReward, "reward-wheel-won.png"},
+        {"lucky cards", ReachLuckyCards, "reward-cards.png"},
+        {"lucky board", ReachBoard, "reward-board.png"},
         {"splash",
          [](screenstest::ScreensWorld& game) {
              game::BuildSplashScene(*game.world);

@@ -66,6 +66,17 @@ Label* Keyed(Label* label, const std::string& key, const TextArgs& args) {
     return label;
 }
 
+void CoinBadge(UIBuilder& b, Object* coin, float size) {
+    UIImage* disc = coin->AddComponent<UIImage>();
+    disc->color = b.Color("gold");
+    disc->style.gradientBottom = Vec4(0.93f, 0.6f, 0.12f, 1.0f);
+    disc->style.circle = true;
+    disc->style.outlineWidth = 2.0f;
+    disc->style.outlineColor = Vec4(1.0f, 0.97f, 0.8f, 0.7f);
+    disc->raycastTarget = false;
+    b.IconText(coin, Icon::Coin, size * 0.48f, "textOnAccent");
+}
+
 ButtonParts BuildButton(UIBuilder& b, Object* parent, const ButtonDef& def) {
     ButtonParts parts;
     parts.object = b.Node(parent, def.name, def.anchor, def.size, def.position);

@@ -105,6 +105,9 @@ struct ButtonParts {
 };
 ButtonParts BuildButton(engine::UIBuilder& b, engine::Object* parent, const ButtonDef& def);
 
+// A gold coin on the object: a disc with a rim and the coin sign, size canvas units across.
+void CoinBadge(engine::UIBuilder& b, engine::Object* coin, float size);
+
 // Builds a subsystem's screens under the popup container.
 using ScreenBuilder = std::function<void(engine::UIBuilder& b, engine::Object* popups)>;
 // Registers a subsystem's screens: built into "0_MainScene" each time it is built, after the

@@ -67,18 +67,6 @@ void BackToGarage() {
 
 namespace {
 
-// A gold coin: a disc with a rim and the coin sign.
-void CoinBadge(UIBuilder& b, Object* coin, float size) {
-    UIImage* disc = coin->AddComponent<UIImage>();
-    disc->color = b.Color("gold");
-    disc->style.gradientBottom = Vec4(0.93f, 0.6f, 0.12f, 1.0f);
-    disc->style.circle = true;
-    disc->style.outlineWidth = 2.0f;
-    disc->style.outlineColor = Vec4(1.0f, 0.97f, 0.8f, 0.7f);
-    disc->raycastTarget = false;
-    b.IconText(coin, Icon::Coin, size * 0.48f, "textOnAccent");
-}
-
 // A gold pill on a reward button: a coin and the amount, hanging over the button's top edge.
 Label* AmountPill(UIBuilder& b, Object* button, Vec2 size) {
     Object* pill = b.Node(button, "Amount", {1.0f, 1.0f}, size, {-26.0f, size.y * 0.55f});

@@ -43,7 +43,7 @@ class SoundLibraryTest : public ::testing::TestWithParam<std::string> {};
 TEST(SoundLibraryNames, TheGameSoundsAreAllThere) {
     for (const char* name : {"sfx/coin", "sfx/checkpoint", "sfx/crash", "sfx/finish", "sfx/click", "sfx/tick",
                              "sfx/timeup", "sfx/star", "sfx/engine", "sfx/engine_start", "sfx/spin",
-                             "sfx/claim", "music/garage", "music/race"})
+                             "sfx/claim", "sfx/flip", "sfx/win", "music/garage", "music/race"})
         EXPECT_TRUE(SoundLibrary::Has(name)) << name;
     EXPECT_FALSE(SoundLibrary::Has("sfx/nothing"));
     EXPECT_EQ(SoundLibrary::Get("sfx/nothing"), nullptr);

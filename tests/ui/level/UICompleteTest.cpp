@@ -5,6 +5,7 @@
 #include "level/LevelRules.h"
 #include "shell/RouteController.h"
 #include "tests/ui/level/ScreensWorld.h"
+#include "ui/rewards/UILuckyBox.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -290,6 +291,12 @@ TEST(UIComplete, NextLeadsOnByTheLevelJustOpened) {
         screen->nextButton->Click();
         EXPECT_STREQ(screen->LastRoute(), c.route);
         EXPECT_EQ(rateShown, std::string(c.route) == "rate" ? 1 : 0);
+        if (std::string(c.route) == "luckybox") {
+            // The lucky box comes first; closed, it leads to the garage.
+            auto* box = game.Screen<game::UILuckyBox>();
+            ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UILuckyBox>(); }, 3.0));
+            box->OnClose();
+        }
         ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
         EXPECT_EQ(game.Player().currentLevel, c.completed + 1);
     }

@@ -1,0 +1,16 @@
+#include "ui/rewards/IGacha.h"
+
+namespace game {
+
+void IGacha::Awake() {
+    rewards = gachaData;
+    rewardsGachaCustom = gachaCustomData;
+    lstReward.clear();
+}
+
+void IGacha::Start() {
+    if (InitAtStart)
+        InitGacha();
+}
+
+} // namespace game
