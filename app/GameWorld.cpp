@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/UISystem.h"
 #include "level/GameSetting.h"
 #include "level/RaceScene.h"
+#include "models/ModelThumbnails.h"
 #include "sdk/Services.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
@@ -122,6 +124,12 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         ApplyStoredLanguage(*world, stored.GetString(UILanguage::LanguageSetting));
     }
     RegisterShellScenes(*world, shell);
+    // Every bike, rider, helmet and wheel pictured once when the garage is first built, behind the
+    // loading screen (later starts load the pictures from the disk cache).
+    Seams(*world).AddSceneContent(scenes::Garage, "thumbnails", [](engine::Scene& scene) {
+        if (ModelThumbnails& thumbnails = ModelThumbnails::Of(scene.GetWorld()); !thumbnails.Built())
+            thumbnails.BuildAll();
+    });
     InstallAnalyticsServices(*world);
     Seams(*world).AddSceneContent(
         scenes::Main, "analytics",

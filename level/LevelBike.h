@@ -13,8 +13,8 @@ class BikeAndCharacter;
 
 namespace game {
 
-// Spawns the bike-and-rider of a level under parent: the physics rig, a low-poly bike and rider
-// on its bodies, the rider's crash check, the engine sound and the crash dust.
+// Spawns the bike-and-rider of a level under parent: the physics rig dressed as the player chose
+// (SpawnBikeTemplate), the rider's crash check, the engine sound and the crash dust.
 packages::bike::BikeAndCharacter* SpawnLevelBike(engine::World& world,
                                                  const packages::bike::BikeConfig& config,
                                                  const engine::Vec3& coursePosition, engine::Object* parent);

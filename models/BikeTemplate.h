@@ -22,12 +22,18 @@ struct BikeLook {
     bool rider = true;
 };
 
-// The player's current choices from the data manager (the defaults above without one).
-BikeLook CurrentBikeLook();
+// The player's current choices from the data manager (the defaults above without one); with a
+// bike id, that bike in its own chosen colour with the player's rider, helmet and wheels.
+BikeLook CurrentBikeLook(int bikeId = 0);
 
 // Spawns the bike model dressed with look under parent, at local zero, wheels standing on the
-// parent's y = 0 and facing +x. Returns the bike's root ("BikeTemplate"), or null without a world
-// to build in.
+// parent's y = 0 and facing +x, and returns its root ("BikeTemplate"). Its parts are the bike's
+// dressing: CarColor and CarDecal on "Chassis", a CarWheel on each wheel's "WheelMount", the
+// CarRider on "Rider" and the CarHelmet on "HelmetMount"; every item is on at once.
+//
+// Under a level's physics bike (a parent with a packages::bike::BikeAndCharacter) the parts ride
+// on its bodies instead (the chassis, the two wheels, the ragdoll's bones), and the parent is
+// returned.
 engine::Object* SpawnBikeTemplate(engine::World& world, engine::Object* parent, const BikeLook& look);
 
 } // namespace game

@@ -30,12 +30,16 @@ struct BoneShape {
 
 constexpr float HeadRadius = 0.13f;
 
-Pose PoseFor(const Bike& bike) {
+Pose PoseFor(float wheelBase) {
     Pose p;
-    float s = bike.Config().wheelBase / 1.45f;
+    float s = wheelBase / ReferenceWheelBase;
     for (Vec2* v : {&p.hip, &p.shoulder, &p.head, &p.elbow, &p.hand, &p.knee, &p.foot})
         *v *= s;
     return p;
+}
+
+Pose PoseFor(const Bike& bike) {
+    return PoseFor(bike.Config().wheelBase);
 }
 
 BoneShape ShapeOf(Bone bone, const Pose& p) {
@@ -67,6 +71,16 @@ std::string_view BoneName(Bone bone) {
         "Head",          "Torso",        "RightUpperArm", "RightLowerArm", "RightUpperLeg",
         "RightLowerLeg", "LeftUpperArm", "LeftLowerArm",  "LeftUpperLeg",  "LeftLowerLeg"};
     return names[static_cast<int>(bone)];
+}
+
+BonePlacement SeatedBone(Bone bone, float wheelBase) {
+    BoneShape shape = ShapeOf(bone, PoseFor(wheelBase));
+    Vec2 d = shape.to - shape.from;
+    BonePlacement out;
+    out.center = 0.5f * (shape.from + shape.to);
+    out.length = glm::length(d);
+    out.angle = bone == Bone::Head ? 0.0f : std::atan2(d.y, d.x);
+    return out;
 }
 
 RiderRagdoll::~RiderRagdoll() {

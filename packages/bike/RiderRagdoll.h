@@ -25,6 +25,18 @@ enum class Bone {
 constexpr int BoneCount = 10;
 std::string_view BoneName(Bone bone);
 
+// Where a bone sits in the seated pose of an upright bike with this wheel base, relative to the
+// chassis centre: the middle of the bone, its angle (radians; the head's is the bike's) and its
+// length between the joints (0 for the head). Rider models are built in this pose.
+struct BonePlacement {
+    engine::Vec2 center{0.0f};
+    float angle = 0.0f;
+    float length = 0.0f;
+};
+BonePlacement SeatedBone(Bone bone, float wheelBase);
+// The pose is authored for this wheel base and scaled by wheelBase / ReferenceWheelBase.
+constexpr float ReferenceWheelBase = 1.45f;
+
 // The rider: ten bone bodies joined with limited revolute joints, held on the bike by mount
 // joints (hips to the seat, hands to the bars, feet to the pegs). Head and torso are the
 // crash bodies: their touches of the ground end the ride.

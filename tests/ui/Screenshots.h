@@ -236,6 +236,17 @@ inline const std::vector<ShotRow>& Rows() {
         {"wheel reward", ReachWheelReward, "reward-wheel-won.png"},
         {"lucky cards", ReachLuckyCards, "reward-cards.png"},
         {"lucky board", ReachBoard, "reward-board.png"},
+        {"level bike dressed",
+         [](screenstest::ScreensWorld& game) {
+             game.Boot();
+             game.Player().currentLevel = 3;
+             game.Player().currentChar = 3;
+             game.Player().currentHelmet = 5;
+             game.Player().currentWheel = 6;
+             game.Ride();
+             game.RunFor(1.5);
+         },
+         "level-bike.png"},
         {"splash",
          [](screenstest::ScreensWorld& game) {
              game::BuildSplashScene(*game.world);
