@@ -57,7 +57,8 @@ std::string AppUsage() {
            "  --autopilot         the autopilot rides instead of the player\n"
            "  --check-levels      headless: ride every course with the autopilot, one line each, then\n"
            "                      \"N passed, M failed\"; exits non-zero when any failed\n"
-           "  --bike N            with --check-levels: ride bike N of the catalogue (default 1)\n"
+           "  --bike N            with --check-levels, --course or a replay: bike N of the catalogue\n"
+           "                      (default 1)\n"
            "  --course FILE       ride a course file of your own (format in docs/courses.md); with\n"
            "                      --offscreen, --seconds, --screenshot and --autopilot as for --level\n"
            "  --theme NAME        with --course: AUTUMN, BEACH, FOREST, GEM, WINTER, CANDY or SHEEP\n"
@@ -65,6 +66,10 @@ std::string AppUsage() {
            "  --analytics-report FILE  summarise an analytics events file (events per name, level funnel,\n"
            "                      revenue) and exit\n"
            "  --remote-config FILE  take the remote settings from this JSON file\n"
+           "  --replay MODE:ID    play back the best run kept for that level, to its finish; with\n"
+           "                      --offscreen, --seconds and --screenshot as for --level\n"
+           "  --replay-file FILE  play back a ghost file (a shared run) on the course --level names, else\n"
+           "                      on the one its name gives (Level<mode>_<id>.txt)\n"
            "  --benchmark [MODE:ID]\n"
            "                      ride a fixed autopilot run of a level (default 0:5, classic level 5)\n"
            "                      drawing every frame unthrottled at 1280x720, then print one line:\n"
@@ -165,6 +170,20 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.level = *v;
+        } else if (a == "--replay") {
+            auto v = value("--replay");
+            if (!v)
+                return result;
+            if (v->find(':') == std::string::npos || v->size() > 32) {
+                result.error = "--replay needs MODE:ID, for example 0:5, got \"" + *v + "\"";
+                return result;
+            }
+            o.replay = *v;
+        } else if (a == "--replay-file") {
+            auto v = value("--replay-file");
+            if (!v)
+                return result;
+            o.replayFile = *v;
         } else if (a == "--data-dir") {
             auto v = value("--data-dir");
             if (!v)
@@ -213,9 +232,18 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         result.error = "--check-levels runs headless: leave out --offscreen and --screenshot";
     else if (!o.course.empty() && (o.checkLevels || !o.level.empty()))
         result.error = "--course rides one course file: leave out --level and --check-levels";
+    else if (!o.replay.empty() && !o.replayFile.empty())
+        result.error = "--replay and --replay-file each play one run: give one of them";
+    else if ((!o.replay.empty() || !o.replayFile.empty()) &&
+             (o.checkLevels || o.benchmark || !o.course.empty() || !o.dumpSave.empty() || o.autopilot))
+        result.error =
+            "a replay plays a kept run: leave out --check-levels, --benchmark, --course, --dump-save "
+            "and --autopilot";
+    else if (!o.replay.empty() && !o.level.empty())
+        result.error = "--replay names its level: leave out --level";
     else if (!o.theme.empty() && o.course.empty())
         result.error = "--theme dresses a --course run";
-    else if (o.bike && !o.checkLevels && o.course.empty())
+    else if (o.bike && !o.checkLevels && o.course.empty() && o.replay.empty() && o.replayFile.empty())
         result.error = "--bike goes with --check-levels or --course";
     else if (o.headless && o.offscreen)
         result.error = "--headless and --offscreen exclude each other";

@@ -33,6 +33,10 @@ struct AppOptions {
     std::string dumpSave;
     // Time an autopilot run of a level ("MODE:ID", BenchmarkLevel when none is given), print one line.
     bool benchmark = false;
+    // "MODE:ID": play back the kept best run of that level.
+    std::string replay;
+    // Play back this ghost file; the course is --level's, else the one the file's name gives.
+    std::string replayFile;
     // 1 Low .. 4 Ultra for this run only; 0: the stored quality.
     int quality = 0;
     // Print a summary of this analytics events file and exit.

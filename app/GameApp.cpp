@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsSetup.h"
 #include "app/GameWorld.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -97,6 +98,9 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
             Log::Error("[GameApp] " + error);
         return 1;
     }
+
+    // One world at a time: each sound is synthesised once for it, and only its clip keeps the samples.
+    SoundLibrary::SetKeepForClips(false);
 
     std::unique_ptr<Video> video;
     if (options.headless) {

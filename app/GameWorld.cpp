@@ -20,9 +20,11 @@
 #include "level/RaceScene.h"
 #include "models/ModelThumbnails.h"
 #include "sdk/Services.h"
+#include "shell/DebugKeys.h"
 #include "shell/GameStatics.h"
 #include "shell/SceneNames.h"
 #include "shell/ShellSeams.h"
+#include "ui/common/DebugPanel.h"
 #include "ui/common/ToastScreen.h"
 #include "ui/garage/GarageScreens.h"
 #include "ui/level/LevelSelectScreens.h"
@@ -110,6 +112,9 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
     }
 
     ShellDef shell = def.shellDef;
+    // The debug switch opens free gold and unlock-all: authored data may turn it on only where
+    // the debug tools exist.
+    shell.data.debugMode = shell.data.debugMode && DebugKeysAllowed();
     if (!shell.data.catalogues) {
         ContentResult<Catalogues> loaded =
             LoadCatalogues((engine::Resources::ContentRoot() / "catalogues").string());
@@ -148,6 +153,7 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
         RegisterLevelScreens(*world, def.screens);
         RegisterLevelSelectScreens(*world);
     }
+    RegisterDebugPanel(*world);
     if (def.splash)
         BuildSplashScene(*world);
     return world;

@@ -5,13 +5,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
+#include "level/GhostManager.h"
 #include "level/LevelController.h"
 #include "shell/SceneNames.h"
 
 #include <SDL.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
@@ -50,12 +53,34 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
         }
         selection = SelectionFor(*record, options.carId);
     }
+    std::vector<GhostShot> replayRun;
+    if (options.replay) {
+        std::optional<GhostData> run;
+        if (!options.replayFile.empty()) {
+            GhostReadResult read = ReadGhostFile(options.replayFile);
+            if (!read.Ok()) {
+                err << read.error << "\n";
+                return 2;
+            }
+            run = std::move(read.data);
+        } else {
+            run = LoadKeptGhost(engine::DataFolder::Path(), options.level.mode, options.level.id);
+        }
+        if (!run || run->Empty()) {
+            err << "no kept run of level " << options.level.mode << ":" << options.level.id << " in "
+                << engine::DataFolder::Path().string() << " (finish the level once to keep one)\n";
+            return 2;
+        }
+        replayRun = std::move(run->ghostShots);
+    }
     if (options.offscreen)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::VideoDef def;
     def.width = options.width;
     def.height = options.height;
-    def.backend = options.offscreen ? engine::VideoBackend::Offscreen : engine::VideoBackend::Window;
+    def.backend = options.headless    ? engine::VideoBackend::Null
+                  : options.offscreen ? engine::VideoBackend::Offscreen
+                                      : engine::VideoBackend::Window;
     def.vsync = !options.offscreen;
     engine::VideoResult video = engine::CreateVideo(def);
     if (!video.video) {
@@ -80,11 +105,27 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
         controller->StartRoutine(controller->StartLevel());
         (void)world;
     };
+    // A replay ends a moment after the ghost has placed its last shot.
+    int frames = -1;
+    int i = 0;
+    const double frame = 1.0 / 60.0;
+    if (options.replay) {
+        auto* ghost = main->AddComponent<GhostManager>();
+        ghost->standalone = true;
+        ghost->standaloneRun = std::move(replayRun);
+        ghost->Listen(ghost->OnReplayFinished, [&out, &frames, &i, ghost] {
+            char line[96];
+            std::snprintf(line, sizeof line, "replay finished: %.2f s of riding\n",
+                          static_cast<double>(ghost->replayTime) / 1000.0);
+            out << line;
+            frames = frames < 0 ? i + 90 : std::min(frames, i + 90);
+        });
+    }
     world.LoadSceneAsync(scenes::Race);
 
-    const double frame = 1.0 / 60.0;
-    const int frames = options.seconds > 0 ? static_cast<int>(std::lround(options.seconds / frame)) : -1;
-    for (int i = 0; frames < 0 || i < frames; ++i) {
+    if (options.seconds > 0)
+        frames = static_cast<int>(std::lround(options.seconds / frame));
+    for (; frames < 0 || i < frames; ++i) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
@@ -96,11 +137,11 @@ int RunLevel(const RunLevelOptions& options, std::ostream& out, std::ostream& er
             break;
         engine::PixelSize size = video.video->WindowSize();
         input->Get().SetScreenSize(engine::Vec2(size.width, size.height));
-        if (i == frames - 1 && !options.screenshot.empty())
+        if (i == frames - 1 && !options.screenshot.empty() && render)
             render->RequestScreenshot(options.screenshot);
         world.Step(frame);
     }
-    if (!options.screenshot.empty()) {
+    if (!options.screenshot.empty() && render) {
         if (!render->LastScreenshotError().empty()) {
             err << render->LastScreenshotError() << "\n";
             return 1;

@@ -6,10 +6,13 @@
 #include "app/LevelRun.h"
 #include "data/Catalogues.h"
 #include "data/SaveDump.h"
+#include "engine/platform/DataFolder.h"
+#include "level/GhostFile.h"
 #include "level/LevelAddress.h"
 #include "level/LevelPlay.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -83,6 +86,37 @@ int main(int argc, char** argv) {
         game::CheckLevelsOptions check;
         check.carId = options.bike ? options.bike : 1;
         return game::CheckLevels(check, std::cout);
+    }
+    if (!options.replay.empty() || !options.replayFile.empty()) {
+        // The level: the one asked for, else the one the ghost file's name gives.
+        std::string text = !options.replay.empty() ? options.replay : options.level;
+        if (text.empty()) {
+            std::optional<game::GhostLevel> named =
+                game::LevelOfGhostFile(std::filesystem::path(options.replayFile).filename().string());
+            if (!named) {
+                std::fprintf(stderr,
+                             "crestline: --replay-file: the name of %s gives no level "
+                             "(Level<mode>_<id>.txt); name it with --level MODE:ID\n",
+                             options.replayFile.c_str());
+                return 2;
+            }
+            text = std::to_string(named->mode) + ":" + std::to_string(named->id);
+        }
+        auto address = CheckedLevel(text);
+        if (!address)
+            return 2;
+        if (!options.dataDir.empty())
+            engine::DataFolder::SetOverride(options.dataDir);
+        game::RunLevelOptions run;
+        run.level = *address;
+        run.replay = true;
+        run.replayFile = options.replayFile;
+        run.offscreen = options.offscreen || options.headless;
+        run.headless = options.headless;
+        run.seconds = options.seconds;
+        run.screenshot = options.screenshot;
+        run.carId = options.bike ? options.bike : 1;
+        return game::RunLevel(run, std::cout, std::cerr);
     }
     if (!options.course.empty()) {
         game::RunLevelOptions run;

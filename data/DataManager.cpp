@@ -280,7 +280,7 @@ engine::FileResult DataManager::Save(const PlayerModel& saveData,
 void DataManager::ResetData() {
     // A save still on its way would bring the deleted file back.
     FlushSaves();
-    engine::Settings& settings = def.settings ? *def.settings : engine::Settings::Shared();
+    engine::Settings& settings = StoredSettings();
     settings.DeleteAll();
     const engine::FileResult saved = settings.Save();
     if (!saved.Ok())
@@ -294,10 +294,6 @@ void DataManager::ResetData() {
 void DataManager::CheckDailyLogin() {
     game::CheckDailyLogin(_player, Now());
     Save();
-}
-
-engine::Settings& DataManager::StoredSettings() const {
-    return def.settings ? *def.settings : engine::Settings::Shared();
 }
 
 std::string DataManager::CountryServiceUrl() const {
@@ -602,6 +598,14 @@ void DataManager::SetLevelData() {
     }
     CountOne(_player.completeCount);
     Save();
+}
+
+} // namespace game
+
+namespace game {
+
+engine::Settings& DataManager::StoredSettings() const {
+    return def.settings ? *def.settings : engine::Settings::Shared();
 }
 
 } // namespace game

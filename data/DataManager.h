@@ -90,7 +90,7 @@ public:
     // The authored catalogues the working copies came from (the language and more-games lists);
     // null when the data manager was made without them.
     const Catalogues* AuthoredCatalogues() const { return def.catalogues; }
-    // The key-value settings this data manager uses (the game-wide ones unless given).
+    // The stored key-value settings this data manager uses (the game-wide ones unless given).
     engine::Settings& StoredSettings() const;
 
     // ---- Daily login and country.

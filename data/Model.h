@@ -2,7 +2,9 @@
 
 #include "data/DateTime.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -155,6 +157,13 @@ inline constexpr std::int32_t MaxProfileCount = 1'000'000'000;
 inline void CountOne(std::int32_t& counter) {
     if (counter < MaxProfileCount)
         ++counter;
+}
+
+// Gold is added with saturation: a balance never wraps around, however often it is given.
+inline std::int32_t AddGold(std::int32_t balance, std::int64_t amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + amount;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 struct PlayerModelBase {

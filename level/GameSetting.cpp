@@ -9,8 +9,11 @@
 #include "engine/render/Showcase.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
+#include "level/GhostManager.h"
 #include "shell/AudioController.h"
 #include "shell/DebugKeys.h"
+#include "shell/DebugManager.h"
 #include "shell/UIToast.h"
 
 #include <algorithm>
@@ -169,11 +172,15 @@ void GameSetting::OnEnable() {
 }
 
 void GameSetting::OnDisable() {
-    if (DataManager* dm = DataManager::Instance())
+    if (DataManager* dm = DataManager::Instance()) {
         dm->Save();
+        if (dm->StoredSettings().Dirty())
+            dm->StoredSettings().Save();
+    }
 }
 
 void GameSetting::SetCurrentData() {
+    imgGhost.Show(GhostManager::ShowGhostSetting());
     if (!_player)
         return;
     _player->quality = StoredOfIndex(IndexOfStored(_player->quality));
@@ -243,6 +250,12 @@ void GameSetting::ChangeDirect() {
     OnDriveDirectChanged.Raise(_player->driveDirect);
 }
 
+void GameSetting::ChangeGhost() {
+    const bool on = !GhostManager::ShowGhostSetting();
+    GhostManager::SetShowGhostSetting(on);
+    imgGhost.Show(on);
+}
+
 void GameSetting::CountDebug() {
     if (!debugToggleAllowed)
         return;
@@ -252,8 +265,13 @@ void GameSetting::CountDebug() {
     DataManager* dm = DataManager::Instance();
     if (!dm)
         return;
-    dm->DebugMode = !dm->DebugMode;
-    UIToast::Toast(std::string("Debug mode is ") + (dm->DebugMode ? "on" : "off"), UIToast::DefaultDuration);
+    // The admin panel follows the switch when there is one.
+    if (DebugManager* panel = DebugManager::Instance())
+        panel->ChangeDebugMode();
+    else
+        dm->DebugMode = !dm->DebugMode;
+    UIToast::Toast(engine::Tr(GetWorld(), dm->DebugMode ? "debug.mode_on" : "debug.mode_off"),
+                   UIToast::DefaultDuration);
 }
 
 } // namespace game

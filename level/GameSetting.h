@@ -85,6 +85,8 @@ public:
     engine::Button* btnNext = nullptr;
     engine::Button* btnPrev = nullptr;
     SwapIcon imgSound, imgMusic, imgControl, imgDirect;
+    // The ghost of the best run riding along (a stored setting of this machine, not of the profile).
+    SwapIcon imgGhost;
 
     int currentQuality = 0; // shown list index, 0..3
     int countDebug = 0;
@@ -102,6 +104,7 @@ public:
     void ChangeMusic();
     void ChangeDriver();
     void ChangeDirect();
+    void ChangeGhost();
     void CountDebug();
 
     // Debug builds, or CRESTLINE_DEBUG_KEYS=1.

@@ -241,6 +241,8 @@ engine::Routine LevelController::StartLevel() {
         Abort("bike " + std::to_string(current->CarID) + " could not be built");
         co_return;
     }
+    if (current->Mode == static_cast<int>(LEVEL_MODE::RACE))
+        RespawnBot();
     PlaySound(config.engineStartSound);
     OnLevelLoaded.Raise();
     if (UIIngame* hud = Hud()) {
@@ -250,6 +252,7 @@ engine::Routine LevelController::StartLevel() {
     level->SetupCamera(bikeAndCharacter->torso, &bikeAndCharacter->bike);
     isStart = true;
     FirebaseLogger::LevelStart(GetWorld(), current->Mode, current->ID, current->CarID);
+    OnRun.Raise(RunEvent::Started);
 }
 
 void LevelController::ClearBike() {
@@ -263,6 +266,7 @@ void LevelController::ClearBike() {
     }
     bikeAndCharacter = nullptr;
     pilot.reset();
+    OnRun.Raise(RunEvent::Cleared);
 }
 
 void LevelController::RespawnBike() {
@@ -301,7 +305,9 @@ void LevelController::RespawnBike() {
 }
 
 void LevelController::RespawnBot() {
-    engine::Log::Info("[Level] RespawnBot: the race bot is not in this version");
+    // The opponent is the player's own best run, ridden by the ghost recorder.
+    engine::Log::Info("============== spawn bot");
+    OnRun.Raise(RunEvent::BotSpawned);
 }
 
 bool LevelController::KilledByFall() const {
@@ -519,6 +525,7 @@ void LevelController::OnGoalReached() {
         return;
     isComplete = true;
     failCount = 0;
+    OnRun.Raise(RunEvent::Goal);
     if (bikeAndCharacter) {
         bikeAndCharacter->useUserInput = false;
         bikeAndCharacter->bike.isBraking = true;

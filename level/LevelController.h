@@ -28,6 +28,10 @@ struct LevelModel;
 
 enum class FailType { NONE, CRASH, TIME_UP };
 
+// The moments of a run others follow (the ghost recorder): the run is in play, the race opponent
+// was placed at the start, the goal was reached (before the result is stored), the bike is gone.
+enum class RunEvent { Started, BotSpawned, Goal, Cleared };
+
 // The run rules designers tune (content/level/controller.json).
 struct LevelConfig {
     bool UseTimeUp = false;
@@ -91,6 +95,7 @@ public:
 
     LevelConfig config;
     LevelScreens screens;
+    engine::Event<RunEvent> OnRun;
 
     bool isStart = false;
     bool isComplete = false;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "level/GameItems.h"
+#include "level/GhostManager.h"
 #include "level/LevelBenchmark.h"
 #include "level/LevelController.h"
 #include "level/RaceScene.h"
@@ -72,6 +73,7 @@ void InstallLevelPlay(engine::World& world, const LevelPlayDef& def) {
         RegisterLevelContent(world);
         engine::Object* o = scene.CreateObject("LevelController");
         auto* controller = o->AddComponent<LevelController>();
+        o->AddComponent<GhostManager>();
         controller->autopilot = def.autopilot;
         controller->screens.backToGarage = [](const std::string& message) {
             engine::Log::Info("[Level] " + message);

@@ -52,12 +52,6 @@ int32_t CreditedGold(double amount) {
     return static_cast<int32_t>(whole);
 }
 
-int32_t AddGold(int32_t balance, int64_t amount) {
-    int64_t sum = static_cast<int64_t>(balance) + amount;
-    sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(sum);
-}
-
 std::string FormatClock(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Model.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -44,8 +45,7 @@ RunReward ReckonReward(int flips, int coins, int baseGold, int stars, int comple
 
 // Gold actually credited for a shown amount: whole gold only, never negative.
 int32_t CreditedGold(double amount);
-// Gold is added with saturation: a balance never wraps around.
-int32_t AddGold(int32_t balance, int64_t amount);
+// AddGold (gold added with saturation) is in data/Model.h, beside the profile it guards.
 
 // "mm:ss:hh" (01:05:43 for 65.43 s); negative times show as zero.
 std::string FormatClock(float seconds);

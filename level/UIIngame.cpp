@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace game {
 
@@ -166,6 +168,10 @@ void UIIngame::Build() {
     engine::Object* clockNode = b.Node(top, "Clock", {0.5f, 0.5f}, {400, 60}, {0, -26});
     clockLabel = b.Text(clockNode, clockText, 52, "gold", "bold");
     clockLabel->outlineWidth = 3.0f;
+    gapNode = b.Node(top, "Gap", {0.5f, 0.5f}, {500, 44}, {0, -80});
+    gapLabel = b.Text(gapNode, "", 34, "text", "bold");
+    gapLabel->outlineWidth = 3.0f;
+    gapNode->SetActive(false);
 
     engine::Object* coins = b.Node(top, "Coins", {0.0f, 0.5f}, {260, 90}, {190, 0});
     b.Panel(coins, 45.0f);
@@ -311,7 +317,7 @@ void UIIngame::CancelBanners() {
 
 void UIIngame::ApplyControlsVisible() {
     if (controlGroup)
-        controlGroup->SetActive(touchControls && !bannerUp);
+        controlGroup->SetActive(touchControls && !bannerUp && !playbackOnly);
 }
 
 void UIIngame::ResetUI(int levelId, const std::string& name) {
@@ -333,6 +339,25 @@ void UIIngame::ResetUI(int levelId, const std::string& name) {
     }
     if (LevelController* c = Controller(); c && c->config.UseTimeUp)
         SetClock(c->config.TimeUpValue);
+}
+
+void UIIngame::ShowGap(std::optional<float> seconds) {
+    if (!seconds || !std::isfinite(*seconds)) {
+        gapText.clear();
+        if (gapNode)
+            gapNode->SetActive(false);
+        return;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%+.2f", static_cast<double>(*seconds));
+    gapText = engine::Tr(GetWorld(), "ghost.hud.gap", {{"gap", number}});
+    if (!gapLabel || !gapNode)
+        return;
+    gapNode->SetActive(true);
+    gapLabel->SetText(gapText);
+    // Ahead of the best run in green, behind it in red.
+    gapLabel->color =
+        *seconds <= 0.0f ? engine::Vec4(0.3f, 0.85f, 0.54f, 1.0f) : engine::Vec4(1.0f, 0.4f, 0.33f, 1.0f);
 }
 
 void UIIngame::SetClock(float shown) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     HoldButton* RotateClockwiseButton = nullptr;
     HoldButton* RotateCounterClockwiseButton = nullptr;
     bool readKeyboard = true;
+    // A replay is watched, not ridden: the control buttons stay away.
+    bool playbackOnly = false;
     // Tilt below this many g counts as level (sensor noise with the phone held flat).
     float tiltDeadZone = 0.08f;
 
@@ -99,6 +102,9 @@ public:
     void Hide();
     // Shows "Level <levelId>", or the name when one is given.
     void ResetUI(int levelId, const std::string& name = {});
+    // The gap to the raced ghost under the clock: seconds behind (positive) or ahead; none hides it.
+    void ShowGap(std::optional<float> seconds);
+    const std::string& GapText() const { return gapText; }
     // The time limit is reached: the clock reads zero and the low-time tick stops.
     void TimeOver();
     // Stops the finish and crash banners before they hand over (a restart).
@@ -149,6 +155,7 @@ private:
     bool animTime = false;
     std::string clockText = "00:00:00";
     std::string levelText;
+    std::string gapText;
     std::vector<std::string> captions;
     std::vector<engine::Object*> captionObjects;
     float failAlpha = 0.0f;
@@ -168,6 +175,8 @@ private:
     engine::Label* clockLabel = nullptr;
     engine::Label* levelLabel = nullptr;
     engine::Label* coinLabel = nullptr;
+    engine::Object* gapNode = nullptr;
+    engine::Label* gapLabel = nullptr;
     std::vector<engine::UIImage*> failImages;
     std::vector<engine::Label*> failLabels;
 };

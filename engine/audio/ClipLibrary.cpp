@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace engine {
 
@@ -32,8 +33,12 @@ std::shared_ptr<AudioClip> ClipLibrary::Get(std::string_view name) {
         }
     }
     if (!clip) {
-        if (const PcmData* pcm = SoundLibrary::Get(name))
+        if (!SoundLibrary::KeepsForClips()) {
+            if (std::optional<PcmData> built = SoundLibrary::Build(name))
+                clip = device->CreateClip(*built, key);
+        } else if (const PcmData* pcm = SoundLibrary::Get(name)) {
             clip = device->CreateClip(*pcm, key);
+        }
     }
     if (!clip)
         Log::Warning("[Audio] No sound named '" + key + "'");

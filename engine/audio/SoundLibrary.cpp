@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -609,6 +610,18 @@ std::optional<PcmData> SoundLibrary::Build(std::string_view name) {
     if (!e)
         return std::nullopt;
     return e->build();
+}
+
+namespace {
+std::atomic<bool> keepForClips{true};
+} // namespace
+
+void SoundLibrary::SetKeepForClips(bool keep) {
+    keepForClips = keep;
+}
+
+bool SoundLibrary::KeepsForClips() {
+    return keepForClips;
 }
 
 const PcmData* SoundLibrary::Get(std::string_view name) {

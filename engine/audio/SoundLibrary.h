@@ -21,6 +21,11 @@ public:
     static const PcmData* Get(std::string_view name);
     // A fresh build, not kept (benchmarks, exporting the sounds); nothing for an unknown name.
     static std::optional<PcmData> Build(std::string_view name);
+    // Whether clips are made from the kept sounds (the default: many worlds in one process, such as
+    // the tests, synthesise each sound once) or from a fresh build dropped once the clip holds its
+    // copy (the game: one world at a time, and the samples are not kept twice, music above all).
+    static void SetKeepForClips(bool keep);
+    static bool KeepsForClips();
 };
 
 } // namespace engine

@@ -15,9 +15,11 @@ namespace engine {
 
 namespace {
 
-// Compiled with LIT 0 (unlit), LIT 1 (lit per pixel) or LIT 2 (lit per vertex: the light is worked
+// Compiled with LIT 0 (unlit), LIT 1 (lit per pixel), LIT 2 (lit per vertex: the light is worked
 // out at the corners and blended across the face, which the flat low-poly faces barely show, and
-// the pixel is left with a multiply-add; the cheap path for a software rasteriser).
+// the pixel is left with a multiply-add; the cheap path for a software rasteriser) or LIT 3 (the
+// same for untextured materials, with the whole colour, fog included, worked out at the corners:
+// the pixel only blends one value).
 const char* MeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,7 +32,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-#if LIT == 2
+#if LIT >= 2
 uniform float uSpecular;
 uniform float uShininess;
 uniform vec3 uLightDir;
@@ -45,6 +47,12 @@ out vec3 vLight;
 out vec3 vHighlight;
 out float vFog;
 #endif
+#if LIT == 3
+uniform vec4 uColor;
+uniform int uVertexColor;
+uniform float uEmission;
+uniform vec3 uFogColor;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -52,7 +60,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;
-#if LIT == 2
+#if LIT >= 2
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPos - vWorld);
     // Back faces only reach here on double-sided materials: they are lit from the side seen.
@@ -70,6 +78,12 @@ void main() {
         vHighlight = uLightColor * (uSpecular * pow(max(dot(n, h), 0.0), uShininess) * step(0.0, key));
     }
     vFog = uFog.y > uFog.x ? clamp((length(uCameraPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+#endif
+#if LIT == 3
+    // Untextured: the whole colour is worked out at the corners, the pixel only blends one value.
+    vec4 base = uVertexColor != 0 ? uColor * aColor : uColor;
+    vec3 rgb = mix(base.rgb * vLight + vHighlight, base.rgb, uEmission);
+    vColor = vec4(mix(rgb, uFogColor, vFog), base.a);
 #endif
 }
 )";
@@ -97,13 +111,16 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uTextured;
-#if LIT == 2
+#if LIT >= 2
 in vec3 vLight;
 in vec3 vHighlight;
 in float vFog;
 #endif
 out vec4 outColor;
 void main() {
+#if LIT == 3
+    outColor = vColor;
+#else
     vec4 base = uColor;
     if (uTextured != 0) {
         base *= texture(uTexture, vUv * uUvScale + uUvOffset);
@@ -144,6 +161,7 @@ void main() {
         rgb = mix(rgb, uFogColor, f);
     }
     outColor = vec4(rgb, base.a);
+#endif
 #endif
 }
 )";
@@ -232,13 +250,17 @@ Renderer::Renderer(const RendererDef& d) : def(d) {
     const auto variant = [](int lit, const char* source) {
         return std::string("#version 330 core\n#define LIT ") + std::to_string(lit) + "\n" + source;
     };
-    const std::string vertex[3] = {variant(0, MeshVertex), variant(1, MeshVertex), variant(2, MeshVertex)};
-    const std::string fragment[3] = {variant(0, MeshFragment), variant(1, MeshFragment),
-                                     variant(2, MeshFragment)};
+    const std::string vertex[4] = {variant(0, MeshVertex), variant(1, MeshVertex), variant(2, MeshVertex),
+                                   variant(3, MeshVertex)};
+    const std::string fragment[4] = {variant(0, MeshFragment), variant(1, MeshFragment),
+                                     variant(2, MeshFragment), variant(3, MeshFragment)};
     unlitShader = std::make_unique<Shader>("mesh unlit", vertex[0].c_str(), fragment[0].c_str());
     meshShader = std::make_unique<Shader>("mesh", vertex[1].c_str(), fragment[1].c_str());
     vertexLitShader = std::make_unique<Shader>("mesh lit per vertex", vertex[2].c_str(), fragment[2].c_str());
-    valid = meshShader->Valid() && unlitShader->Valid() && vertexLitShader->Valid();
+    vertexColouredShader =
+        std::make_unique<Shader>("mesh coloured per vertex", vertex[3].c_str(), fragment[3].c_str());
+    valid = meshShader->Valid() && unlitShader->Valid() && vertexLitShader->Valid() &&
+            vertexColouredShader->Valid();
     whiteTexture =
         Texture::FromImage(Image(1, 1, {255, 255, 255, 255}), {TextureFilter::Nearest, TextureWrap::Repeat});
     dotTexture = Texture::FromImage(ProceduralTexture::RadialGradient(64, {1, 1, 1, 1}, {1, 1, 1, 0}, 1.2f),
@@ -488,7 +510,10 @@ void Renderer::DrawBackdropPicture(const CameraView& camera, const RenderList& b
 }
 
 void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
-    const Shader& s = !m.lit ? *unlitShader : def.vertexLighting ? *vertexLitShader : *meshShader;
+    const Shader& s = !m.lit                ? *unlitShader
+                      : !def.vertexLighting ? *meshShader
+                      : m.texture           ? *vertexLitShader
+                                            : *vertexColouredShader;
     if (&s != currentShader) {
         s.Use();
         currentShader = &s;
@@ -530,8 +555,9 @@ void Renderer::ApplyMaterial(const Material& m, const glm::mat4& model) {
 }
 
 void Renderer::DrawBackdropQuad() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // First, over every pixel of the view, with no depth test: a plain textured copy the software
+    // rasteriser runs on its fast path, cheaper than testing each pixel against the scene drawn.
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -550,7 +576,8 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
                          float aspect, bool backdropPicture) {
     viewProjection = camera.ViewProjection(aspect);
     cameraPosition = camera.Position();
-    for (const Shader* program : {meshShader.get(), unlitShader.get(), vertexLitShader.get()}) {
+    for (const Shader* program :
+         {meshShader.get(), unlitShader.get(), vertexLitShader.get(), vertexColouredShader.get()}) {
         const Shader& s = *program;
         s.Use();
         s.Set("uViewProjection", viewProjection);
@@ -565,7 +592,7 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
         s.Set("uFogColor", lighting.fogColor);
         s.Set("uFog", glm::vec2(lighting.fogStart, lighting.fogEnd));
     }
-    currentShader = vertexLitShader.get(); // the last one set up above
+    currentShader = vertexColouredShader.get(); // the last one set up above
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -599,6 +626,11 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](auto& a, auto& b) { return a.first > b.first; });
 
+    if (backdropPicture && backdropSoft) {
+        DrawBackdropQuad();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
     glDepthMask(GL_TRUE);
     for (auto& [depth, item] : opaque) {
         ApplyMaterial(*item->material, item->model);
@@ -618,9 +650,6 @@ void Renderer::DrawItems(const CameraView& camera, const RenderList& list, const
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(list.lines.size()));
         glBindVertexArray(0);
         ++stats.drawCalls;
-    }
-    if (backdropPicture && backdropSoft) {
-        DrawBackdropQuad();
     }
     glDepthMask(GL_FALSE);
     for (auto& [depth, item] : transparent) {

@@ -137,7 +137,7 @@ public:
 
 private:
     void PrepareTargets(int width, int height);
-    // With backdropPicture the backdrop picture goes behind the opaque items, before the transparent ones.
+    // With backdropPicture the backdrop picture is laid over the whole view first, under everything else.
     void DrawItems(const CameraView& camera, const RenderList& list, const Lighting& lighting, float aspect,
                    bool backdropPicture = false);
     void DrawBackdropQuad();
@@ -153,6 +153,7 @@ private:
     std::unique_ptr<Shader> meshShader;
     std::unique_ptr<Shader> unlitShader;
     std::unique_ptr<Shader> vertexLitShader;
+    std::unique_ptr<Shader> vertexColouredShader;
     std::unique_ptr<Shader> pictureShader;
     std::unique_ptr<Shader> softenShader;
     const Shader* currentShader = nullptr;

@@ -17,6 +17,14 @@ TEST(AppOptions, LevelFlags) {
     EXPECT_EQ(course.options.course, "docs/example-course.json");
     EXPECT_EQ(course.options.bike, 2);
     EXPECT_EQ(course.options.theme, "GEM");
+    auto replay = ParseAppOptions({"--replay", "RACE:3", "--offscreen", "--bike", "4"});
+    ASSERT_EQ(replay.error, "");
+    EXPECT_EQ(replay.options.replay, "RACE:3");
+    EXPECT_EQ(replay.options.bike, 4);
+    auto shared = ParseAppOptions({"--replay-file", "friend.txt", "--level", "1:2"});
+    ASSERT_EQ(shared.error, "");
+    EXPECT_EQ(shared.options.replayFile, "friend.txt");
+    EXPECT_EQ(shared.options.level, "1:2");
 
     struct Bad {
         std::vector<std::string> args;
@@ -30,7 +38,11 @@ TEST(AppOptions, LevelFlags) {
           Bad{{"--check-levels", "--bike", "x"}, "bike number"},
           Bad{{"--bike", "2"}, "goes with --check-levels"}, Bad{{"--course"}, "needs a value"},
           Bad{{"--course", "a.json", "--level", "0:1"}, "leave out --level"},
-          Bad{{"--theme", "GEM"}, "dresses a --course run"}}) {
+          Bad{{"--theme", "GEM"}, "dresses a --course run"}, Bad{{"--replay", "5"}, "MODE:ID"},
+          Bad{{"--replay", "0:5", "--replay-file", "Level0_5.txt"}, "give one of them"},
+          Bad{{"--replay", "0:5", "--level", "0:5"}, "leave out --level"},
+          Bad{{"--replay", "0:5", "--autopilot"}, "leave out --check-levels"},
+          Bad{{"--replay-file", "Level0_5.txt", "--course", "a.json"}, "leave out --check-levels"}}) {
         std::string error = ParseAppOptions(b.args).error;
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
     }
@@ -38,7 +50,7 @@ TEST(AppOptions, LevelFlags) {
 
 TEST(AppOptions, EmptyFileAndFolderNamesAreRefused) {
     for (const char* flag : {"--dump-save", "--data-dir", "--log", "--screenshot", "--level", "--seconds",
-                             "--analytics-report", "--remote-config"}) {
+                             "--replay", "--replay-file", "--analytics-report", "--remote-config"}) {
         std::string error = ParseAppOptions({flag, ""}).error;
         EXPECT_NE(error.find(std::string(flag) + " needs a value"), std::string::npos) << error;
     }

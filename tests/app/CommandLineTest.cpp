@@ -136,3 +136,38 @@ TEST(CommandLine, AHeadlessRunWithRemoteSettingsFromAFileLogsItsEventsAndTheRepo
     EXPECT_NE(report.out.find("Level funnel"), std::string::npos);
     EXPECT_NE(report.out.find("  0:1 "), std::string::npos) << report.out;
 }
+
+TEST(CommandLine, AReplayPlaysTheKeptBestRunToItsFinish) {
+    test::TempFolder folder;
+    const std::string data = (folder / "data").string();
+    // No run kept yet, a file whose name gives no level, a damaged file: each refused with its reason.
+    {
+        const Outcome none = Crestline({"--headless", "--replay", "0:1", "--data-dir", data}, folder);
+        EXPECT_EQ(none.code, 2);
+        EXPECT_NE(none.err.find("no kept run of level 0:1"), std::string::npos) << none.err;
+        const Outcome unnamed =
+            Crestline({"--headless", "--replay-file", (folder / "run.txt").string()}, folder);
+        EXPECT_EQ(unnamed.code, 2);
+        EXPECT_NE(unnamed.err.find("gives no level"), std::string::npos) << unnamed.err;
+        const std::filesystem::path broken = folder / "Level0_1.txt";
+        if (std::FILE* f = std::fopen(broken.c_str(), "wb")) {
+            std::fputs("{\"ghostShots\":[{}]}", f);
+            std::fclose(f);
+        }
+        const Outcome damaged = Crestline({"--headless", "--replay-file", broken.string()}, folder);
+        EXPECT_EQ(damaged.code, 2);
+        EXPECT_NE(damaged.err.find("needs timeMark, posMark and rotMark"), std::string::npos) << damaged.err;
+    }
+    // The autopilot finishes level 1 and the run is kept; the replay rides it to the end and stops.
+    const Outcome ride = Crestline(
+        {"--headless", "--level", "0:1", "--autopilot", "--seconds", "45", "--data-dir", data}, folder);
+    ASSERT_EQ(ride.code, 0) << ride.err;
+    ASSERT_TRUE(std::filesystem::exists(folder / "data" / "Level0_1.txt")) << ride.err;
+    const Outcome replay = Crestline({"--headless", "--replay", "0:1", "--data-dir", data}, folder);
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_NE(replay.out.find("replay finished: "), std::string::npos) << replay.out;
+    const Outcome shared =
+        Crestline({"--headless", "--replay-file", (folder / "data" / "Level0_1.txt").string()}, folder);
+    EXPECT_EQ(shared.code, 0) << shared.err;
+    EXPECT_EQ(shared.out, replay.out);
+}

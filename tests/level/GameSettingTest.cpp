@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "level/GhostManager.h"
 #include "shell/AudioController.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
@@ -60,8 +61,8 @@ protected:
         setting->txtQuality = world.CreateObject("Quality", panel)->AddComponent<Label>();
         setting->btnNext = world.CreateObject("Next", panel)->AddComponent<Button>();
         setting->btnPrev = world.CreateObject("Prev", panel)->AddComponent<Button>();
-        for (SwapIcon* swap :
-             {&setting->imgSound, &setting->imgMusic, &setting->imgControl, &setting->imgDirect}) {
+        for (SwapIcon* swap : {&setting->imgSound, &setting->imgMusic, &setting->imgControl,
+                               &setting->imgDirect, &setting->imgGhost}) {
             swap->caption = world.CreateObject("Caption", panel)->AddComponent<Label>();
             swap->onText = "level.settings.on";
             swap->offText = "level.settings.off";
@@ -271,6 +272,21 @@ TEST_F(GameSettingTest, TheTapCountSurvivesClosingThePanel) {
     setting->CountDebug();
     EXPECT_TRUE(dm->DebugMode);
     EXPECT_EQ(setting->countDebug, 0);
+}
+
+TEST_F(GameSettingTest, TheGhostRowTurnsTheRideAlongGhostOffAndOnAndKeepsItOnThisMachine) {
+    Open();
+    EXPECT_TRUE(setting->imgGhost.ShowsOn()) << "ghosts ride along until the player says otherwise";
+    setting->ChangeGhost();
+    EXPECT_FALSE(setting->imgGhost.ShowsOn());
+    EXPECT_FALSE(GhostManager::ShowGhostSetting());
+    Close();
+    EXPECT_EQ(Settings(folder / "settings.json").GetInt(GhostManager::ShowGhostKey, 1), 0);
+    Open();
+    EXPECT_FALSE(setting->imgGhost.ShowsOn());
+    setting->ChangeGhost();
+    EXPECT_TRUE(GhostManager::ShowGhostSetting());
+    Close();
 }
 
 TEST_F(GameSettingTest, ClosingThePanelSavesTheProfile) {

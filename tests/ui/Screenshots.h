@@ -10,7 +10,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
+#include "level/GhostManager.h"
 #include "level/UIIngame.h"
+#include "shell/DebugManager.h"
+#include "shell/RouteController.h"
 #include "shell/ShellSeams.h"
 #include "shell/UIGarage.h"
 #include "tests/engine/render/GlTestContext.h"
@@ -43,6 +46,8 @@ struct ShotRow {
     const char* screen;
     std::function<void(screenstest::ScreensWorld&)> reach;
     const char* file;
+    // The game is built with the debug keys switched on (CRESTLINE_DEBUG_KEYS=1).
+    bool debugKeys = false;
 };
 
 inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
@@ -85,6 +90,41 @@ inline void ReachPause(screenstest::ScreensWorld& game) {
     game.RunFor(0.5);
     game.world->FindObjectOfType<game::UIIngame>(true)->OnPause();
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIPause>(); }, 2.0));
+}
+
+// Level 3 of a mode with a kept run: the autopilot rides two and a half seconds of it and that is
+// kept as the best run; then the level starts again and the rider waits at the start while the
+// ghost rides off.
+inline void ReachGhostRide(screenstest::ScreensWorld& game, int mode) {
+    game.Boot();
+    game.Data().SetCurrentMode(mode);
+    game.Player().currentLevel = 3;
+    game.Data().CurrentLevel()->Unlock = true;
+    game.controller->autopilot = true;
+    // Straight from the garage into the mode's level (the garage's Drive opens the classic list).
+    game::RouteController::Instance()->StartLevel();
+    ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 15.0));
+    ASSERT_EQ(game.controller->CurrentLevel()->Mode, mode);
+    game.RunFor(2.5);
+    auto* ghosts = game.controller->GetObject().GetComponent<game::GhostManager>();
+    ASSERT_NE(ghosts, nullptr);
+    ASSERT_TRUE(ghosts->StopRecord(true, game.controller->timeLevel, 0.0f, mode, 3));
+    ghosts->FlushWrites();
+    game.controller->autopilot = false;
+    game.controller->RestartLevel();
+    ASSERT_TRUE(game.RunUntil([&] { return game.controller->IsPlay(); }, 5.0));
+    ASSERT_TRUE(ghosts->ghostPlaying);
+    game.RunFor(1.6);
+}
+
+// The garage with the debug switch on: the admin panel beside it.
+inline void ReachDebugPanel(screenstest::ScreensWorld& game) {
+    ReachGarage(game);
+    game::DebugManager* manager = game::DebugManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    manager->ChangeDebugMode();
+    manager->OnCurrency();
+    game.RunFor(0.3);
 }
 
 // A first start: the boot offers the language popup (or, with the language answered, the age).
@@ -219,6 +259,15 @@ inline const std::vector<ShotRow>& Rows() {
          },
          "screen-timeup.png"},
         {"skip", [](screenstest::ScreensWorld& game) { game.FailTwiceOnLevelFour(); }, "screen-skip.png"},
+        {"ghost ride-along", [](screenstest::ScreensWorld& game) { ReachGhostRide(game, 0); },
+         "level-ghost.png"},
+        {"race against the ghost",
+         [](screenstest::ScreensWorld& game) {
+             ReachGhostRide(game, 3);
+             EXPECT_FALSE(game.world->FindObjectOfType<game::UIIngame>(true)->GapText().empty());
+         },
+         "level-race-ghost.png"},
+        {"debug panel", ReachDebugPanel, "garage-debug.png", true},
         {"level select", ReachLevelSelect, "screen-level-select.png"},
         {"world class", ReachWorldClass, "screen-world-class.png"},
         {"unlock mode",

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
@@ -525,7 +526,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                {.name = "Sound",
                                 .caption = "level.settings.sound",
                                 .icon = Icon::Volume,
-                                .y = -340.0f,
+                                .y = -325.0f,
                                 .onGlyph = Icon::VolumeUp,
                                 .offGlyph = Icon::VolumeOff,
                                 .onText = "level.settings.on",
@@ -536,7 +537,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                {.name = "Music",
                                 .caption = "level.settings.music",
                                 .icon = Icon::Music,
-                                .y = -450.0f,
+                                .y = -420.0f,
                                 .onGlyph = Icon::Music,
                                 .offGlyph = Icon::Music,
                                 .onText = "level.settings.on",
@@ -547,7 +548,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                  {.name = "Controls",
                                   .caption = "level.settings.controls",
                                   .icon = Icon::Motorcycle,
-                                  .y = -560.0f,
+                                  .y = -515.0f,
                                   .onGlyph = Icon::Gamepad,
                                   .offGlyph = Icon::Replay,
                                   .onText = "level.settings.buttons",
@@ -558,19 +559,30 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                               {.name = "Buttons side",
                                .caption = "level.settings.side",
                                .icon = Icon::Flag,
-                               .y = -670.0f,
+                               .y = -610.0f,
                                .onGlyph = Icon::ArrowRight,
                                .offGlyph = Icon::ArrowLeft,
                                .onText = "level.settings.right",
                                .offText = "level.settings.left"},
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
+    Button* ghost = SettingRow(b, card,
+                               {.name = "Ghost rider",
+                                .caption = "ghost.setting.caption",
+                                .icon = Icon::User,
+                                .y = -705.0f,
+                                .onGlyph = Icon::Check,
+                                .offGlyph = Icon::Stop,
+                                .onText = "ghost.setting.on",
+                                .offText = "ghost.setting.off"},
+                               setting->imgGhost);
+    setting->Listen(ghost->onClick, [setting] { setting->ChangeGhost(); });
 
     screen->btnClose = BuildButton(b, card,
                                    ButtonDef("btnClose")
                                        .Key("level.settings.done")
                                        .Icon(Icon::Check)
-                                       .At({0.5f, 0.0f}, {0.0f, 80.0f})
+                                       .At({0.5f, 0.0f}, {0.0f, 70.0f})
                                        .Size({420.0f, 110.0f}))
                            .button;
     return screen;

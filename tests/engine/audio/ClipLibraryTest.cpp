@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -49,6 +50,22 @@ TEST_F(ClipLibraryTest, BuiltInSoundsComeByName) {
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->Name(), "sfx/coin");
     EXPECT_EQ(clips.Get("sfx/coin"), coin) << "one clip per name";
+}
+
+// The game drops each synthesised sound once its clip holds the samples; the clip is the same sound.
+TEST_F(ClipLibraryTest, ClipsFromAFreshBuildMatchThoseFromTheKeptSounds) {
+    ASSERT_TRUE(SoundLibrary::KeepsForClips()) << "kept by default";
+    auto kept = clips.Get("music/race");
+    SoundLibrary::SetKeepForClips(false);
+    ClipLibrary fresh{device};
+    auto built = fresh.Get("music/race");
+    auto unknown = fresh.Get("music/nothing");
+    SoundLibrary::SetKeepForClips(true);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->Name(), "music/race");
+    EXPECT_FLOAT_EQ(built->Duration(), kept->Duration());
+    EXPECT_EQ(unknown, nullptr);
 }
 
 TEST_F(ClipLibraryTest, ASoundFileReplacesTheBuiltInOne) {

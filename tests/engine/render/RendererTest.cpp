@@ -96,6 +96,62 @@ TEST_F(RendererTest, TransparentItemsDrawAfterOpaqueWhateverTheSubmissionOrder) 
     EXPECT_NEAR(c.z, 127, 3);
 }
 
+// Lit per vertex, an untextured material has its whole colour worked out at the corners; it must
+// look as the same material does through a plain white texture (lit per vertex, blended per pixel),
+// with emission, fog, vertex colours and see-through colours alike.
+TEST_F(RendererTest, UntexturedMaterialsLitPerVertexLookAsTexturedOnes) {
+    RendererDef def;
+    def.msaaSamples = 1;
+    def.vertexLighting = true;
+    Renderer renderer(def);
+    ASSERT_TRUE(renderer.Valid());
+    Mesh quad(MeshBuilder::Plane({2, 2}));
+    const TexturePtr white = Texture::FromImage(Image(1, 1, {255, 255, 255, 255}));
+    struct Case {
+        const char* what;
+        glm::vec4 color;
+        float emission;
+        float specular;
+        bool vertexColor;
+        bool fog;
+    };
+    const Case cases[] = {
+        {"matte", {0.8f, 0.5f, 0.2f, 1.0f}, 0.0f, 0.0f, false, false},
+        {"glossy, vertex coloured", {0.3f, 0.6f, 0.9f, 1.0f}, 0.0f, 0.6f, true, false},
+        {"half emissive in fog", {0.9f, 0.2f, 0.4f, 1.0f}, 0.5f, 0.0f, false, true},
+        {"see-through", {0.2f, 0.9f, 0.3f, 0.5f}, 0.0f, 0.0f, false, false},
+    };
+    Lighting lighting;
+    CameraView camera;
+    camera.clearColor = {0, 0, 0, 1};
+    camera.LookAt({0, 5, 0}, {0, 0, 0}, {0, 0, -1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lighting.fogStart = c.fog ? 2.0f : 0.0f;
+        lighting.fogEnd = c.fog ? 9.0f : 0.0f;
+        glm::u8vec4 seen[2];
+        for (int textured = 0; textured < 2; ++textured) {
+            Material m;
+            m.color = c.color;
+            m.emission = c.emission;
+            m.specular = c.specular;
+            m.vertexColor = c.vertexColor;
+            m.blend = c.color.w < 1.0f ? BlendMode::AlphaBlend : BlendMode::Opaque;
+            m.texture = textured != 0 ? white : nullptr;
+            RenderList list;
+            list.Add(quad, m, glm::mat4(1.0f));
+            renderer.BeginFrame(64, 64);
+            renderer.Render(camera, list, lighting);
+            renderer.EndFrame();
+            seen[textured] = Center(renderer.CaptureFrame());
+        }
+        EXPECT_GT(int(seen[0].x) + seen[0].y + seen[0].z, 30) << "the quad is drawn and lit";
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(seen[0][channel], seen[1][channel], 3) << "channel " << channel;
+        }
+    }
+}
+
 TEST_F(RendererTest, ThumbnailTargetKeepsTransparentBackground) {
     Renderer renderer;
     Mesh sphere(MeshBuilder::Sphere(0.5f, 12, 16));

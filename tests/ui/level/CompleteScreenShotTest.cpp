@@ -10,6 +10,7 @@
 #include "tests/ui/Screenshots.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,16 +88,19 @@ TEST(CompleteScreenShot, TheCountedScreenLooksFinished) {
 }
 
 // Every row of the table is reached through the boot and leaves its screen up in its picture; one
-// test per row, so the rows run side by side.
-class EveryScreen : public ::testing::TestWithParam<int> {};
+// test per row, so each has its own time and they run side by side.
+class ScreenshotRow : public ::testing::TestWithParam<size_t> {};
 
-TEST_P(EveryScreen, IsReachedAndWritten) {
+TEST_P(ScreenshotRow, IsReachedAndWritten) {
     Log::SetConsole(false);
     shelltest::ShellWorldDef def = shots::OffscreenDef();
     ASSERT_NE(def.video, nullptr);
-    const shots::ShotRow& row = shots::Rows().at(static_cast<size_t>(GetParam()));
+    const shots::ShotRow& row = shots::Rows()[GetParam()];
     SCOPED_TRACE(row.screen);
+    if (row.debugKeys)
+        setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
     ScreensWorld game({}, false, def);
+    unsetenv("CRESTLINE_DEBUG_KEYS");
     Image frame = shots::Shoot(game, row);
     EXPECT_EQ(frame.width, shots::Width);
     EXPECT_TRUE(std::filesystem::exists(shots::ShotPath(row.file)));
@@ -108,10 +112,10 @@ TEST_P(EveryScreen, IsReachedAndWritten) {
     EXPECT_TRUE(varied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screenshots, EveryScreen,
-                         ::testing::Range(0, static_cast<int>(shots::Rows().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name = shots::Rows().at(static_cast<size_t>(info.param)).file;
+INSTANTIATE_TEST_SUITE_P(Screenshots, ScreenshotRow, ::testing::Range<size_t>(0, shots::Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = shots::Rows()[info.param].file;
+                             name = name.substr(0, name.find('.'));
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -1,6 +1,7 @@
 #include "ui/level/UISetting.h"
 
 #include "level/GameSetting.h"
+#include "level/GhostManager.h"
 #include "tests/ui/level/ScreensWorld.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,13 @@ TEST(UISetting, OpensOverTheGarageAndItsButtonsAct) {
     EXPECT_FLOAT_EQ(audio->SoundSource()->Volume(), 1.0f - sound);
     card->FindChild("Controls")->FindChild("Button")->GetComponent<Button>()->Click();
     EXPECT_EQ(game.Player().driveType, game::DriveMobile::Button);
+    ASSERT_NE(card->FindChild("Ghost rider"), nullptr);
+    const bool ghost = game::GhostManager::ShowGhostSetting();
+    card->FindChild("Ghost rider")->FindChild("Button")->GetComponent<Button>()->Click();
+    EXPECT_EQ(game::GhostManager::ShowGhostSetting(), !ghost);
+    EXPECT_EQ(setting->imgGhost.ShowsOn(), !ghost);
+    card->FindChild("Ghost rider")->FindChild("Button")->GetComponent<Button>()->Click();
+    EXPECT_EQ(game::GhostManager::ShowGhostSetting(), ghost);
 
     setting->debugToggleAllowed = true;
     Button* tap = card->FindChild("DebugTap")->GetComponent<Button>();
