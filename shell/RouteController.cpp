@@ -4,6 +4,7 @@
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Strings.h"
 #include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "shell/SceneHelper.h"
@@ -80,7 +81,7 @@ Routine RouteController::StartGame() {
         self->sceneLoaded = ok;
         if (!ok) {
             Log::Error("[RouteController] The garage scene did not load; the game cannot go on");
-            UIToast::Toast(GarageFailedMessage, 1.0e6f);
+            UIToast::Toast(Tr(self->GetWorld(), "shell.garage_failed"), 1.0e6f);
         }
     }(this));
     co_await WaitSeconds(timeWaitRemote);
@@ -144,7 +145,7 @@ void RouteController::CheckUpdate() {
         bool shown = Seams(GetWorld()).showStartupScreen &&
                      Seams(GetWorld()).showStartupScreen(StartupScreen::Update, {});
         if (!shown)
-            UIToast::Toast(UpdateRequiredMessage, 1.0e6f);
+            UIToast::Toast(Tr(GetWorld(), "shell.update_required"), 1.0e6f);
         return;
     }
     checkedUpdate = true;
@@ -232,7 +233,7 @@ Routine RouteController::DoPrepareGarage() {
     co_await garage;
     transitionRunning = false;
     if (!ok) {
-        UIToast::Toast(GarageFailedMessage, 1.0e6f);
+        UIToast::Toast(Tr(GetWorld(), "shell.garage_failed"), 1.0e6f);
         co_return;
     }
     co_await WaitSeconds(0.3f);

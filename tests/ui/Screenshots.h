@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
 #include "level/GhostManager.h"
 #include "level/UIIngame.h"
 #include "shell/DebugManager.h"
@@ -29,6 +30,12 @@
 #include "ui/rewards/UILuckyBoard.h"
 #include "ui/rewards/UILuckyBox.h"
 #include "ui/rewards/UILuckyCard.h"
+#include "ui/startup/StartupScreens.h"
+#include "ui/startup/UILanguage.h"
+#include "ui/startup/UIMoreGame.h"
+#include "ui/startup/UIRate.h"
+#include "ui/startup/UISelectAge.h"
+#include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
 #include <functional>
@@ -176,6 +183,14 @@ inline void ReachCustomize(screenstest::ScreensWorld& game, int tab, int entry) 
     ASSERT_GE(entries.size(), static_cast<size_t>(entry));
     entries[static_cast<size_t>(entry - 1)]->button->Click();
     game.RunFor(0.5);
+}
+
+// A first start: the boot offers the language popup (or, with the language answered, the age).
+template <class Popup> void ReachStartupPopup(screenstest::ScreensWorld& game, bool language) {
+    game.LoadMainScene();
+    game.route()->ShowLanguage = language;
+    game.route()->ShowAge = true;
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<Popup>(); }, 6.0));
 }
 
 // The classic mode on level 8: the second page with stars won, the marker and four locks.
@@ -442,6 +457,55 @@ inline const std::vector<ShotRow>& Rows() {
              ShotAds(ads);
              ads.consent->geography = consent::ConsentConfig::Geography::EEA;
          }},
+        {"splash",
+         [](screenstest::ScreensWorld& game) {
+             game::BuildSplashScene(*game.world);
+             game.RunFor(0.3);
+         },
+         "splash.png"},
+        {"language",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UILanguage>(game, true);
+             game.RunFor(1.0); // the countdown runs
+         },
+         "startup-language.png"},
+        {"age",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UISelectAge>(game, false);
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.RunFor(0.7);
+         },
+         "startup-age.png"},
+        {"rate",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             ASSERT_TRUE(game::LevelSeams(*game.world).showRate());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIRate>(); }, 2.0));
+         },
+         "startup-rate.png"},
+        {"update",
+         [](screenstest::ScreensWorld& game) {
+             game.LoadMainScene();
+             game.Step(2);
+             game.Data().Remote().Version = "9.0";
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIUpdate>(); }, 6.0));
+         },
+         "startup-update.png"},
+        {"more games",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game::Seams(*game.world).garage.openMoreGames();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIMoreGame>(); }, 2.0));
+             game.RunFor(1.0); // every game has popped in
+         },
+         "startup-moregames.png"},
+        {"garage in German",
+         [](screenstest::ScreensWorld& game) {
+             ASSERT_TRUE(engine::Strings::Of(*game.world).SetLanguage("de"));
+             ReachGarage(game);
+         },
+         "garage-de.png"},
     };
     return rows;
 }
