@@ -316,8 +316,12 @@ void RouteController::ShowSmallBanner() {
     sdk::BannerAds* ads = &sdk::Services::Of(GetWorld()).GetBannerAds();
     if (ads->RemoveAds() || ads->DisabledAds() || !ads->UseAdmobBanner())
         return;
+    // A load already running (the ads' own start-up one, when the garage opens while it is out)
+    // is not started again, but the banner it brings must show.
     if (!ads->SmallBannerLoading())
         ads->LoadSmallBanner(true);
+    else
+        ads->ShowSmallBanner();
 }
 
 void RouteController::InitFacebook() {

@@ -264,6 +264,28 @@ TEST(RemoveAdsOffer, WatchingRemovesAdsForTheLaunchAndGoesOnOnce) {
     EXPECT_FALSE(game.ads()->bannerSmall->Visible());
 }
 
+TEST(RemoveAdsOffer, AVideoClosedBeforeItsRewardLeavesTheDoneButton) {
+    AdsWorld game;
+    game.Boot();
+    int onward = 0;
+    ASSERT_TRUE(
+        game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
+    auto* offer = game::UIManager::GetUI<game::UIRemoveAds>();
+    ASSERT_TRUE(game.RunUntil([&] { return offer->IsShow() && !offer->Animating(); }, 2.0));
+    ASSERT_TRUE(game.RunRealUntil([&] { return game.ads()->IsRewardReady(); }, 5.0));
+    // Watched at once, before the done button's delay, and closed as soon as it can be.
+    offer->btnWatch->Click();
+    ASSERT_TRUE(game.CloseAdWhenAllowed());
+    game.RunFor(12.0);
+    EXPECT_FALSE(game.data().sessionVip);
+    EXPECT_EQ(onward, 0) << "the countdown stays stopped after the watch button";
+    ASSERT_TRUE(offer->btnDone->GetObject().ActiveInHierarchy()) << "a way on";
+    EXPECT_FALSE(offer->txtCountdown->GetObject().ActiveSelf()) << "no countdown or loading line";
+    offer->btnDone->Click();
+    game.RunFor(1.0);
+    EXPECT_EQ(onward, 1);
+}
+
 TEST(RemoveAdsOffer, LeftAloneItClosesItselfAndTheGameGoesOn) {
     AdsWorld game;
     game.Boot();

@@ -5,6 +5,7 @@
 // the game builds it, drawn offscreen at 960 x 540); the pictures land in
 // $TMPDIR/crestline-shots to be looked at. A new screen adds its row here.
 
+#include "ads/AdButtons.h"
 #include "ads/AdmobNativeUI.h"
 #include "ads/AdsController.h"
 #include "ads/AdsSetup.h"
@@ -13,11 +14,11 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
+#include "garage/GarageController.h"
 #include "level/GhostManager.h"
 #include "level/UIIngame.h"
 #include "shell/DebugManager.h"
 #include "shell/RouteController.h"
-#include "garage/GarageController.h"
 #include "shell/ShellSeams.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
@@ -87,7 +88,16 @@ inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
 
 inline void ReachGarage(screenstest::ScreensWorld& game) {
     game.LoadMainScene();
-    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    // With the ads on, the boot offers a launch without ads first: "No thanks", as a player would.
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            auto* offer = game::UIManager::GetUI<game::UIRemoveAds>();
+            if (offer && offer->IsShow() && !offer->Animating() && !offer->Done() && offer->btnDone &&
+                offer->btnDone->GetObject().ActiveInHierarchy())
+                offer->btnDone->Click();
+            return game.GarageShown();
+        },
+        5.0));
     // This visit's welcome popup has been seen already: the garage stands alone.
     if (game::GarageController* controller = game::GarageController::Instance())
         controller->IsSpamPopup(false);
