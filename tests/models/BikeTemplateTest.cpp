@@ -124,7 +124,9 @@ TEST(BikeTemplate, TheRiderSwapsOnlyForADifferentRecordAndKeepsTheFirstRestPose)
     EXPECT_EQ(second->Name(), "2.json");
     EXPECT_EQ(rider->currentChar, &lena);
     EXPECT_EQ(bones->Head, second->GetComponent<CarRiderRef>()->HeadBone);
-    g.Show(Item(CUSTOM_TYPE::CHARACTER, 3));
+    // The rider keeps a pointer to the record it wears (catalogue records live as long as the game).
+    const CustomModel rex = Item(CUSTOM_TYPE::CHARACTER, 3);
+    g.Show(rex);
     EXPECT_EQ(bones->RestPose(), rest);
     EXPECT_TRUE(bones->loaded);
 

@@ -9,6 +9,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
+#include "models/ModelTemplates.h"
+#include "models/ModelThumbnails.h"
 #include "shell/AudioController.h"
 #include "shell/MenuAutopilot.h"
 #include "shell/RouteController.h"
@@ -330,9 +332,23 @@ const char* EntryIcon(const ShopEntry& entry) {
     }
 }
 
-Sprite EntryThumbnail(World& /*world*/, const ShopEntry& /*entry*/) {
-    // The lists show the kind's icon until rendered thumbnails are wired in here.
-    return {};
+Sprite EntryThumbnail(World& world, const ShopEntry& entry) {
+    // The picture rendered from the entry's own model (none without a renderer: the kind's icon shows).
+    ModelKind kind = ModelKind::Bike;
+    switch (entry.Tab()) {
+    case CUSTOMIZE_SELECT::Char:
+        kind = ModelKind::Character;
+        break;
+    case CUSTOMIZE_SELECT::Helmet:
+        kind = ModelKind::Helmet;
+        break;
+    case CUSTOMIZE_SELECT::Wheel:
+        kind = ModelKind::Wheel;
+        break;
+    default:
+        break;
+    }
+    return ModelThumbnails::Of(world).Sprite(kind, entry.Id());
 }
 
 Object* BuildListEntry(World& world, Object* content) {
