@@ -70,6 +70,19 @@ TEST(StringTables, EveryTranslatedKeyIsEnglishAndKeepsItsPlaceholders) {
     }
 }
 
+TEST(StringTables, EveryShippedLanguageTranslatesEveryEnglishKey) {
+    const auto tables = ReadTables();
+    ASSERT_TRUE(tables.contains("en"));
+    for (const auto& [language, table] : tables) {
+        std::string missing;
+        int count = 0;
+        for (const auto& [key, text] : tables.at("en"))
+            if (!table.contains(key) && ++count <= 12)
+                missing += "\n  " + key;
+        EXPECT_EQ(count, 0) << language << " lacks " << count << " texts (English would show):" << missing;
+    }
+}
+
 TEST(StringTables, TheShippedTablesLoadWithoutComplaint) {
     engine::World world;
     engine::Strings& strings = engine::Strings::Of(world);
