@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
 #include "shell/RouteController.h"
@@ -56,11 +57,35 @@ void UISplash::OnEnable() {
         btnDone->GetObject().SetActive(false);
         btnDone->SetInteractable(true);
     }
-    Object* countdown =
-        autoCloseParent ? autoCloseParent : (txtAutoClose ? &txtAutoClose->GetObject() : nullptr);
-    if (countdown)
+    if (Object* countdown = Countdown())
         countdown->SetActive(true);
+    PlaceDone(false);
     ShowCountdown();
+}
+
+Object* UISplash::Countdown() const {
+    return autoCloseParent ? autoCloseParent : (txtAutoClose ? &txtAutoClose->GetObject() : nullptr);
+}
+
+void UISplash::PlaceDone(bool alone) {
+    RectTransform* rect = btnDone ? btnDone->GetObject().GetComponent<RectTransform>() : nullptr;
+    if (!rect)
+        return;
+    if (!besideKnown) {
+        besideKnown = true;
+        besideAnchorMin = rect->anchorMin;
+        besideAnchorMax = rect->anchorMax;
+        besidePosition = rect->anchoredPosition;
+        besidePivot = rect->pivot;
+    }
+    rect->anchorMin = besideAnchorMin;
+    rect->anchorMax = besideAnchorMax;
+    rect->anchoredPosition = besidePosition;
+    rect->pivot = besidePivot;
+    if (alone) {
+        rect->anchorMin.x = rect->anchorMax.x = rect->pivot.x = 0.5f;
+        rect->anchoredPosition.x = 0.0f;
+    }
 }
 
 void UISplash::ShowCompleted() {
@@ -110,16 +135,18 @@ void UISplash::MarkSelected() {
     if (ForceAutoClose) {
         currentTime = 0.0f;
         shownSeconds = -1;
-    } else if (Object* countdown = autoCloseParent ? autoCloseParent
-                                                   : (txtAutoClose ? &txtAutoClose->GetObject() : nullptr)) {
+    } else if (Object* countdown = Countdown()) {
         countdown->SetActive(false);
     }
 }
 
 Routine UISplash::DelayDone() {
     co_await WaitSeconds(TimeDelayDone());
-    if (btnDone && !finished)
+    if (btnDone && !finished) {
+        Object* countdown = Countdown();
+        PlaceDone(!countdown || !countdown->ActiveSelf());
         btnDone->GetObject().SetActive(true);
+    }
 }
 
 void UISplash::LoadGame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/System.h"
 #include "shell/PopupBase.h"
 
@@ -79,6 +80,11 @@ protected:
 private:
     engine::Routine DelayDone();
     void ShowCountdown();
+    engine::Object* Countdown() const;
+    // The done button stands beside the countdown line, or in the middle when the line has gone.
+    void PlaceDone(bool alone);
+    bool besideKnown = false;
+    engine::Vec2 besideAnchorMin{0.0f}, besideAnchorMax{0.0f}, besidePosition{0.0f}, besidePivot{0.5f};
     bool finished = false;
     bool delayStarted = false;
     int shownSeconds = -1;

@@ -1,4 +1,5 @@
 #include "data/DataManager.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/ui/startup/StartupWorld.h"
 #include "ui/startup/UILanguage.h"
 #include "ui/startup/UISelectAge.h"
@@ -121,6 +122,10 @@ TEST(ChoicePopups, AChoiceStopsTheCountdownUnlessItIsForcedAndAForcedCloseRevert
         EXPECT_EQ(language->autoCloseParent->ActiveSelf(), force);
         game.RunFor(1.0);
         EXPECT_NEAR(language->CurrentTime(), force ? 1.0 : counted, 0.05);
+        // The done button stands beside the countdown line, or in the middle once the line has gone.
+        ASSERT_TRUE(language->btnDone->GetObject().ActiveSelf());
+        auto* done = language->btnDone->GetObject().GetComponent<engine::RectTransform>();
+        EXPECT_EQ(done->anchorMin.x == 0.5f && done->anchoredPosition.x == 0.0f, !force);
         game.RunFor(8.0);
         EXPECT_FALSE(game.GarageShown()) << "a choice restarts or stops the countdown";
         game.RunFor(2.0);
