@@ -178,6 +178,11 @@ void RouteController::GetUserInfo() {
         UIManager::HideAll();
         bool shown = Seams(GetWorld()).showStartupScreen &&
                      Seams(GetWorld()).showStartupScreen(screen, [this] { InitGame(); });
+        static constexpr const char* Names[] = {"update", "language", "age", "ad offer"};
+        const auto index = static_cast<std::size_t>(screen);
+        engine::Log::Info(std::string("[RouteController] Start-up popup: ") +
+                          (index < std::size(Names) ? Names[index] : "other") +
+                          (shown ? "" : " (none; on to the garage)"));
         if (!shown)
             InitGame();
     };
@@ -190,6 +195,7 @@ void RouteController::GetUserInfo() {
     } else if (dm && dm->LoadAdsOpen()) {
         open(StartupScreen::RemoveAds);
     } else {
+        engine::Log::Info("[RouteController] Start-up popup: none");
         InitGame();
     }
 }
