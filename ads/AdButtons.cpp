@@ -2,6 +2,7 @@
 
 #include "ads/AdsController.h"
 #include "ads/LoadingInter.h"
+#include "analytics/FirebaseLogger.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Strings.h"
-#include "sdk/Services.h"
 #include "shell/UIToast.h"
 
 #include <cmath>
@@ -87,7 +87,7 @@ void ButtonReward::SetWaiting(bool waiting) {
 void ButtonReward::ShowReward() {
     if (rewardLoading)
         return;
-    sdk::LogEvent(GetWorld(), "ClickButton");
+    FirebaseLogger::ClickButton(GetWorld(), GetObject().Name(), 0);
     AdsController* ads = AdsController::Instance();
     if (!ads) {
         NotAvailableToast(GetWorld());

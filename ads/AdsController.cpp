@@ -93,10 +93,6 @@ void AdsController::Log(const std::string& line) const {
         engine::Log::Info(LogPrefix + line);
 }
 
-void AdsController::Report(const std::string& event) const {
-    sdk::LogEvent(GetWorld(), event);
-}
-
 adsdk::AdRequest AdsController::Request() const {
     adsdk::AdRequest r;
     // Ads follow the player's consent answer: without consent to personalised ads they are not.
@@ -111,6 +107,35 @@ adsdk::AdRequest AdsController::Request() const {
 namespace {
 DataManager* Dm() {
     return DataManager::Instance();
+}
+// The code analytics gets for a load that failed ("0" when the network gave no error with it).
+std::string ErrorCode(const std::optional<adsdk::AdError>& error) {
+    return std::to_string(error ? error->code : 0);
+}
+
+// After a failed load: on to the unit's next identifier (true: load it now), or, past the last
+// one, the unit's loading ends (false).
+template <class Unit> bool NextId(Unit& unit, int& retry) {
+    if (retry < static_cast<int>(unit.def.ids.size()) - 1) {
+        ++retry;
+        return true;
+    }
+    unit.isLoading = false;
+    return false;
+}
+
+// The network's own anchor for every rectangle position that is not placed by coordinates.
+adsdk::AdPosition Anchor(RectanglePosition position) {
+    using P = adsdk::AdPosition;
+    using R = RectanglePosition;
+    static constexpr std::pair<R, P> anchors[] = {
+        {R::Center, P::Center},         {R::Top, P::Top},
+        {R::TopLeft, P::TopLeft},       {R::TopRight, P::TopRight},
+        {R::BottomLeft, P::BottomLeft}, {R::BottomRight, P::BottomRight}};
+    for (auto [rectangle, anchor] : anchors)
+        if (rectangle == position)
+            return anchor;
+    return P::Bottom;
 }
 } // namespace
 
@@ -174,29 +199,48 @@ bool AdsController::PreloadRewardDefault() {
     return u && u->def.preload;
 }
 
-AdsController::InterUnit* AdsController::FindInter(InterName name) {
-    for (auto& u : InterAds)
+namespace {
+template <class Unit, class Name> Unit* ByName(std::vector<Unit>& units, Name name) {
+    for (Unit& u : units)
         if (u.def.name == name)
             return &u;
     return nullptr;
+}
+} // namespace
+
+AdsController::InterUnit* AdsController::FindInter(InterName name) {
+    return ByName(InterAds, name);
 }
 AdsController::RewardUnit* AdsController::FindReward(RewardName name) {
-    for (auto& u : RewardAds)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(RewardAds, name);
 }
 AdsController::MrecUnit* AdsController::FindMrec(MrecName name) {
-    for (auto& u : mrec_banner)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(mrec_banner, name);
 }
 AdsController::NativeUnit* AdsController::FindNative(NativeName name) {
-    for (auto& u : NativeAds)
-        if (u.def.name == name)
-            return &u;
-    return nullptr;
+    return ByName(NativeAds, name);
+}
+
+template <class Unit, class Report>
+bool AdsController::LoadFailed(Unit& unit, int& retry, const char* logText, Report report,
+                               const std::optional<adsdk::AdError>& error, const std::string& id) {
+    Log(std::string("Admob ") + unit.Label() + logText + (error ? error->message : std::string("no ad")));
+    report(GetWorld(), unit.Label(), ErrorCode(error), id);
+    ++unit.failCount;
+    return NextId(unit, retry);
+}
+
+template <class Name, class Handler> auto AdsController::WithUnit(Name name, Handler handler) {
+    return [this, name, handler](const auto&... args) {
+        if (auto* unit = FindUnit(name))
+            handler(*unit, args...);
+    };
+}
+
+template <class Name, class Handler> auto AdsController::OnUnitEvent(Name name, Handler handler) {
+    return [this, run = WithUnit(name, std::move(handler))](const auto&... args) {
+        Net().RunOnMainLoop([run, args...] { run(args...); });
+    };
 }
 
 bool AdsController::Capped(int& failCount, std::size_t listSize, bool cappingFail, float cappingTime,
@@ -393,10 +437,13 @@ bool AdsController::IsDuration() {
     return now - lastAdTime > DurationBetweenAds();
 }
 
+bool AdsController::AdmobServes(bool useAdmob) const {
+    // Under the other network's mediation, our network only fills in where the switch allows it.
+    return layout.mediation == AD_MEDIATION::ADMOB || (layout.mediation == AD_MEDIATION::IRON && useAdmob);
+}
+
 bool AdsController::IsInterReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
-                (layout.mediation == AD_MEDIATION::IRON && UseAdmobInter());
-    return path && AdmobInterReady(InterName::Inter_Default);
+    return AdmobServes(UseAdmobInter()) && AdmobInterReady(InterName::Inter_Default);
 }
 
 bool AdsController::AdmobInterReady(InterName name) {
@@ -430,8 +477,8 @@ void AdsController::ShowInter(const std::string& placement, std::function<void()
         ShowAdmobInter(placement, std::move(then));
         return;
     case AD_MEDIATION::IRON:
-        Report("InterShow");
-        Report("InterShowNotReady");
+        FirebaseLogger::InterShow(GetWorld(), IronLabel, placement, CurrentLevel(), CurrentMode());
+        FirebaseLogger::InterShowNotReady(GetWorld(), IronLabel, placement, CurrentLevel(), CurrentMode());
         if (UseAdmobInter()) {
             ShowAdmobInter(placement, std::move(then));
         } else {
@@ -480,9 +527,8 @@ void AdsController::LoadAdmobInter(InterName name) {
 }
 
 void AdsController::PreloadAdmobInter(InterName name) {
-    InterUnit* u = FindInter(name);
-    if (u && u->def.preload && !u->isLoading)
-        LoadInterUnit(*u, true);
+    if (const InterUnit* u = FindInter(name); u && u->def.preload)
+        LoadAdmobInter(name);
 }
 
 void AdsController::LoadInterSuccess(InterName name) {
@@ -509,83 +555,58 @@ void AdsController::LoadInterUnit(InterUnit& unit, bool reset) {
         return;
     const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load: " + id);
-    Report("InterCall");
+    FirebaseLogger::InterCall(GetWorld(), unit.Label(), id);
     InterName name = unit.def.name;
     Net().LoadInterstitial(
         Trim(id), Request(),
-        [this, name, id](std::shared_ptr<adsdk::InterstitialAd> ad, std::optional<adsdk::AdError> err) {
-            InterUnit* u = FindInter(name);
-            if (!u)
-                return;
+        WithUnit(name, [this, name, id](InterUnit& u, const std::shared_ptr<adsdk::InterstitialAd>& ad,
+                                        const std::optional<adsdk::AdError>& err) {
             if (!ad || err) {
-                std::string msg = err ? err->message : "no ad";
-                Log(std::string("Admob ") + u->Label() + " load fail: " + msg);
-                Report("InterCallFail");
-                ++u->failCount;
-                if (u->interRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->interRetry;
-                    LoadInterUnit(*u, false);
-                    return;
-                }
-                u->isLoading = false;
-                LoadInterFail(name);
+                if (LoadFailed(u, u.interRetry, " load fail: ", FirebaseLogger::InterCallFail, err, id))
+                    LoadInterUnit(u, false);
+                else
+                    LoadInterFail(name);
                 return;
             }
-            u->failCount = 0;
-            u->inter = ad;
-            int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u->timeLoad), 60.0));
-            Log(std::string("Admob ") + u->Label() + " load success: " + std::to_string(seconds));
-            Report("InterReady");
-            u->isLoading = false;
-            // Handlers, each handed to the network's main-loop executor.
-            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " open");
-                    MuteGameSound();
-                });
-            }));
-            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " close");
-                    Report("InterShowSuccess");
-                    x->onScreen = false;
-                    auto complete = std::move(x->OnInterComplete);
-                    x->OnInterComplete = {};
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadInterUnit(*x, true);
-                    if (complete)
-                        complete();
-                });
-            }));
-            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                Net().RunOnMainLoop([this, name, e] {
-                    InterUnit* x = FindInter(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " show fail, error: " + e.message);
-                    Report("InterShowFail");
-                    x->onScreen = false;
-                    // The requester is released all the same: a level or the boot
-                    // hand-over never waits on an ad that did not show.
-                    auto complete = std::move(x->OnInterComplete);
-                    x->OnInterComplete = {};
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadInterUnit(*x, true);
-                    if (complete)
-                        complete();
-                });
-            }));
-            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+            u.failCount = 0;
+            u.inter = ad;
+            int seconds = static_cast<int>(std::fmod(std::max(0.0, Now() - u.timeLoad), 60.0));
+            Log(std::string("Admob ") + u.Label() + " load success: " + std::to_string(seconds));
+            FirebaseLogger::InterReady(GetWorld(), u.Label(), id);
+            u.isLoading = false;
+            u.subs.push_back(ad->OnOpened.Subscribe(OnUnitEvent(name, [this](InterUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " open");
+                MuteGameSound();
+            })));
+            u.subs.push_back(ad->OnClosed.Subscribe(OnUnitEvent(name, [this](InterUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " close");
+                FirebaseLogger::InterShowSuccess(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                 CurrentMode());
+                EndInterShow(x);
+            })));
+            u.subs.push_back(
+                ad->OnFailedToShow.Subscribe(OnUnitEvent(name, [this](InterUnit& x, const adsdk::AdError& e) {
+                    Log(std::string("Admob ") + x.Label() + " show fail, error: " + e.message);
+                    FirebaseLogger::InterShowFail(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                  CurrentMode(), std::to_string(e.code));
+                    // The requester is released all the same: a level or the boot hand-over never
+                    // waits on an ad that did not show.
+                    EndInterShow(x);
+                })));
+            u.subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
             LoadInterSuccess(name);
-        });
+        }));
+}
+
+void AdsController::EndInterShow(InterUnit& unit) {
+    unit.onScreen = false;
+    auto complete = std::move(unit.OnInterComplete);
+    unit.OnInterComplete = {};
+    OpenGameSound();
+    if (unit.def.preload)
+        LoadInterUnit(unit, true);
+    if (complete)
+        complete();
 }
 
 void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> completion,
@@ -596,7 +617,7 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
         return;
     }
     unit.currentPlacement = placement.empty() ? unit.Label() : placement;
-    Report("InterShow");
+    FirebaseLogger::InterShow(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(), CurrentMode());
     if (unit.inter && unit.inter->CanShowAd() && !unit.onScreen) {
         // An earlier requester still waiting is released first, never dropped.
         if (auto old = std::move(unit.OnInterComplete)) {
@@ -610,7 +631,8 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
         return;
     }
     Log("Don't have interstitial, use admob - don't use reward");
-    Report("InterShowNotReady");
+    FirebaseLogger::InterShowNotReady(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                                      CurrentMode());
     if (completion)
         completion();
     if (unit.def.preload && !unit.isLoading)
@@ -621,9 +643,7 @@ void AdsController::ShowInterUnit(InterUnit& unit, std::function<void()> complet
 // Rewarded.
 
 bool AdsController::IsRewardReady() {
-    bool path = layout.mediation == AD_MEDIATION::ADMOB ||
-                (layout.mediation == AD_MEDIATION::IRON && UseAdmobReward());
-    return path && AdmobRewardReady(RewardName::Reward_Default);
+    return AdmobServes(UseAdmobReward()) && AdmobRewardReady(RewardName::Reward_Default);
 }
 
 bool AdsController::AdmobRewardReady(RewardName name) {
@@ -638,9 +658,8 @@ void AdsController::LoadAdmobReward(RewardName name) {
 }
 
 void AdsController::PreloadAdmobReward(RewardName name) {
-    RewardUnit* u = FindReward(name);
-    if (u && u->def.preload && !u->isLoading)
-        LoadRewardUnit(*u, true);
+    if (const RewardUnit* u = FindReward(name); u && u->def.preload)
+        LoadAdmobReward(name);
 }
 
 void AdsController::ShowReward(ADTYPE reason, std::function<void()> success) {
@@ -671,73 +690,53 @@ void AdsController::LoadRewardUnit(RewardUnit& unit, bool reset) {
         return;
     const std::string id = *next;
     Log(std::string("Admob ") + unit.Label() + " load");
-    Report("RewardCall");
+    FirebaseLogger::RewardCall(GetWorld(), unit.Label(), id);
     RewardName name = unit.def.name;
     Net().LoadRewarded(
         Trim(id), Request(),
-        [this, name](std::shared_ptr<adsdk::RewardedAd> ad, std::optional<adsdk::AdError> err) {
-            RewardUnit* u = FindReward(name);
-            if (!u)
-                return;
+        WithUnit(name, [this, name, id](RewardUnit& u, const std::shared_ptr<adsdk::RewardedAd>& ad,
+                                        const std::optional<adsdk::AdError>& err) {
             if (!ad || err) {
-                std::string msg = err ? err->message : "no ad";
-                Log(std::string("Admob ") + u->Label() + " load fail, message: " + msg);
-                Report("RewardCallFail");
-                ++u->failCount;
-                if (u->rewardRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->rewardRetry;
-                    LoadRewardUnit(*u, false);
-                    return;
-                }
-                u->isLoading = false;
-                if (name == RewardName::Reward_Default)
+                if (LoadFailed(u, u.rewardRetry, " load fail, message: ", FirebaseLogger::RewardCallFail, err,
+                               id))
+                    LoadRewardUnit(u, false);
+                else if (name == RewardName::Reward_Default)
                     OnRewardLoadFail.Raise();
                 return;
             }
-            u->failCount = 0;
-            u->rewardedAd = ad;
-            u->isLoading = false;
-            Log(std::string("Admob ") + u->Label() + " load success");
-            u->subs.push_back(ad->OnOpened.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
-                    Report("RewardShowSuccess");
-                    Log(std::string("Admob ") + x->Label() + " open: " + x->currentPlacement);
-                    MuteGameSound();
-                });
-            }));
-            u->subs.push_back(ad->OnClosed.Subscribe([this, name] {
-                Net().RunOnMainLoop([this, name] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
-                    Log(std::string("Admob ") + x->Label() + " close: " + x->currentPlacement);
-                    x->onScreen = false;
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadRewardUnit(*x, true);
-                });
-            }));
-            u->subs.push_back(ad->OnFailedToShow.Subscribe([this, name](const adsdk::AdError& e) {
-                Net().RunOnMainLoop([this, name, e] {
-                    RewardUnit* x = FindReward(name);
-                    if (!x)
-                        return;
+            u.failCount = 0;
+            u.rewardedAd = ad;
+            u.isLoading = false;
+            Log(std::string("Admob ") + u.Label() + " load success");
+            u.subs.push_back(ad->OnOpened.Subscribe(OnUnitEvent(name, [this](RewardUnit& x) {
+                FirebaseLogger::RewardShowSuccess(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                  CurrentMode());
+                Log(std::string("Admob ") + x.Label() + " open: " + x.currentPlacement);
+                MuteGameSound();
+            })));
+            u.subs.push_back(ad->OnClosed.Subscribe(OnUnitEvent(name, [this](RewardUnit& x) {
+                Log(std::string("Admob ") + x.Label() + " close: " + x.currentPlacement);
+                EndRewardShow(x);
+            })));
+            u.subs.push_back(ad->OnFailedToShow.Subscribe(
+                OnUnitEvent(name, [this](RewardUnit& x, const adsdk::AdError& e) {
                     Log("Admob reward show fail, message: " + e.message);
-                    Report("RewardShowFail");
-                    x->onScreen = false;
-                    OpenGameSound();
-                    if (x->def.preload)
-                        LoadRewardUnit(*x, true);
-                });
-            }));
-            u->subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
+                    FirebaseLogger::RewardShowFail(GetWorld(), x.Label(), x.currentPlacement, CurrentLevel(),
+                                                   CurrentMode(), std::to_string(e.code));
+                    EndRewardShow(x);
+                })));
+            u.subs.push_back(ad->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
             if (name == RewardName::Reward_Default)
                 OnRewardLoaded.Raise();
-            Report("RewardReady");
-        });
+            FirebaseLogger::RewardReady(GetWorld(), u.Label(), id);
+        }));
+}
+
+void AdsController::EndRewardShow(RewardUnit& unit) {
+    unit.onScreen = false;
+    OpenGameSound();
+    if (unit.def.preload)
+        LoadRewardUnit(unit, true);
 }
 
 void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> success,
@@ -745,7 +744,8 @@ void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> succe
     if (DisabledAds() || !UseAdmobReward())
         return;
     unit.currentPlacement = placement.empty() ? unit.Label() : placement;
-    Report("RewardShow");
+    FirebaseLogger::RewardShow(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                               CurrentMode());
     if (unit.rewardedAd && unit.rewardedAd->CanShowAd() && !unit.onScreen) {
         unit.onScreen = true;
         MuteGameSound();
@@ -763,7 +763,8 @@ void AdsController::ShowRewardUnit(RewardUnit& unit, std::function<void()> succe
         });
         return;
     }
-    Report("RewardShowNotReady");
+    FirebaseLogger::RewardShowNotReady(GetWorld(), unit.Label(), unit.currentPlacement, CurrentLevel(),
+                                       CurrentMode());
     if (unit.def.name == RewardName::Reward_Default)
         OnRewardNotReady.Raise();
     if (unit.def.preload && !unit.isLoading)
@@ -786,18 +787,18 @@ void AdsController::LoadSmallBanner(bool reset) {
         bannerSmall->Destroy();
     bannerSubs.clear();
     Log(std::string("Admob ") + SmallBannerLabel + " request");
-    Report("BannerCall");
+    FirebaseLogger::BannerCall(GetWorld(), SmallBannerLabel, id);
     adsdk::Network& net = Net();
     adsdk::AdSize size =
         layout.adaptiveBanner ? net.AnchoredAdaptiveFullWidth() : adsdk::Network::BannerSize();
     bannerSmall = net.CreateBanner(Trim(id), size, adsdk::AdPosition::Bottom);
     std::weak_ptr<adsdk::BannerView> weak = bannerSmall;
-    bannerSubs.push_back(bannerSmall->OnLoaded.Subscribe([this, weak] {
-        Net().RunOnMainLoop([this, weak] {
+    bannerSubs.push_back(bannerSmall->OnLoaded.Subscribe([this, weak, id] {
+        Net().RunOnMainLoop([this, weak, id] {
             auto view = weak.lock();
             if (!view || view != bannerSmall)
                 return;
-            Report("BannerReady");
+            FirebaseLogger::BannerReady(GetWorld(), SmallBannerLabel, id);
             Log(std::string("Admob ") + SmallBannerLabel + " load success");
             if ((layout.collapseBanner || showSmallBanner) && !RemoveAds() && !DisabledAds() &&
                 UseAdmobBanner())
@@ -807,13 +808,13 @@ void AdsController::LoadSmallBanner(bool reset) {
             smallBannerLoading = false;
         });
     }));
-    bannerSubs.push_back(bannerSmall->OnLoadFailed.Subscribe([this, weak](const adsdk::AdError& e) {
-        Net().RunOnMainLoop([this, weak, e] {
+    bannerSubs.push_back(bannerSmall->OnLoadFailed.Subscribe([this, weak, id](const adsdk::AdError& e) {
+        Net().RunOnMainLoop([this, weak, id, e] {
             auto view = weak.lock();
             if (!view || view != bannerSmall)
                 return;
             bool more = smallBannerRetry < static_cast<int>(layout.smallBanner.size()) - 1;
-            Report("BannerCallFail");
+            FirebaseLogger::BannerCallFail(GetWorld(), SmallBannerLabel, std::to_string(e.code), id);
             Log(std::string("Admob ") + SmallBannerLabel + " load fail, message: " + e.message);
             smallBannerLoading = false;
             if (more) {
@@ -919,48 +920,38 @@ void AdsController::LoadMrecBanner(MrecUnit& unit, bool reset) {
         unit.mrecBanner->Destroy();
     unit.subs.clear();
     Log(std::string("Admob ") + unit.Label() + " request: " + id);
-    Report("BannerCall");
+    FirebaseLogger::BannerCall(GetWorld(), unit.Label(), id);
     unit.mrecBanner =
         Net().CreateBanner(Trim(id), adsdk::Network::MediumRectangleSize(), adsdk::AdPosition::BottomLeft);
     MrecName name = unit.def.name;
     std::weak_ptr<adsdk::BannerView> weak = unit.mrecBanner;
-    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe([this, name, weak] {
-        Net().RunOnMainLoop([this, name, weak] {
-            MrecUnit* u = FindMrec(name);
-            if (!u || weak.lock() != u->mrecBanner)
+    // Answers for a rectangle the unit has since replaced are ignored.
+    unit.subs.push_back(unit.mrecBanner->OnLoaded.Subscribe(OnUnitEvent(name, [this, weak, id](MrecUnit& u) {
+        if (weak.lock() != u.mrecBanner)
+            return;
+        u.isLoading = false;
+        u.isAvailable = true;
+        u.failCount = 0;
+        FirebaseLogger::BannerReady(GetWorld(), u.Label(), id);
+        Log(std::string("Admob ") + u.Label() + " load success");
+        if (u.showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
+            u.isDisplayed = true;
+            PlaceMrec(u, u.shownAt);
+            u.mrecBanner->Show();
+        } else {
+            u.mrecBanner->Hide();
+        }
+        LoadMrecSuccess(u.def.name);
+    })));
+    unit.subs.push_back(unit.mrecBanner->OnLoadFailed.Subscribe(
+        OnUnitEvent(name, [this, weak, id](MrecUnit& u, const adsdk::AdError& e) {
+            if (weak.lock() != u.mrecBanner)
                 return;
-            u->isLoading = false;
-            u->isAvailable = true;
-            u->failCount = 0;
-            Report("BannerReady");
-            Log(std::string("Admob ") + u->Label() + " load success");
-            if (u->showMrec && UseAdmobMrec() && !RemoveAds() && !DisabledAds()) {
-                u->isDisplayed = true;
-                PlaceMrec(*u, u->shownAt);
-                u->mrecBanner->Show();
-            } else {
-                u->mrecBanner->Hide();
-            }
-            LoadMrecSuccess(name);
-        });
-    }));
-    unit.subs.push_back(unit.mrecBanner->OnLoadFailed.Subscribe([this, name, weak](const adsdk::AdError& e) {
-        Net().RunOnMainLoop([this, name, weak, e] {
-            MrecUnit* u = FindMrec(name);
-            if (!u || weak.lock() != u->mrecBanner)
-                return;
-            Report("BannerCallFail");
-            Log(std::string("Admob ") + u->Label() + " load fail, message: " + e.message);
-            ++u->failCount;
-            if (u->mrecRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                ++u->mrecRetry;
-                LoadMrecBanner(*u, false);
-                return;
-            }
-            u->isLoading = false;
-            LoadMrecFail(name);
-        });
-    }));
+            if (LoadFailed(u, u.mrecRetry, " load fail, message: ", FirebaseLogger::BannerCallFail, e, id))
+                LoadMrecBanner(u, false);
+            else
+                LoadMrecFail(u.def.name);
+        })));
     unit.subs.push_back(unit.mrecBanner->OnPaid.Subscribe([this](const adsdk::AdValue& v) { OnAdPaid(v); }));
     PlaceMrec(unit, unit.shownAt);
     unit.mrecBanner->LoadAd(Request());
@@ -987,42 +978,17 @@ void AdsController::PlaceMrec(MrecUnit& unit, RectanglePosition position) {
     if (!unit.mrecBanner)
         return;
     RectanglePosition pos = position == RectanglePosition::None ? unit.def.position : position;
-    using P = adsdk::AdPosition;
-    switch (pos) {
-    case RectanglePosition::Left:
-    case RectanglePosition::Right: {
-        adsdk::Network& net = Net();
-        Vec2 px = net.ScreenPixels();
-        float aspect = px.y > 0.0f ? px.x / px.y : 16.0f / 9.0f;
-        auto [x, y] =
-            SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
-                         aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
-        unit.mrecBanner->SetPosition(x, y);
-        break;
+    if (pos != RectanglePosition::Left && pos != RectanglePosition::Right) {
+        unit.mrecBanner->SetPosition(Anchor(pos));
+        return;
     }
-    case RectanglePosition::Center:
-        unit.mrecBanner->SetPosition(P::Center);
-        break;
-    case RectanglePosition::Top:
-        unit.mrecBanner->SetPosition(P::Top);
-        break;
-    case RectanglePosition::TopLeft:
-        unit.mrecBanner->SetPosition(P::TopLeft);
-        break;
-    case RectanglePosition::TopRight:
-        unit.mrecBanner->SetPosition(P::TopRight);
-        break;
-    case RectanglePosition::BottomLeft:
-        unit.mrecBanner->SetPosition(P::BottomLeft);
-        break;
-    case RectanglePosition::BottomRight:
-        unit.mrecBanner->SetPosition(P::BottomRight);
-        break;
-    case RectanglePosition::Bottom:
-    case RectanglePosition::None:
-        unit.mrecBanner->SetPosition(P::Bottom);
-        break;
-    }
+    adsdk::Network& net = Net();
+    Vec2 px = net.ScreenPixels();
+    float aspect = px.y > 0.0f ? px.x / px.y : 16.0f / 9.0f;
+    auto [x, y] =
+        SidePosition(pos, unit.def.offsetX, unit.def.offsetY, net.DeviceSafeWidthDp(), net.DeviceScale(),
+                     aspect, unit.mrecBanner->GetWidthInPixels(), unit.mrecBanner->GetHeightInPixels());
+    unit.mrecBanner->SetPosition(x, y);
 }
 
 void AdsController::ShowMrecBanner(MrecUnit& unit, bool reload, RectanglePosition position) {
@@ -1106,7 +1072,7 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
     engine::Log::Info(std::string("Native ad ") + unit.Label() + " call: " + id);
     if (panel)
         panel->SetMessage(std::string("Native call ") + unit.Label() + " id: " + id);
-    Report("NativeCall");
+    FirebaseLogger::NativeCall(GetWorld(), id);
     unit.subs.clear();
     unit.loader = Net().CreateNativeLoader(Trim(id));
     NativeName name = unit.def.name;
@@ -1115,68 +1081,49 @@ void AdsController::LoadNativeAd(NativeUnit& unit, AdmobNativeUI* panel, bool re
     auto panelNow = [panel, panelAlive]() -> AdmobNativeUI* {
         return panelAlive.expired() ? nullptr : panel;
     };
-    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe(
-        [this, name, id, panelNow](std::shared_ptr<adsdk::NativeAd> ad) {
-            Net().RunOnMainLoop([this, name, id, panelNow, ad] {
-                NativeUnit* u = FindNative(name);
-                if (!u)
-                    return;
-                engine::Log::Info(std::string("Native ads ") + u->Label() + " loaded: " + id);
-                AdmobNativeUI* p = panelNow();
-                if (p)
-                    p->SetMessage(std::string("Native ads ") + u->Label() + " loaded");
-                Report("NativeReady");
-                u->nativeAd = ad;
-                if (p)
-                    p->Fill(*this, *u);
-                OnNativeLoaded.Raise();
-                u->isLoading = false;
-                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                    CountOpening(true);
-            });
-        }));
-    unit.subs.push_back(
-        unit.loader->OnAdFailedToLoad.Subscribe([this, name, panelNow](const std::string& err) {
-            Net().RunOnMainLoop([this, name, panelNow, err] {
-                NativeUnit* u = FindNative(name);
-                if (!u)
-                    return;
-                engine::Log::Info(std::string("Native ads ") + u->Label() + " HandleAdFailedToLoad: " + err);
-                if (AdmobNativeUI* p = panelNow())
-                    p->SetMessage(std::string("Native ads ") + u->Label() + " load failed: " + err);
-                Report("NativeCallFail");
-                if (u->nativeRetry < static_cast<int>(u->def.ids.size()) - 1) {
-                    ++u->nativeRetry;
-                    LoadNativeAd(*u, panelNow(), false);
-                    return;
-                }
-                u->isLoading = false;
-                if (name == NativeName::Native_Language || name == NativeName::Native_Age)
-                    CountOpening(true);
-            });
-        }));
-    unit.subs.push_back(unit.loader->OnNativeAdClicked.Subscribe([this, name] {
-        Net().RunOnMainLoop([this, name] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string(LogPrefix) + "Native ads " + u->Label() + " clicked!!");
-            if (name == NativeName::Native_Banner)
-                u->firstClickNative = true;
-            NativeClick();
-        });
-    }));
-    unit.subs.push_back(unit.loader->OnNativeAdImpression.Subscribe([this, name, panelNow] {
-        Net().RunOnMainLoop([this, name, panelNow] {
-            NativeUnit* u = FindNative(name);
-            if (!u)
-                return;
-            engine::Log::Info(std::string("Native ads ") + u->Label() + " impression!!");
+    // An opening slot counts once its load has ended, either way.
+    auto countOpening = [this](const NativeUnit& u) {
+        if (u.def.name == NativeName::Native_Language || u.def.name == NativeName::Native_Age)
+            CountOpening(true);
+    };
+    unit.subs.push_back(unit.loader->OnNativeAdLoaded.Subscribe(OnUnitEvent(
+        name, [this, id, panelNow, countOpening](NativeUnit& u, const std::shared_ptr<adsdk::NativeAd>& ad) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " loaded: " + id);
+            AdmobNativeUI* p = panelNow();
+            if (p)
+                p->SetMessage(std::string("Native ads ") + u.Label() + " loaded");
+            FirebaseLogger::NativeReady(GetWorld(), id);
+            u.nativeAd = ad;
+            if (p)
+                p->Fill(*this, u);
+            OnNativeLoaded.Raise();
+            u.isLoading = false;
+            countOpening(u);
+        })));
+    unit.subs.push_back(unit.loader->OnAdFailedToLoad.Subscribe(
+        OnUnitEvent(name, [this, id, panelNow, countOpening](NativeUnit& u, const std::string& err) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " HandleAdFailedToLoad: " + err);
             if (AdmobNativeUI* p = panelNow())
-                p->SetMessage(std::string("Native ads ") + u->Label() + " impression!");
-            Report("NativeImpression");
-        });
-    }));
+                p->SetMessage(std::string("Native ads ") + u.Label() + " load failed: " + err);
+            FirebaseLogger::NativeCallFail(GetWorld(), id);
+            if (NextId(u, u.nativeRetry))
+                LoadNativeAd(u, panelNow(), false);
+            else
+                countOpening(u);
+        })));
+    unit.subs.push_back(unit.loader->OnNativeAdClicked.Subscribe(OnUnitEvent(name, [this](NativeUnit& u) {
+        engine::Log::Info(std::string(LogPrefix) + "Native ads " + u.Label() + " clicked!!");
+        if (u.def.name == NativeName::Native_Banner)
+            u.firstClickNative = true;
+        NativeClick();
+    })));
+    unit.subs.push_back(
+        unit.loader->OnNativeAdImpression.Subscribe(OnUnitEvent(name, [this, id, panelNow](NativeUnit& u) {
+            engine::Log::Info(std::string("Native ads ") + u.Label() + " impression!!");
+            if (AdmobNativeUI* p = panelNow())
+                p->SetMessage(std::string("Native ads ") + u.Label() + " impression!");
+            FirebaseLogger::NativeImpression(GetWorld(), id);
+        })));
     unit.loader->LoadAd(Request());
 }
 
@@ -1209,13 +1156,13 @@ void AdsController::LoadAdOpen(bool reset) {
     openSubs.clear();
     const std::string id = layout.openAd[static_cast<std::size_t>(openAdsRetry)];
     Log("Admob openads load");
-    Report("OpenadsCall");
+    FirebaseLogger::OpenadsCall(GetWorld());
     Net().LoadAppOpen(
         Trim(id), Request(), [this](std::shared_ptr<adsdk::AppOpenAd> ad, std::optional<adsdk::AdError> err) {
             if (!ad || err) {
                 std::string msg = err ? err->message : "no ad";
                 Log("Admob load openads fail, reason: " + msg);
-                Report("OpenadsFail");
+                FirebaseLogger::OpenadsFail(GetWorld(), ErrorCode(err));
                 if (openAdsRetry < static_cast<int>(layout.openAd.size()) - 1) {
                     ++openAdsRetry;
                     LoadAdOpen(false);
@@ -1225,13 +1172,13 @@ void AdsController::LoadAdOpen(bool reset) {
                 return;
             }
             Log("Admob load openads success");
-            Report("OpenadsReady");
+            FirebaseLogger::OpenadsReady(GetWorld());
             openAd = ad;
             openSubs.push_back(ad->OnOpened.Subscribe([this] {
                 Net().RunOnMainLoop([this] {
                     isShowingAppOpen = true;
                     Log("Admob show openads success");
-                    Report("OpenadsShowSuccess");
+                    FirebaseLogger::OpenadsShowSuccess(GetWorld());
                     // No mute, but a running level pauses: the bike must not ride on under the ad.
                     if (LevelController* c = LevelController::instance(); c && c->IsPlay())
                         if (UIIngame* hud = GetWorld().FindObjectOfType<UIIngame>())
@@ -1251,7 +1198,7 @@ void AdsController::LoadAdOpen(bool reset) {
             }));
             openSubs.push_back(ad->OnFailedToShow.Subscribe([this](const adsdk::AdError& e) {
                 Net().RunOnMainLoop([this, e] {
-                    Report("OpenadsShowFail");
+                    FirebaseLogger::OpenadsShowFail(GetWorld(), std::to_string(e.code));
                     Log("Admob show openads fail, reason: " + e.message);
                     openAd.reset();
                     isShowingAppOpen = false;
@@ -1267,14 +1214,14 @@ void AdsController::LoadAdOpen(bool reset) {
 
 void AdsController::ShowAdmobOpenAds() {
     Log("Admob show open ads: " + Bool(layout.preloadAdOpen));
-    Report("OpenadsShow");
+    FirebaseLogger::OpenadsShow(GetWorld());
     if (RemoveAds() || DisabledAds())
         return;
     if (IsAppOpenAvailable()) {
         openAd->Show();
         return;
     }
-    Report("OpenadsNotReady");
+    FirebaseLogger::OpenadsNotReady(GetWorld());
     if (layout.preloadAdOpen)
         LoadAdOpen(true);
 }

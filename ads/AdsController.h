@@ -226,15 +226,20 @@ public:
 
     // A debug line with the controller's prefix, only with logDebug.
     void Log(const std::string& line) const;
-    void Report(const std::string& event) const;
 
 private:
     adsdk::Network& Net();
     adsdk::AdRequest Request() const;
     void LoadInterUnit(InterUnit& unit, bool reset);
     void ShowInterUnit(InterUnit& unit, std::function<void()> completion, const std::string& placement);
+    // A full-screen ad has gone (closed or failed to show): sound and clock back, the next one
+    // loading when the unit preloads; the interstitial's requester is released.
+    void EndInterShow(InterUnit& unit);
     void LoadRewardUnit(RewardUnit& unit, bool reset);
     void ShowRewardUnit(RewardUnit& unit, std::function<void()> success, const std::string& placement);
+    void EndRewardShow(RewardUnit& unit);
+    // Whether full-screen ads of a format come from this network under the configured mediation.
+    bool AdmobServes(bool useAdmob) const;
     void LoadMrecBanner(MrecUnit& unit, bool reset);
     void ShowMrecBanner(MrecUnit& unit, bool reload, RectanglePosition position);
     void PlaceMrec(MrecUnit& unit, RectanglePosition position);
@@ -244,6 +249,22 @@ private:
     void OpeningLoads();
     void ShowAdmobInter(const std::string& placement, std::function<void()> then);
     void StartSdk(bool first);
+
+    InterUnit* FindUnit(InterName name) { return FindInter(name); }
+    RewardUnit* FindUnit(RewardName name) { return FindReward(name); }
+    MrecUnit* FindUnit(MrecName name) { return FindMrec(name); }
+    NativeUnit* FindUnit(NativeName name) { return FindNative(name); }
+    // A failed load of a unit: logged ("Admob " + label + logText + message), reported as
+    // report(world, label, code, id) and counted; true when the unit's next identifier is to load now.
+    template <class Unit, class Report>
+    bool LoadFailed(Unit& unit, int& retry, const char* logText, Report report,
+                    const std::optional<adsdk::AdError>& error, const std::string& id);
+    // Runs handler(unit, arguments...) with the unit found by name at the time of the call, and
+    // not at all once the unit is gone.
+    template <class Name, class Handler> auto WithUnit(Name name, Handler handler);
+    // An ad's event handler for the network: its executor runs handler(unit, event arguments...)
+    // on the main loop, with the unit found again by name there (nothing runs once it is gone).
+    template <class Name, class Handler> auto OnUnitEvent(Name name, Handler handler);
 
     // The start of one load attempt of a full-screen unit: the id to load, or nothing (on screen,
     // past the list, capped).

@@ -2,10 +2,13 @@
 
 #include "engine/core/FileRead.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -135,26 +138,94 @@ template <class F> void Each(const Json& list, const std::string& key, F&& f) {
         f(Object(list[i], key + "[" + std::to_string(i) + "]"), key + "[" + std::to_string(i) + "]");
 }
 
+// What reads one key's value (given the key's full name for its messages).
+using FieldReader = std::function<void(const Json& value, const std::string& key)>;
+struct Field {
+    std::string_view key;
+    FieldReader read;
+};
+// Stores what read(value, key) gives in target.
+template <class T, class Read> FieldReader Into(T& target, Read read) {
+    return [&target, read](const Json& value, const std::string& key) { target = read(value, key); };
+}
+// Reads an object whose keys are all in the list; "at" names the object in messages ("" at the top).
+void Fields(const Json& object, const std::string& at, const std::vector<Field>& fields) {
+    for (auto& [key, value] : Object(object, at.empty() ? "the layout" : at).items()) {
+        const std::string full = at.empty() ? key : at + "." + key;
+        auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.key == key; });
+        if (field == fields.end())
+            Fail("unknown key " + full);
+        field->read(value, full);
+    }
+}
+
+// An object inside another, read field by field in the same way.
+FieldReader Nested(std::vector<Field> fields) {
+    return [fields = std::move(fields)](const Json& value, const std::string& key) {
+        Fields(value, key, fields);
+    };
+}
+
 // An interstitial or rewarded unit: the same keys.
 template <class D> D FullScreen(const Json& u, const std::string& at) {
     D d;
-    for (auto& [uk, uv] : u.items()) {
-        if (uk == "name")
-            d.name = Enum<decltype(d.name)>(uv, at + ".name");
-        else if (uk == "preload")
-            d.preload = Flag(uv, at + ".preload");
-        else if (uk == "ids")
-            d.ids = Ids(uv, at + ".ids");
-        else if (uk == "cappingFail")
-            d.cappingFail = Flag(uv, at + ".cappingFail");
-        else if (uk == "cappingTime")
-            d.cappingTime = Seconds(uv, at + ".cappingTime");
-        else
-            Fail("unknown key " + at + "." + uk);
-    }
+    Fields(u, at,
+           {{"name", Into(d.name, Enum<decltype(d.name)>)},
+            {"preload", Into(d.preload, Flag)},
+            {"ids", Into(d.ids, Ids)},
+            {"cappingFail", Into(d.cappingFail, Flag)},
+            {"cappingTime", Into(d.cappingTime, Seconds)}});
     if (static_cast<int>(d.name) == 0)
         Fail(at + " needs a name");
     return d;
+}
+
+MrecUnitDef Mrec(const Json& u, const std::string& at) {
+    MrecUnitDef d;
+    auto offset = [&d](const Json& v, const std::string& key) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+            Fail(key + " must be [x, y] whole numbers");
+        d.offsetX = std::clamp(v[0].get<int>(), -4000, 4000);
+        d.offsetY = std::clamp(v[1].get<int>(), -4000, 4000);
+    };
+    Fields(u, at,
+           {{"name", Into(d.name, Enum<MrecName>)},
+            {"position", Into(d.position, Enum<RectanglePosition>)},
+            {"offset", offset},
+            {"forceLoadOnCall", Into(d.forceLoadOnCall, Flag)},
+            {"timeExpire", Into(d.timeExpire, Seconds)},
+            {"ids", Into(d.ids, Ids)},
+            {"cappingFail", Into(d.cappingFail, Flag)},
+            {"cappingTime", Into(d.cappingTime, Seconds)}});
+    if (d.name == MrecName::None)
+        Fail(at + " needs a name");
+    return d;
+}
+
+NativeUnitDef Native(const Json& u, const std::string& at) {
+    NativeUnitDef d;
+    Fields(u, at, {{"name", Into(d.name, Enum<NativeName>)}, {"ids", Into(d.ids, Ids)}});
+    if (d.name == NativeName::None)
+        Fail(at + " needs a name");
+    return d;
+}
+
+AD_MEDIATION Mediation(const Json& v, const std::string&) {
+    static const std::pair<const char*, AD_MEDIATION> names[] = {{"NONE", AD_MEDIATION::NONE},
+                                                                 {"MAX", AD_MEDIATION::MAX},
+                                                                 {"IRON", AD_MEDIATION::IRON},
+                                                                 {"ADMOB", AD_MEDIATION::ADMOB}};
+    for (auto& [n, m] : names)
+        if (v.is_string() && v.get<std::string>() == n)
+            return m;
+    Fail("mediation must be NONE, MAX, IRON or ADMOB");
+}
+
+// A list of units, each read by unit(object, "key[i]").
+template <class D, class Read> FieldReader Units(std::vector<D>& target, Read unit) {
+    return [&target, unit](const Json& list, const std::string& key) {
+        Each(list, key, [&](const Json& u, const std::string& at) { target.push_back(unit(u, at)); });
+    };
 }
 
 } // namespace
@@ -163,108 +234,23 @@ std::optional<AdsLayout> ParseAdsLayout(std::string_view text, std::string* erro
     try {
         Json j = Json::parse(text.begin(), text.end());
         AdsLayout l;
-        for (auto& [k, v] : Object(j, "the layout").items()) {
-            if (k == "mediation") {
-                static const std::pair<const char*, AD_MEDIATION> names[] = {{"NONE", AD_MEDIATION::NONE},
-                                                                             {"MAX", AD_MEDIATION::MAX},
-                                                                             {"IRON", AD_MEDIATION::IRON},
-                                                                             {"ADMOB", AD_MEDIATION::ADMOB}};
-                bool found = false;
-                for (auto& [n, m] : names)
-                    if (v.is_string() && v.get<std::string>() == n) {
-                        l.mediation = m;
-                        found = true;
-                    }
-                if (!found)
-                    Fail("mediation must be NONE, MAX, IRON or ADMOB");
-            } else if (k == "disableMediation")
-                l.disableMediation = Flag(v, k);
-            else if (k == "logDebug")
-                l.logDebug = Flag(v, k);
-            else if (k == "inter")
-                Each(v, k, [&](const Json& u, const std::string& at) {
-                    l.inter.push_back(FullScreen<InterUnitDef>(u, at));
-                });
-            else if (k == "reward")
-                Each(v, k, [&](const Json& u, const std::string& at) {
-                    l.reward.push_back(FullScreen<RewardUnitDef>(u, at));
-                });
-            else if (k == "mrec")
-                Each(v, k, [&](const Json& u, const std::string& at) {
-                    MrecUnitDef d;
-                    for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name")
-                            d.name = Enum<MrecName>(uv, at + ".name");
-                        else if (uk == "position")
-                            d.position = Enum<RectanglePosition>(uv, at + ".position");
-                        else if (uk == "offset") {
-                            if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number_integer() ||
-                                !uv[1].is_number_integer())
-                                Fail(at + ".offset must be [x, y] whole numbers");
-                            d.offsetX = std::clamp(uv[0].get<int>(), -4000, 4000);
-                            d.offsetY = std::clamp(uv[1].get<int>(), -4000, 4000);
-                        } else if (uk == "forceLoadOnCall")
-                            d.forceLoadOnCall = Flag(uv, at + ".forceLoadOnCall");
-                        else if (uk == "timeExpire")
-                            d.timeExpire = Seconds(uv, at + ".timeExpire");
-                        else if (uk == "ids")
-                            d.ids = Ids(uv, at + ".ids");
-                        else if (uk == "cappingFail")
-                            d.cappingFail = Flag(uv, at + ".cappingFail");
-                        else if (uk == "cappingTime")
-                            d.cappingTime = Seconds(uv, at + ".cappingTime");
-                        else
-                            Fail("unknown key " + at + "." + uk);
-                    }
-                    if (d.name == MrecName::None)
-                        Fail(at + " needs a name");
-                    l.mrec.push_back(std::move(d));
-                });
-            else if (k == "native")
-                Each(v, k, [&](const Json& u, const std::string& at) {
-                    NativeUnitDef d;
-                    for (auto& [uk, uv] : u.items()) {
-                        if (uk == "name")
-                            d.name = Enum<NativeName>(uv, at + ".name");
-                        else if (uk == "ids")
-                            d.ids = Ids(uv, at + ".ids");
-                        else
-                            Fail("unknown key " + at + "." + uk);
-                    }
-                    if (d.name == NativeName::None)
-                        Fail(at + " needs a name");
-                    l.native.push_back(std::move(d));
-                });
-            else if (k == "smallBanner") {
-                for (auto& [bk, bv] : Object(v, k).items()) {
-                    if (bk == "use")
-                        l.useSmallBanner = Flag(bv, "smallBanner.use");
-                    else if (bk == "adaptive")
-                        l.adaptiveBanner = Flag(bv, "smallBanner.adaptive");
-                    else if (bk == "collapse")
-                        l.collapseBanner = Flag(bv, "smallBanner.collapse");
-                    else if (bk == "ids")
-                        l.smallBanner = Ids(bv, "smallBanner.ids");
-                    else
-                        Fail("unknown key smallBanner." + bk);
-                }
-            } else if (k == "appOpen") {
-                for (auto& [bk, bv] : Object(v, k).items()) {
-                    if (bk == "use")
-                        l.useAppOpen = Flag(bv, "appOpen.use");
-                    else if (bk == "preload")
-                        l.preloadAdOpen = Flag(bv, "appOpen.preload");
-                    else if (bk == "ids")
-                        l.openAd = Ids(bv, "appOpen.ids");
-                    else
-                        Fail("unknown key appOpen." + bk);
-                }
-            } else if (k == "useMrecOpen")
-                l.useMrecOpen = Flag(v, k);
-            else if (k == "comment") {
-            } else
-                Fail("unknown key " + k);
-        }
+        Fields(j, "",
+               {{"mediation", Into(l.mediation, Mediation)},
+                {"disableMediation", Into(l.disableMediation, Flag)},
+                {"logDebug", Into(l.logDebug, Flag)},
+                {"inter", Units(l.inter, FullScreen<InterUnitDef>)},
+                {"reward", Units(l.reward, FullScreen<RewardUnitDef>)},
+                {"mrec", Units(l.mrec, Mrec)},
+                {"native", Units(l.native, Native)},
+                {"smallBanner", Nested({{"use", Into(l.useSmallBanner, Flag)},
+                                        {"adaptive", Into(l.adaptiveBanner, Flag)},
+                                        {"collapse", Into(l.collapseBanner, Flag)},
+                                        {"ids", Into(l.smallBanner, Ids)}})},
+                {"appOpen", Nested({{"use", Into(l.useAppOpen, Flag)},
+                                    {"preload", Into(l.preloadAdOpen, Flag)},
+                                    {"ids", Into(l.openAd, Ids)}})},
+                {"useMrecOpen", Into(l.useMrecOpen, Flag)},
+                {"comment", [](const Json&, const std::string&) {}}});
         return l;
     } catch (const Bad& b) {
         if (error)

@@ -1,8 +1,8 @@
 #include "ads/UMP.h"
 
+#include "analytics/FirebaseLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "sdk/Services.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,7 +61,7 @@ Routine UMP::Gather() {
         const std::string name = consent::StatusName(Sdk().GetConsentStatus());
         if (error) {
             Log::Error(std::string(LogPrefix) + Status() + " --> " + error->message);
-            sdk::LogEvent(world, "ump_update_error_" + name);
+            FirebaseLogger::RegularEvent(world, "ump_update_error_" + name);
             isChecking = false;
             HasUnknownError = true;
             return;
@@ -69,20 +69,20 @@ Routine UMP::Gather() {
         if (Sdk().CanRequestAds()) {
             Log::Info(std::string(LogPrefix) + "Update " + Status() +
                       " -- Consent has already been gathered or not required");
-            sdk::LogEvent(world, "ump_update_success_" + name);
+            FirebaseLogger::RegularEvent(world, "ump_update_success_" + name);
             isChecking = false;
             return;
         }
         Log::Info(std::string(LogPrefix) + Status() + " --> LOAD AND SHOW ConsentForm If Required");
-        sdk::LogEvent(world, "ump_loadshow");
+        FirebaseLogger::RegularEvent(world, "ump_loadshow");
         Sdk().LoadAndShowConsentFormIfRequired([this, &world](std::optional<consent::FormError> formError) {
             if (formError) {
                 Log::Error(std::string(LogPrefix) + Status() + " --> " + formError->message);
-                sdk::LogEvent(world, "ump_loadshow_error");
+                FirebaseLogger::RegularEvent(world, "ump_loadshow_error");
                 HasUnknownError = true;
             } else {
                 Log::Info(std::string(LogPrefix) + Status() + " --> LOAD AND SHOW SUCCESS");
-                sdk::LogEvent(world, "ump_loadshow_success");
+                FirebaseLogger::RegularEvent(world, "ump_loadshow_success");
             }
             isChecking = false;
         });
@@ -106,7 +106,8 @@ Routine UMP::Gather() {
         }
         co_await NextFrame();
     }
-    sdk::LogEvent(world, std::string("ump_status_") + consent::StatusName(Sdk().GetConsentStatus()));
+    FirebaseLogger::RegularEvent(world,
+                                 std::string("ump_status_") + consent::StatusName(Sdk().GetConsentStatus()));
     Log::Info(std::string(LogPrefix) + Status());
     if (Sdk().CanRequestAds()) {
         auto run = std::move(OnCanRequestAd);
@@ -121,25 +122,25 @@ Routine UMP::Gather() {
 void UMP::ShowPrivacyOptionsForm(std::function<void(const std::string& error)> onComplete) {
     Log::Info(std::string(LogPrefix) + "Showing privacy options form...");
     World& world = GetWorld();
-    sdk::LogEvent(world, "ump_option_show");
+    FirebaseLogger::RegularEvent(world, "ump_option_show");
     Sdk().ShowPrivacyOptionsForm(
         [&world, onComplete = std::move(onComplete)](std::optional<consent::FormError> error) {
             if (error) {
                 Log::Error(std::string(LogPrefix) + "Showing privacy options form - ERROR " + error->message);
                 if (onComplete)
                     onComplete(error->message);
-                sdk::LogEvent(world, "ump_option_show_error");
+                FirebaseLogger::RegularEvent(world, "ump_option_show_error");
                 return;
             }
             Log::Info(std::string(LogPrefix) + "Showing privacy options form - SUCCESS");
             if (onComplete)
                 onComplete({});
-            sdk::LogEvent(world, "ump_option_show_success");
+            FirebaseLogger::RegularEvent(world, "ump_option_show_success");
         });
 }
 
 void UMP::ResetConsentInformation() {
-    sdk::LogEvent(GetWorld(), "ump_reset");
+    FirebaseLogger::RegularEvent(GetWorld(), "ump_reset");
     Sdk().Reset();
 }
 

@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsSetup.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -20,6 +21,8 @@ public:
     void Start(std::function<void()> success) override {
         if (FirebaseManager* manager = FirebaseManager::Instance())
             manager->InitFirebase(std::move(success));
+        else
+            engine::Log::Warning("[Firebase] No remote-settings manager in this boot: analytics stays off");
     }
 };
 

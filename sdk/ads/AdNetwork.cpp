@@ -54,21 +54,20 @@ const char* PositionName(AdPosition position) {
 
 namespace {
 
+// A rule given for a unit, its format or the whole network replaces only the settings it names.
+template <class T> void Take(T& setting, const std::optional<T>& given) {
+    if (given)
+        setting = *given;
+}
+
 void Overlay(ResolvedRule& r, const UnitRule& u) {
-    if (u.fillRate)
-        r.fillRate = *u.fillRate;
-    if (u.latencyMin)
-        r.latencyMin = *u.latencyMin;
-    if (u.latencyMax)
-        r.latencyMax = *u.latencyMax;
-    if (u.noFill)
-        r.noFill = *u.noFill;
-    if (u.networkDown)
-        r.networkDown = *u.networkDown;
-    if (u.showFailRate)
-        r.showFailRate = *u.showFailRate;
-    if (u.showError)
-        r.showError = *u.showError;
+    Take(r.fillRate, u.fillRate);
+    Take(r.latencyMin, u.latencyMin);
+    Take(r.latencyMax, u.latencyMax);
+    Take(r.noFill, u.noFill);
+    Take(r.networkDown, u.networkDown);
+    Take(r.showFailRate, u.showFailRate);
+    Take(r.showError, u.showError);
 }
 
 using Json = nlohmann::json;

@@ -35,7 +35,7 @@ TEST(LoadingInterGate, NothingWaitsUntilARequestAndTheVeilLeavesAtTheHandOn) {
     AdsController& ads = *game.ads();
     // The boot's opening interstitial load answered without anyone waiting: nothing was handed on.
     EXPECT_FALSE(gate.pending);
-    EXPECT_EQ(game.Count("InterShow"), 1) << "only the opening interstitial";
+    EXPECT_EQ(game.Count("Ad_inters_show_Active"), 1) << "only the opening interstitial";
     ads.firstStart = false;
     ads.lastAdTime = ads.Now() - 100.0;
     int ran = 0;
@@ -135,12 +135,12 @@ TEST(NativeAds, ABannerIsFilledItsTapAreaIsThePanelAndAClickReRequests) {
     EXPECT_EQ(area->Size(), card->Size());
     EXPECT_FLOAT_EQ(panel->ClickHeight(), card->sizeDelta.y);
     game.RunReal(0.5);
-    EXPECT_EQ(game.Count("NativeImpression"), 1);
-    const int calls = game.Count("NativeCall");
+    EXPECT_EQ(game.Count("Ad_native_impression"), 1);
+    const int calls = game.Count("Ad_native_call");
     panel->clickArea->GetComponent<engine::Button>()->Click();
     game.RunReal(1.5);
     EXPECT_TRUE(ads.FindNative(game::NativeName::Native_Banner)->firstClickNative);
-    EXPECT_EQ(game.Count("NativeCall"), calls + 1) << "a click asks for a new banner";
+    EXPECT_EQ(game.Count("Ad_native_call"), calls + 1) << "a click asks for a new banner";
     // The configured click height still follows the remote numbers (it only sizes nothing larger).
     EXPECT_FLOAT_EQ(ads.NativeBannerClickHeight(*ads.FindNative(game::NativeName::Native_Banner)),
                     0.7f * 360.0f);
@@ -211,12 +211,12 @@ TEST(AdButtons, OnlyTheMatchingReasonFiresAndADoubleClickLoadsOnce) {
     game::ButtonReward* a = make(ADTYPE::BUY_CAR, car);
     make(ADTYPE::BUY_WHEEL, wheel);
     game.RunReal(0.1);
-    const int calls = game.Count("RewardCall");
+    const int calls = game.Count("Ad_reward_call");
     a->_button->Click();
     a->_button->Click();
     EXPECT_TRUE(a->rewardLoading);
     ASSERT_TRUE(game.RunRealUntil([&] { return game.FullScreen().has_value(); }, 3.0));
-    EXPECT_EQ(game.Count("RewardCall"), calls + 1) << "one load";
+    EXPECT_EQ(game.Count("Ad_reward_call"), calls + 1) << "one load";
     game.RunReal(6.0);
     ASSERT_TRUE(game.net().CloseFullScreen());
     game.RunReal(0.3);

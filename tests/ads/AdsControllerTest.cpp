@@ -75,7 +75,7 @@ TEST(AdsBoot, TheOpeningInterstitialHandsOverOnceWithEveryOutcome) {
         EXPECT_EQ(garages, 1);
         EXPECT_EQ(game.route()->CheckUpdateRuns(), 1);
         EXPECT_EQ(game.world->Time().TimeScale(), 1.0f) << "the game clock must run again";
-        EXPECT_EQ(game.Count("InterShow"), 1);
+        EXPECT_EQ(game.Count("Ad_inters_show_Active"), 1);
     }
 }
 
@@ -152,7 +152,7 @@ TEST(AdsInterstitial, AnAdThatFailsToShowStillReleasesTheLevelAndAMissingUnitAns
     game.RunReal(0.5);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(game.world->Time().TimeScale(), 1.0f);
-    EXPECT_EQ(game.Count("InterShowFail"), 1);
+    EXPECT_EQ(game.Count("Ad_inters_show_Failed"), 1);
     // A second request while one waits releases the first rather than dropping it.
     ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsInterReady(); }, 5.0));
     ads.lastAdTime = ads.Now() - 100.0;
@@ -187,15 +187,15 @@ TEST(AdsInterstitial, WaterfallCountsEveryAttemptAndTheCapHoldsThirtySeconds) {
     int loaded = 0, failed = 0;
     auto s1 = ads.OnInterLoaded.Subscribe([&] { ++loaded; });
     auto s2 = ads.OnInterFailed.Subscribe([&] { ++failed; });
-    const int calls = game.Count("InterCall"), fails = game.Count("InterCallFail"),
-              ready = game.Count("InterReady");
+    const int calls = game.Count("Ad_inters_call"), fails = game.Count("Ad_inters_call_failed"),
+              ready = game.Count("Ad_inters_call_available");
     game.net().ScriptLoad("w/1", adsdk::LoadScript::NoFill());
     game.net().ScriptLoad("w/2", adsdk::LoadScript::NoFill());
     ads.LoadAdmobInter(InterName::Inter_Default);
     game.RunReal(3.0);
-    EXPECT_EQ(game.Count("InterCall") - calls, 3);
-    EXPECT_EQ(game.Count("InterCallFail") - fails, 2);
-    EXPECT_EQ(game.Count("InterReady") - ready, 1);
+    EXPECT_EQ(game.Count("Ad_inters_call") - calls, 3);
+    EXPECT_EQ(game.Count("Ad_inters_call_failed") - fails, 2);
+    EXPECT_EQ(game.Count("Ad_inters_call_available") - ready, 1);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(failed, 0);
     // The whole list fails: one failure; then the cap refuses loads for 30 s.
@@ -204,15 +204,15 @@ TEST(AdsInterstitial, WaterfallCountsEveryAttemptAndTheCapHoldsThirtySeconds) {
     ads.LoadAdmobInter(InterName::Inter_Default);
     game.RunReal(3.0);
     EXPECT_EQ(failed, 1);
-    const int before = game.Count("InterCall");
+    const int before = game.Count("Ad_inters_call");
     game.JumpWallClock(20.0);
     ads.LoadAdmobInter(InterName::Inter_Default);
     game.RunReal(1.0);
-    EXPECT_EQ(game.Count("InterCall"), before) << "capped";
+    EXPECT_EQ(game.Count("Ad_inters_call"), before) << "capped";
     game.JumpWallClock(15.0);
     ads.LoadAdmobInter(InterName::Inter_Default);
     game.RunReal(1.0);
-    EXPECT_EQ(game.Count("InterCall"), before + 1) << "the cap expired";
+    EXPECT_EQ(game.Count("Ad_inters_call"), before + 1) << "the cap expired";
 }
 
 TEST(AdsReward, EarnedGrantsOnceBeforeTheCloseAndEveryListenerHearsTheReason) {
@@ -285,12 +285,12 @@ TEST(AdsVip, NoInterstitialsBannersOrRectanglesButRewardedStillShow) {
     EXPECT_EQ(ran, 1);
     ads.HideMrec();
     ads.mrec_banner[3].isDisplayed = true;
-    const int mrecCalls = game.Count("BannerCall");
+    const int mrecCalls = game.Count("Ad_banner_call");
     ads.LoadMrec(MrecName::Mrec_Default);
     ads.ShowMrec(MrecName::Mrec_Default, true);
     ads.ShowSmallBanner();
     game.RunReal(2.0);
-    EXPECT_EQ(game.Count("BannerCall"), mrecCalls);
+    EXPECT_EQ(game.Count("Ad_banner_call"), mrecCalls);
     EXPECT_FALSE(ads.bannerSmall->Visible());
     ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsRewardReady(); }, 5.0));
     bool granted = false;
@@ -404,7 +404,7 @@ TEST(AdsAppOpen, OnlyARealReturnShowsItAndARunningLevelPauses) {
     // Returning while it shows: nothing more.
     game.net().TriggerAppState(adsdk::AppState::Foreground);
     game.RunReal(0.3);
-    EXPECT_EQ(game.Count("OpenadsShow"), 1);
+    EXPECT_EQ(game.Count("Ad_open_show"), 1);
     ASSERT_TRUE(game.CloseAdWhenAllowed());
     ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsAppOpenAvailable(); }, 5.0)) << "preloads the next";
     // Mid-level: the ad pauses the run.
@@ -424,7 +424,7 @@ TEST(AdsAppOpen, NothingBeforeTheGarage) {
     ASSERT_FALSE(game.GarageShown());
     game.net().TriggerAppState(adsdk::AppState::Foreground);
     game.RunReal(0.5);
-    EXPECT_EQ(game.Count("OpenadsShow"), 0);
+    EXPECT_EQ(game.Count("Ad_open_show"), 0);
 }
 
 } // namespace
@@ -440,14 +440,23 @@ TEST(AdsLayoutFile, TheShippedLayoutsParseAndBrokenOnesAreRefusedWithTheReason) 
         for (const auto& unit : layout->mrec)
             EXPECT_EQ(unit.ids.size(), 2u) << "two ids per unit, so the waterfall is used";
     }
-    for (const char* bad :
-         {R"({"mediation": "OTHER"})", R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
-          R"({"inter": [{"preload": true}]})", R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
-          R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
-          R"({"smallBanner": {"ids": [1]}})", R"({"surprise": 1})", "[]"}) {
+    // Each refusal names the key at fault.
+    for (const auto& [bad, says] : std::vector<std::pair<const char*, const char*>>{
+             {R"({"mediation": "OTHER"})", "mediation must be NONE, MAX, IRON or ADMOB"},
+             {R"({"inter": [{"name": "Inter_Nope", "ids": []}]})",
+              "inter[0].name: unknown name \"Inter_Nope\""},
+             {R"({"inter": [{"preload": true}]})", "inter[0] needs a name"},
+             {R"({"mrec": [{"name": "Mrec_Open", "offset": [1]}]})",
+              "mrec[0].offset must be [x, y] whole numbers"},
+             {R"({"reward": [{"name": "Reward_Default", "cappingTime": -1}]})",
+              "reward[0].cappingTime must be"},
+             {R"({"smallBanner": {"ids": [1]}})", "smallBanner.ids holds ad-unit ids"},
+             {R"({"appOpen": {"wait": 1}})", "unknown key appOpen.wait"},
+             {R"({"surprise": 1})", "unknown key surprise"},
+             {"[]", "the layout must be an object"}}) {
         std::string error;
         EXPECT_FALSE(game::ParseAdsLayout(bad, &error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        EXPECT_NE(error.find(says), std::string::npos) << bad << ": " << error;
     }
 }
 

@@ -52,6 +52,8 @@ struct AdsWorldDef {
     bool logDebug = true;
     // The menu autopilot plays (--autopilot).
     bool autopilot = false;
+    // Remote settings, analytics and attribution (no remote side unless the test gives one).
+    game::AnalyticsDef analytics;
 };
 
 class AdsWorld : public shelltest::ShellTestWorld {
@@ -66,6 +68,7 @@ public:
         def.ads.layout = d.layout;
         def.ads.logDebug = d.logDebug;
         def.screens.autopilot = d.autopilot;
+        def.analytics = d.analytics;
         def.ads.clock = [offset, self] {
             return 1.0e9 + *offset + (*self ? (*self)->Time().RealTimeSinceStart() : 0.0);
         };

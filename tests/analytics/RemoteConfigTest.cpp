@@ -3,6 +3,7 @@
 #include "data/RemoteConfigKeys.h"
 #include "engine/core/Log.h"
 #include "sdk/RemoteValues.h"
+#include "tests/ads/AdsWorld.h"
 #include "tests/analytics/AnalyticsTestKit.h"
 #include "tests/shell/ShellTestWorld.h"
 
@@ -396,4 +397,70 @@ TEST(FirebaseManagerBoot, RemoteSettingsFromTheServerChangeHowOftenTheNativeBann
         boot.game->RunFor(24.0);
         EXPECT_NEAR(ads.requests - before, 24.0 / period, 1.0);
     }
+}
+
+// The ads controller reads its pacing from the remote side on every use: what a local server
+// answers decides whether, and when, a level's interstitial shows.
+TEST(FirebaseManagerBoot, RemoteSettingsFromTheServerPaceTheInterstitials) {
+    struct Case {
+        std::string body;
+        bool shownAtOnce; // 30 s into the run
+        bool shownLater;  // 10 minutes in
+    };
+    for (const Case& c : std::vector<Case>{{"{}", true, true},
+                                           {R"({"TimeFirstInter": 120})", false, true},
+                                           {R"({"ShowInter": false})", false, false}}) {
+        SCOPED_TRACE(c.body);
+        LocalServer server(Json(c.body));
+        adstest::AdsWorldDef def;
+        def.analytics = FromServer(server);
+        adstest::AdsWorld game(def);
+        game.LoadMainScene();
+        ASSERT_TRUE(game.RunRealUntil(
+            [&] {
+                if (game.net().Inspect().closeEnabled)
+                    game.net().CloseFullScreen();
+                return game.GarageShown() && !game.FullScreen() &&
+                       FirebaseManager::RemoteStatus == FirebaseStatus::Initialized;
+            },
+            40.0));
+        game.RunReal(3.0);
+        game::AdsController& ads = *game.ads();
+        // As if the run had just begun: the first interstitial is measured from here.
+        ads.firstStart = true;
+        ads.lastAdTime = ads.Now();
+        const bool enabled = game.data().Remote().ShowInter;
+        for (const auto& [jump, shown] : {std::pair{30.0, c.shownAtOnce}, std::pair{570.0, c.shownLater}}) {
+            if (enabled) {
+                ASSERT_TRUE(game.RunRealUntil([&] { return ads.IsInterReady(); }, 10.0));
+            } else {
+                EXPECT_FALSE(ads.IsInterReady()) << "nothing is even loaded";
+            }
+            game.JumpWallClock(jump);
+            int released = 0;
+            ads.ShowInter("Level_Complete", [&] { ++released; });
+            game.RunReal(0.2);
+            EXPECT_EQ(game.FullScreen().has_value(), shown) << jump;
+            if (shown) {
+                ASSERT_TRUE(game.CloseAdWhenAllowed());
+            }
+            game.RunReal(0.2);
+            EXPECT_EQ(released, 1) << "the level goes on either way";
+        }
+    }
+}
+
+// The ads and the consent step report through the same gate as every other event: without
+// analytics, a boot with the test ads sends nothing, though the ads load, show and pay.
+TEST(FirebaseManagerBoot, WithoutAnalyticsTheAdsAndTheConsentStepSendNoEventEither) {
+    adstest::AdsWorldDef def;
+    def.analytics.manager.service.dependencies = sdk::DependencyStatus::Missing;
+    adstest::AdsWorld game(def);
+    auto& attribution = sdktest::Install(*game.world, std::make_unique<analyticstest::AttributionLog>());
+    game.Boot();
+    EXPECT_EQ(FirebaseManager::AnalyticStatus, FirebaseStatus::UnkownError);
+    EXPECT_GT(game.net().Inspect().paidImpressions, 0);
+    EXPECT_TRUE(game.events->events.empty()) << game.events->events.front();
+    EXPECT_FALSE(attribution.revenue.empty())
+        << "the revenue report goes to attribution whatever analytics does";
 }

@@ -3,6 +3,7 @@
 #include "data/Model.h"
 #include "tests/engine/platform/TempFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -134,6 +135,68 @@ TEST(CommandLine, AHeadlessRunWithRemoteSettingsFromAFileLogsItsEventsAndTheRepo
     ASSERT_EQ(report.code, 0) << report.err;
     EXPECT_NE(report.out.find("Fetch_remote_success"), std::string::npos) << report.out;
     EXPECT_NE(report.out.find("Level funnel"), std::string::npos);
+    EXPECT_NE(report.out.find("  0:1 "), std::string::npos) << report.out;
+}
+
+// With the test ads on, a short soak's events file holds the ads' own events with their parameters
+// and every paid impression, and the report sums that revenue next to the level funnel.
+TEST(CommandLine, AHeadlessRunWithTheTestAdsLogsAdRevenueThatTheReportSums) {
+    test::TempFolder folder;
+    const std::string data = (folder / "data").string();
+    const Outcome run =
+        Crestline({"--headless", "--autopilot", "--ads", "--seconds", "40", "--data-dir", data}, folder);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto file = folder / "data" / "analytics" / "events.jsonl";
+    const std::string text = ReadFile(file);
+    long impressions = 0;
+    double revenue = 0.0;
+    bool interShown = false, levelStarted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const nlohmann::json event = nlohmann::json::parse(text.substr(at, end - at), nullptr, false);
+        at = end + 1;
+        ASSERT_TRUE(event.is_object());
+        const std::string name = event.value("name", "");
+        const nlohmann::json& params = event["params"];
+        if (name == "ad_impression") {
+            ASSERT_EQ(params.size(), 2u) << event.dump();
+            EXPECT_EQ(params[0], nlohmann::json::array({"currency", "USD"}));
+            ASSERT_TRUE(params[1][1].is_number_float()) << event.dump();
+            revenue += params[1][1].get<double>();
+            ++impressions;
+        } else if (name == "Ad_inters_show_Active") {
+            // TypeAds, Placement, level_id, mode_id: the unit, where it showed, and the level.
+            ASSERT_EQ(params.size(), 4u) << event.dump();
+            EXPECT_EQ(params[0][0], "TypeAds");
+            EXPECT_EQ(params[1][0], "Placement");
+            EXPECT_NE(params[1][1], "");
+            EXPECT_EQ(params[2][0], "level_id");
+            EXPECT_EQ(params[3][0], "mode_id");
+            interShown = true;
+        } else if (name == "Level_all_start") {
+            levelStarted = true;
+        }
+        // The ads report under the event names of the analytics tables, never under their methods'.
+        EXPECT_NE(name, "InterShow");
+        EXPECT_NE(name, "BannerCall");
+    }
+    EXPECT_GT(impressions, 0) << text.substr(0, 2000);
+    EXPECT_TRUE(interShown);
+    EXPECT_TRUE(levelStarted);
+    // Every paid impression also went to attribution.
+    const std::string attribution = ReadFile(folder / "data" / "attribution" / "events.jsonl");
+    long reports = 0;
+    for (std::size_t at = attribution.find("\"name\":\"ad_revenue\""); at != std::string::npos;
+         at = attribution.find("\"name\":\"ad_revenue\"", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, impressions);
+
+    const Outcome report = Crestline({"--analytics-report", file.string()}, folder);
+    ASSERT_EQ(report.code, 0) << report.err;
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "  %ld paid impression%s, %.6f USD", impressions,
+                  impressions == 1 ? "" : "s", revenue);
+    EXPECT_NE(report.out.find(expected), std::string::npos) << expected << "\n" << report.out;
     EXPECT_NE(report.out.find("  0:1 "), std::string::npos) << report.out;
 }
 
