@@ -178,16 +178,23 @@ Routine UIRemoveAds::Countdown() {
     if (!std::isfinite(total) || total <= 0.0f)
         total = 10.0f;
     float left = total;
+    // The done button comes after its delay whatever the player does: a tap on the watch button
+    // stops the countdown, and an ad that then closes without its reward must leave a way on.
+    float shownFor = 0.0f;
     bool doneShown = false;
     while (left > 0.0f) {
-        if (txtCountdown)
+        if (txtCountdown) {
+            // Neither counting down nor waiting for the video (it has been and gone): no line.
+            txtCountdown->GetObject().SetActive(waitClose || rewardWait);
             txtCountdown->SetTextKey(waitClose ? "ads.removeads.countdown" : "ads.removeads.waiting",
                                      {{"seconds", std::to_string(static_cast<int>(std::ceil(left)))}});
-        if (!doneShown && total - left >= showDone && btnDone) {
+        }
+        if (!doneShown && shownFor >= showDone && btnDone) {
             btnDone->GetObject().SetActive(true);
             doneShown = true;
         }
         co_await NextFrame();
+        shownFor += GetWorld().Time().DeltaTime();
         if (waitClose)
             left -= GetWorld().Time().DeltaTime();
         if (rewardWait && GetWorld().Time().RealTimeSinceStart() - rewardWaitSince > MaxWait) {

@@ -91,6 +91,10 @@ public:
             c->LoadSmallBanner(reset);
         }
     }
+    void ShowSmallBanner() override {
+        if (AdsController* c = C())
+            c->ShowSmallBanner();
+    }
     bool HasNativeBannerView() const override { return C() && C()->nativeBannerPanel; }
     void ShowNativeBannerView(bool show) override {
         if (AdsController* c = C(); c && c->nativeBannerPanel)
@@ -421,6 +425,13 @@ void RegisterAds(World& world, const AdsDef& def) {
                     }});
     table.AddFront(TapOn<UIRemoveAds>("remove ads watch", [](UIRemoveAds& p) -> Button* {
         return p.rewardWait || !p.waitClose ? nullptr : p.btnWatch;
+    }));
+    // The video was watched and closed without its reward, or never came: on to the game, as a
+    // player would with the done button.
+    table.AddFront(TapOn<UIRemoveAds>("remove ads done", [w](UIRemoveAds& p) -> Button* {
+        if (p.waitClose || p.rewardWait || p.Done() || adsdk::Network::Of(*w).Inspect().fullScreenFormat)
+            return nullptr;
+        return p.btnDone && p.btnDone->GetObject().ActiveInHierarchy() ? p.btnDone : nullptr;
     }));
     table.AddFront({"consent", [w]() -> Button* {
                         return consent::ConsentSdk::Of(*w).AnswerButton(consent::Answer::Consent);

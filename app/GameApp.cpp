@@ -20,6 +20,7 @@
 #include "sdk/Services.h"
 #include "sdk/ads/AdNetwork.h"
 #include "shell/StartupContent.h"
+#include "ui/startup/StoreLinks.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -176,6 +177,9 @@ int RunGame(const AppOptions& options, const LevelPlayDef& play) {
         auto* render = world.GetSystem<RenderSystem>();
         // The screenshot is read after the last frame was shown.
         render->SetKeepFrame(!options.screenshot.empty());
+        // Store pages open in the desktop's browser only for a player at a window.
+        StoreLinks::Of(world).logOnly =
+            options.headless || options.offscreen || options.benchmark || play.autopilot;
 
         // Fixed frames also keep a benchmark's ride the same on every machine, with no limiter.
         const bool fixedFrames = options.headless || options.offscreen || options.benchmark;

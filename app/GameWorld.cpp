@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Video.h"
@@ -30,6 +31,7 @@
 #include "ui/level/LevelSelectScreens.h"
 #include "ui/rewards/RewardScreens.h"
 #include "ui/startup/StartupScreens.h"
+#include "ui/startup/UILanguage.h"
 
 namespace game {
 
@@ -121,6 +123,11 @@ std::unique_ptr<engine::World> BuildGameWorld(const GameWorldDef& def) {
             engine::Log::Error("[GameWorld] " + error);
         keep->catalogues = loaded.value.value_or(Catalogues{});
         shell.data.catalogues = &keep->catalogues;
+    }
+    // The language the player chose on an earlier start.
+    {
+        engine::Settings& stored = shell.data.settings ? *shell.data.settings : engine::Settings::Shared();
+        ApplyStoredLanguage(*world, stored.GetString(UILanguage::LanguageSetting));
     }
     RegisterShellScenes(*world, shell);
     // Every bike, rider, helmet and wheel pictured once when the garage is first built, behind the

@@ -570,7 +570,7 @@ ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileNa
     if (r.Parse(text, root) &&
         r.Object(root, "",
                  {"AutoUnlockMode", "AF_Conversion", "DebugMode", "version", "appID_ios", "bundle_android",
-                  "countryServiceUrl", "countryTimeoutSeconds"})) {
+                  "countryServiceUrl", "countryTimeoutSeconds", "storeDetailsUrl"})) {
         r.Bool(root, "AutoUnlockMode", config.AutoUnlockMode, "");
         r.Bool(root, "AF_Conversion", config.AF_Conversion, "");
         r.Bool(root, "DebugMode", config.DebugMode, "");
@@ -582,6 +582,10 @@ ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileNa
         if (!url.empty() && !engine::IsServiceUrlAllowed(url))
             r.Error("/countryServiceUrl",
                     "must be an https:// address (http:// only to this machine), or empty");
+        r.Text(root, "storeDetailsUrl", config.storeDetailsUrl, "");
+        const std::string& store = config.storeDetailsUrl;
+        if (!store.empty() && !store.starts_with("https://") && !store.starts_with("http://"))
+            r.Error("/storeDetailsUrl", "must be an http:// or https:// address, or empty");
         if (root.contains("countryTimeoutSeconds")) {
             const Json& t = root.at("countryTimeoutSeconds");
             if (!t.is_number() || t.get<double>() <= 0 || t.get<double>() > 30)

@@ -104,6 +104,8 @@ struct DataManagerConfig {
     // Geo-IP service for the country lookup; empty: no lookup (it fails at once and is logged).
     std::string countryServiceUrl;
     double countryTimeoutSeconds = 5.0;
+    // The store's app-details address; store pages add "?id=<package>". Empty: the built-in one.
+    std::string storeDetailsUrl;
 };
 
 ContentResult<DataManagerConfig> ReadDataManagerConfig(const std::string& fileName, const std::string& text);

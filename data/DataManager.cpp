@@ -22,6 +22,7 @@ void ApplyConfig(const DataManagerConfig& config, DataManagerDef& def) {
     def.bundleAndroid = config.bundle_android;
     def.countryServiceUrl = config.countryServiceUrl;
     def.countryTimeoutSeconds = config.countryTimeoutSeconds;
+    def.storeDetailsUrl = config.storeDetailsUrl;
 }
 
 DataManager::DataManager(DataManagerDef definition) : def(std::move(definition)), random(def.seed) {
@@ -32,6 +33,7 @@ DataManager::DataManager(DataManagerDef definition) : def(std::move(definition))
     version = def.version;
     appID_ios = def.appIdIos;
     bundle_android = def.bundleAndroid;
+    storeDetailsUrl = def.storeDetailsUrl;
     percent = std::uniform_int_distribution<int>(1, 99)(random);
     if (def.backgroundSaves)
         writer = std::make_unique<engine::BackgroundWriter>();

@@ -44,6 +44,8 @@ struct DataManagerDef {
     // Geo-IP service answering GET / with {"ip": ..., "country": ...}; empty: the lookup fails at once.
     std::string countryServiceUrl;
     double countryTimeoutSeconds = 5.0;
+    // The store's app-details address (empty: the built-in one).
+    std::string storeDetailsUrl;
     // Write saves on a thread of their own (the game); off, each save is on disk when Save returns.
     bool backgroundSaves = false;
 };
@@ -85,6 +87,9 @@ public:
     // Wipes the stored settings and deletes the save; the profile in memory is kept.
     void ResetData();
     std::filesystem::path SavePath() const;
+    // The authored catalogues the working copies came from (the language and more-games lists);
+    // null when the data manager was made without them.
+    const Catalogues* AuthoredCatalogues() const { return def.catalogues; }
     // The stored key-value settings this data manager uses (the game-wide ones unless given).
     engine::Settings& StoredSettings() const;
 
@@ -194,6 +199,7 @@ public:
     std::int32_t version = 0;
     std::string appID_ios;
     std::string bundle_android;
+    std::string storeDetailsUrl;
 
     bool dataLoaded = false;
     bool sessionVip = false;

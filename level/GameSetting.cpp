@@ -33,7 +33,7 @@ void SwapIcon::Show(bool on) {
         icon->color = on ? onColor : offColor;
     }
     if (caption)
-        caption->SetText(on ? onText : offText);
+        caption->SetTextKey(on ? onText : offText);
 }
 
 const std::array<QualityLevel, GameSetting::maxQuality>& GameSetting::QualityLevels() {
@@ -195,7 +195,7 @@ void GameSetting::SetCurrentData() {
 void GameSetting::SetCurrentQuality() {
     currentQuality = std::clamp(currentQuality, 0, maxQuality - 1);
     if (txtQuality)
-        txtQuality->SetText(lstQuality[currentQuality]);
+        txtQuality->SetTextKey(QualityKeys[static_cast<size_t>(currentQuality)]);
     if (btnNext)
         btnNext->SetInteractable(currentQuality < maxQuality - 1);
     if (btnPrev)

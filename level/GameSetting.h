@@ -46,6 +46,7 @@ struct SwapIcon {
     engine::Label* icon = nullptr;
     engine::Label* caption = nullptr;
     std::string onGlyph, offGlyph;
+    // Keys of the string table.
     std::string onText, offText;
     engine::Vec4 onColor{1.0f};
     engine::Vec4 offColor{0.55f, 0.58f, 0.66f, 1.0f};
@@ -68,6 +69,10 @@ public:
     static constexpr int DebugTaps = 10;
     static inline const std::array<std::string, maxQuality> lstQuality = {"Low Quality", "Medium Quality",
                                                                           "High Quality", "Ultra Quality"};
+    // What the settings screen shows for each (keys of the string table).
+    static inline const std::array<std::string, maxQuality> QualityKeys = {
+        "level.settings.quality_low", "level.settings.quality_medium", "level.settings.quality_high",
+        "level.settings.quality_ultra"};
     static const std::array<QualityLevel, maxQuality>& QualityLevels();
     static engine::RendererDef RendererOf(const QualityLevel& q);
 

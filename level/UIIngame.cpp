@@ -214,7 +214,8 @@ void UIIngame::Build() {
     win = b.Node(&root, "Win");
     win->GetComponent<engine::RectTransform>()->Stretch();
     txtWin = b.Node(win, "txtWin", {0.5f, 0.5f}, {1200, 200}, {-1500, 29});
-    engine::Label* finish = b.Text(txtWin, "FINISH!", 150, "gold", "bold");
+    engine::Label* finish = b.Text(txtWin, "", 150, "gold", "bold");
+    finish->SetTextKey("level.hud.finish");
     finish->outlineWidth = 8.0f;
     finish->outlineColor = Vec4(0.35f, 0.15f, 0.0f, 1.0f);
 
@@ -225,7 +226,8 @@ void UIIngame::Build() {
     dim->raycastTarget = false;
     failImages.push_back(dim);
     engine::Object* failText = b.Node(fail, "txtFail", {0.5f, 0.5f}, {1200, 200}, {0, 29});
-    engine::Label* crashed = b.Text(failText, "CRASHED!", 150, "text", "bold");
+    engine::Label* crashed = b.Text(failText, "", 150, "text", "bold");
+    crashed->SetTextKey("level.hud.crashed");
     crashed->color = Vec4(0.95f, 0.2f, 0.15f, 1.0f);
     crashed->outlineWidth = 8.0f;
     failLabels.push_back(crashed);
@@ -330,9 +332,14 @@ void UIIngame::ResetUI(int levelId, const std::string& name) {
     captionObjects.clear();
     captions.clear();
     SetClock(0.0f);
-    levelText = name.empty() ? "Level " + std::to_string(levelId) : name;
-    if (levelLabel)
-        levelLabel->SetText(levelText);
+    levelText =
+        name.empty() ? engine::Tr(GetWorld(), "level.hud.level", {{"level", std::to_string(levelId)}}) : name;
+    if (levelLabel) {
+        if (name.empty())
+            levelLabel->SetTextKey("level.hud.level", {{"level", std::to_string(levelId)}});
+        else
+            levelLabel->SetText(levelText);
+    }
     if (LevelController* c = Controller(); c && c->config.UseTimeUp)
         SetClock(c->config.TimeUpValue);
 }
@@ -393,7 +400,7 @@ void UIIngame::StepFlips(bool hasBike, bool grounded, bool upsideDown) {
 }
 
 engine::Routine UIIngame::CaptionRoutine(int number) {
-    std::string text = "Flip +" + std::to_string(number);
+    std::string text = engine::Tr(GetWorld(), "level.hud.flip", {{"count", std::to_string(number)}});
     captions.push_back(text);
     engine::Object* label = nullptr;
     if (auto* ui = GetWorld().GetSystem<engine::UISystem>(); ui && flipParent) {

@@ -84,6 +84,8 @@ public:
     virtual bool DisabledAds() const = 0;
     virtual bool UseAdmobBanner() const = 0;
     virtual void LoadSmallBanner(bool collapsible) = 0;
+    // The small banner is wanted on screen: a load already running shows it when it lands.
+    virtual void ShowSmallBanner() {}
     // False when there is no native banner view to fill.
     virtual bool HasNativeBannerView() const = 0;
     // Shows or hides the native banner view (without a view: nothing).

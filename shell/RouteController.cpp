@@ -4,6 +4,7 @@
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Strings.h"
 #include "sdk/Services.h"
 #include "shell/AudioController.h"
 #include "shell/SceneHelper.h"
@@ -80,7 +81,7 @@ Routine RouteController::StartGame() {
         self->sceneLoaded = ok;
         if (!ok) {
             Log::Error("[RouteController] The garage scene did not load; the game cannot go on");
-            UIToast::Toast(GarageFailedMessage, 1.0e6f);
+            UIToast::Toast(Tr(self->GetWorld(), "shell.garage_failed"), 1.0e6f);
         }
     }(this));
     co_await WaitSeconds(timeWaitRemote);
@@ -144,7 +145,7 @@ void RouteController::CheckUpdate() {
         bool shown = Seams(GetWorld()).showStartupScreen &&
                      Seams(GetWorld()).showStartupScreen(StartupScreen::Update, {});
         if (!shown)
-            UIToast::Toast(UpdateRequiredMessage, 1.0e6f);
+            UIToast::Toast(Tr(GetWorld(), "shell.update_required"), 1.0e6f);
         return;
     }
     checkedUpdate = true;
@@ -177,6 +178,11 @@ void RouteController::GetUserInfo() {
         UIManager::HideAll();
         bool shown = Seams(GetWorld()).showStartupScreen &&
                      Seams(GetWorld()).showStartupScreen(screen, [this] { InitGame(); });
+        static constexpr const char* Names[] = {"update", "language", "age", "ad offer"};
+        const auto index = static_cast<std::size_t>(screen);
+        engine::Log::Info(std::string("[RouteController] Start-up popup: ") +
+                          (index < std::size(Names) ? Names[index] : "other") +
+                          (shown ? "" : " (none; on to the garage)"));
         if (!shown)
             InitGame();
     };
@@ -189,6 +195,7 @@ void RouteController::GetUserInfo() {
     } else if (dm && dm->LoadAdsOpen()) {
         open(StartupScreen::RemoveAds);
     } else {
+        engine::Log::Info("[RouteController] Start-up popup: none");
         InitGame();
     }
 }
@@ -232,7 +239,7 @@ Routine RouteController::DoPrepareGarage() {
     co_await garage;
     transitionRunning = false;
     if (!ok) {
-        UIToast::Toast(GarageFailedMessage, 1.0e6f);
+        UIToast::Toast(Tr(GetWorld(), "shell.garage_failed"), 1.0e6f);
         co_return;
     }
     co_await WaitSeconds(0.3f);
@@ -315,8 +322,12 @@ void RouteController::ShowSmallBanner() {
     sdk::BannerAds* ads = &sdk::Services::Of(GetWorld()).GetBannerAds();
     if (ads->RemoveAds() || ads->DisabledAds() || !ads->UseAdmobBanner())
         return;
+    // A load already running (the ads' own start-up one, when the garage opens while it is out)
+    // is not started again, but the banner it brings must show.
     if (!ads->SmallBannerLoading())
         ads->LoadSmallBanner(true);
+    else
+        ads->ShowSmallBanner();
 }
 
 void RouteController::InitFacebook() {

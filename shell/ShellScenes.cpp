@@ -52,6 +52,8 @@ void BuildMainScene(World& world, const ShellDef& def) {
     world.CreateObject("AudioListener")->AddComponent<AudioListenerTarget>();
     auto* route = world.CreateObject("RouteController")->AddComponent<RouteController>();
     route->logDebug = def.logDebug;
+    route->ShowLanguage = def.showLanguage;
+    route->ShowAge = def.showAge;
 
     Object* canvas = MakeCanvas(world, "Canvas", 10);
     canvas->AddComponent<HideUI>();

@@ -17,6 +17,10 @@ struct ShellDef {
     DataManagerDef data;
     // The boot controller's logDebug switch (shell and save-file debug lines).
     bool logDebug = false;
+    // The boot controller's ShowLanguage and ShowAge: offer the language and age popups while the
+    // player has not answered them.
+    bool showLanguage = true;
+    bool showAge = true;
 };
 
 // "0_MainScene" with every persistent controller and the popups, the garage backdrop

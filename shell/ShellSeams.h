@@ -58,6 +58,8 @@ struct GarageScreenSlots {
 class ShellSeams : public engine::System {
 public:
     GarageScreenSlots garage;
+    // The garage's once-a-visit welcome popup (tests that do not look at it switch it off).
+    bool garageWelcome = true;
     // Shows the garage screen, hiding every other (filled by the garage screens). Empty: the garage
     // scene is left without its screen, and the shell logs it.
     std::function<void()> showGarage;

@@ -1,6 +1,7 @@
 #include "shell/UIInit.h"
 
 #include "data/DataManager.h"
+#include "engine/ui/Strings.h"
 #include "shell/UILoading.h"
 #include "shell/UIManager.h"
 #include "shell/UIToast.h"
@@ -39,7 +40,7 @@ void UIInit::OnDestroy() {
 }
 
 void UIInit::OnRewardNotReady() {
-    UIToast::Toast(RewardNotReadyText);
+    UIToast::Toast(Tr(GetWorld(), "common.video_not_available"));
 }
 
 std::string UIInit::UnlockModeText(const std::string& modeName) {
@@ -49,19 +50,19 @@ std::string UIInit::UnlockModeText(const std::string& modeName) {
 void UIInit::OnUnlockMode(int mode) {
     DataManager* dm = DataManager::Instance();
     LevelMode* m = dm ? dm->GetMode(mode) : nullptr;
-    UIToast::Toast(UnlockModeText(m ? m->Name : std::to_string(mode)));
+    UIToast::Toast(Tr(GetWorld(), "shell.unlock_mode", {{"mode", m ? m->Name : std::to_string(mode)}}));
 }
 
 void UIInit::OnDiskFull() {
-    UIToast::Toast(DiskFullText);
+    UIToast::Toast(Tr(GetWorld(), "shell.disk_full"));
 }
 
 void UIInit::OnSaveFailed() {
-    UIToast::Toast(SaveFailedText);
+    UIToast::Toast(Tr(GetWorld(), "shell.save_failed"));
 }
 
 void UIInit::OnProfileUnreadable() {
-    UIToast::Toast(ProfileUnreadableText);
+    UIToast::Toast(Tr(GetWorld(), "shell.profile_unreadable"));
 }
 
 void UIInit::LoadingAds(bool show) {
@@ -83,9 +84,13 @@ std::string UIInit::LuckyBoxText(std::int32_t gold, std::int32_t blueprints) {
 }
 
 void UIInit::OnClaimRewardLuckyBox(std::int32_t gold, std::int32_t blueprints) {
-    std::string text = LuckyBoxText(gold, blueprints);
-    if (!text.empty())
-        UIToast::Toast(text);
+    const TextArgs args = {{"gold", std::to_string(gold)}, {"count", std::to_string(blueprints)}};
+    if (gold > 0 && blueprints > 0)
+        UIToast::Toast(Tr(GetWorld(), "shell.lucky_box.both", args));
+    else if (gold > 0)
+        UIToast::Toast(Tr(GetWorld(), "shell.lucky_box.gold", args));
+    else if (blueprints > 0)
+        UIToast::Toast(Tr(GetWorld(), "shell.lucky_box.blueprints", args));
 }
 
 } // namespace game

@@ -32,7 +32,8 @@ public:
     void LoadingAds(bool show);
     void OnClaimRewardLuckyBox(std::int32_t gold, std::int32_t blueprints);
 
-    // Empty when there is nothing to tell.
+    // The English texts (the toasts show them in the player's language); empty when there is
+    // nothing to tell.
     static std::string LuckyBoxText(std::int32_t gold, std::int32_t blueprints);
     static std::string UnlockModeText(const std::string& modeName);
 

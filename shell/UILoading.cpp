@@ -93,8 +93,11 @@ void UILoading::Update() {
         tipTime -= TipPeriod; // keep the remainder, so the tips keep their beat
         tipIndex = (tipIndex + 1) % static_cast<int>(lstTip.size());
     }
-    if (tipText && !lstTip.empty())
-        tipText->SetText(lstTip[static_cast<size_t>(tipIndex) % lstTip.size()]);
+    if (tipText && !lstTip.empty()) {
+        const std::string& tip = lstTip[static_cast<size_t>(tipIndex) % lstTip.size()];
+        if (tipText->TextKey() != tip)
+            tipText->SetTextKey(tip);
+    }
 
     if (background) {
         Vec3 a(0.0f);

@@ -27,14 +27,9 @@ public:
     // of running game (time under a full-screen ad, with the game clock stopped, does not count).
     static constexpr float HandOverSafety = 10.0f;
 
-    std::vector<std::string> lstTip = {
-        "Lean back on the throttle to keep the front wheel up over bumps.",
-        "Land on both wheels: a clean flip is worth more than a fast crash.",
-        "Checkpoints save your place. Crash after one and you carry on from it.",
-        "Brake before a loop, not inside it.",
-        "Every finished course pays gold. Three stars pay the most.",
-        "Spend gold in the garage on new bikes, riders, helmets and wheels.",
-    };
+    // The tips, as keys of the string table.
+    std::vector<std::string> lstTip = {"shell.tip.lean_back", "shell.tip.land",  "shell.tip.checkpoints",
+                                       "shell.tip.loops",     "shell.tip.stars", "shell.tip.garage"};
     float moveSpeed = 50.0f;
 
     // Set by the scene builder.

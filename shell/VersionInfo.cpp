@@ -22,7 +22,10 @@ void VersionInfo::Start() {
 
 void VersionInfo::Refresh() {
     if (auto* label = GetObject().GetComponent<engine::Label>())
-        label->SetText(Text());
+        label->SetTextKey(
+            "shell.version",
+            {{"version", engine::AppInfo::VersionText()},
+             {"data", std::to_string(DataManager::Instance() ? DataManager::Instance()->version : 0)}});
 }
 
 } // namespace game

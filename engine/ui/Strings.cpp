@@ -107,8 +107,11 @@ std::string Strings::Get(std::string_view key, const TextArgs& args) const {
     const std::string* text = Find(language, key);
     if (!text) {
         text = Find(Fallback, key);
-        if (!reported.contains(key)) {
-            reported.emplace(key);
+        // Once for each language that lacks it, so every missing translation shows in the log.
+        std::string id = language + '\n';
+        id += key;
+        if (!reported.contains(id)) {
+            reported.emplace(std::move(id));
             if (text)
                 Log::Warning("[Strings] \"" + EscapeForLog(key) + "\" has no " + language +
                              " text; English shown");

@@ -235,15 +235,23 @@ TEST(AdButtons, OnlyTheMatchingReasonFiresAndADoubleClickLoadsOnce) {
               "Video not available. Please try again later");
 }
 
-TEST(RemoveAdsOffer, WatchingRemovesAdsForTheLaunchAndGoesOnOnce) {
-    AdsWorld game;
+// The booted game with the opening offer up and its video loaded; onward counts the goes on.
+void OpenOffer(AdsWorld& game, int& onward, game::UIRemoveAds*& offer) {
     game.Boot();
-    int onward = 0;
     ASSERT_TRUE(
         game::Seams(*game.world).showStartupScreen(game::StartupScreen::RemoveAds, [&] { ++onward; }));
-    auto* offer = game::UIManager::GetUI<game::UIRemoveAds>();
+    offer = game::UIManager::GetUI<game::UIRemoveAds>();
     ASSERT_TRUE(game.RunUntil([&] { return offer->IsShow() && !offer->Animating(); }, 2.0));
     ASSERT_TRUE(game.RunRealUntil([&] { return game.ads()->IsRewardReady(); }, 5.0));
+}
+
+TEST(RemoveAdsOffer, WatchingRemovesAdsForTheLaunchAndGoesOnOnce) {
+    AdsWorld game;
+    int onward = 0;
+    game::UIRemoveAds* offer = nullptr;
+    OpenOffer(game, onward, offer);
+    if (HasFatalFailure())
+        return;
     offer->btnWatch->Click();
     game.RunReal(6.0);
     EXPECT_TRUE(game.data().sessionVip);
@@ -262,6 +270,26 @@ TEST(RemoveAdsOffer, WatchingRemovesAdsForTheLaunchAndGoesOnOnce) {
     game.ads()->ShowInter("Level_Complete", [&] { ++ran; });
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(game.ads()->bannerSmall->Visible());
+}
+
+TEST(RemoveAdsOffer, AVideoClosedBeforeItsRewardLeavesTheDoneButton) {
+    AdsWorld game;
+    int onward = 0;
+    game::UIRemoveAds* offer = nullptr;
+    OpenOffer(game, onward, offer);
+    if (HasFatalFailure())
+        return;
+    // Watched at once, before the done button's delay, and closed as soon as it can be.
+    offer->btnWatch->Click();
+    ASSERT_TRUE(game.CloseAdWhenAllowed());
+    game.RunFor(12.0);
+    EXPECT_FALSE(game.data().sessionVip);
+    EXPECT_EQ(onward, 0) << "the countdown stays stopped after the watch button";
+    ASSERT_TRUE(offer->btnDone->GetObject().ActiveInHierarchy()) << "a way on";
+    EXPECT_FALSE(offer->txtCountdown->GetObject().ActiveSelf()) << "no countdown or loading line";
+    offer->btnDone->Click();
+    game.RunFor(1.0);
+    EXPECT_EQ(onward, 1);
 }
 
 TEST(RemoveAdsOffer, LeftAloneItClosesItselfAndTheGameGoesOn) {

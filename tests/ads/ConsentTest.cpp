@@ -21,7 +21,8 @@ AdsWorldDef Where(ConsentConfig::AutoAnswer answer, ConsentConfig::Geography geo
     return d;
 }
 
-// Runs the boot on until the game has settled in the garage, with or without ads.
+// Runs the boot on until the game has settled in the garage, with or without ads. Without ads
+// the loading bar takes its full 30 s; the opening offer's countdown may follow.
 void Settle(AdsWorld& game) {
     ASSERT_TRUE(game.RunRealUntil(
         [&] {
@@ -29,7 +30,7 @@ void Settle(AdsWorld& game) {
                 game.net().CloseFullScreen();
             return game.GarageShown() && !game.FullScreen() && !game::UMP::Instance()->isChecking;
         },
-        40.0));
+        60.0));
     game.RunReal(2.0);
 }
 

@@ -416,6 +416,8 @@ TEST(FirebaseManagerBoot, RemoteSettingsFromTheServerPaceTheInterstitials) {
         def.analytics = FromServer(server);
         adstest::AdsWorld game(def);
         game.LoadMainScene();
+        // With the interstitials off no opening ads speed the loading bar up: its full 30 s, then the
+        // opening offer's countdown.
         ASSERT_TRUE(game.RunRealUntil(
             [&] {
                 if (game.net().Inspect().closeEnabled)
@@ -423,7 +425,7 @@ TEST(FirebaseManagerBoot, RemoteSettingsFromTheServerPaceTheInterstitials) {
                 return game.GarageShown() && !game.FullScreen() &&
                        FirebaseManager::RemoteStatus == FirebaseStatus::Initialized;
             },
-            40.0));
+            60.0));
         game.RunReal(3.0);
         game::AdsController& ads = *game.ads();
         // As if the run had just begun: the first interstitial is measured from here.

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
 #include "engine/tween/TweenSystem.h"
@@ -52,6 +53,8 @@ protected:
         toast = toastObject->AddComponent<UIToast>();
         UIManager::Register(toast);
 
+        // The settings show their texts from the game's string table.
+        Strings::Of(world).Load(Resources::ContentRoot() / "strings");
         panel = world.CreateObject("Settings");
         panel->SetActive(false);
         setting = panel->AddComponent<GameSetting>();
@@ -61,8 +64,8 @@ protected:
         for (SwapIcon* swap : {&setting->imgSound, &setting->imgMusic, &setting->imgControl,
                                &setting->imgDirect, &setting->imgGhost}) {
             swap->caption = world.CreateObject("Caption", panel)->AddComponent<Label>();
-            swap->onText = "ON";
-            swap->offText = "OFF";
+            swap->onText = "level.settings.on";
+            swap->offText = "level.settings.off";
         }
         world.Step(1.0 / 60.0);
     }

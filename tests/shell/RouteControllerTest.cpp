@@ -12,6 +12,7 @@
 #include "tests/sdk/ServiceStandIns.h"
 #include "tests/shell/ShellTestWorld.h"
 #include "ui/level/UILevel.h"
+#include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -123,10 +124,9 @@ TEST(RouteControllerBoot, AForcedUpdateEndsTheRoadAtTheUpdateMessage) {
     EXPECT_FALSE(route->InitDone());
     EXPECT_FALSE(game.loading()->HandedOver());
     EXPECT_FALSE(game.GarageShown());
-    auto* toast = game::UIManager::GetUI<game::UIToast>();
-    ASSERT_NE(toast, nullptr);
-    EXPECT_TRUE(toast->IsShow());
-    EXPECT_EQ(toast->Message(), RouteController::UpdateRequiredMessage);
+    auto* update = game::UIManager::GetUI<game::UIUpdate>();
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->IsShow()) << "the update screen is the end of the road";
 }
 
 TEST(RouteControllerBoot, RemoteSettingsThatForceAnUpdateAtOnceEndTheRoadToo) {
@@ -199,7 +199,9 @@ TEST(RouteControllerBoot, SaveTroubleAtTheStartIsToldWithAToast) {
 TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
     ScreenLog screens;
     {
-        ShellTestWorld game;
+        ShellWorldDef def;
+        def.startupPopups = true;
+        ShellTestWorld game(def);
         screens.Install(*game.world);
         game.LoadMainScene();
         ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 10.0));
@@ -208,7 +210,9 @@ TEST(RouteControllerBoot, StartUpScreensOfferLanguageThenAgeOnTheNextLaunch) {
         EXPECT_TRUE(game.route()->FirstLoad());
     }
     {
-        ShellTestWorld game;
+        ShellWorldDef def;
+        def.startupPopups = true;
+        ShellTestWorld game(def);
         screens.shown.clear();
         screens.Install(*game.world);
         game.LoadMainScene();

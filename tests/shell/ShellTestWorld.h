@@ -36,6 +36,8 @@ inline const game::Catalogues& GameCatalogues() {
 }
 
 struct ShellWorldDef {
+    // The garage's welcome popup (a reward screen over the garage a second after it shows).
+    bool garageWelcome = false;
     engine::NetworkReachability network = engine::NetworkReachability::ViaLAN;
     engine::AudioDeviceDef::Kind audio = engine::AudioDeviceDef::Kind::Silent;
     const char* appVersion = "1.0.0";
@@ -43,6 +45,11 @@ struct ShellWorldDef {
     engine::Video* video = nullptr;
     // The boot controller's debug-log switch, as --verbose sets it.
     bool logDebug = false;
+    // The language and age popups of a player who has not answered them (off: the boot goes
+    // straight on to the garage, as for a player who has).
+    bool startupPopups = false;
+    // Other catalogues than the shipped ones (they must outlive the world).
+    const game::Catalogues* catalogues = nullptr;
     // The splash screen in the first scene, as the game starts (off: the test loads the main scene).
     bool splash = false;
     // Level play and the level screens plugged in as the game does (off: the shell alone, whose
@@ -68,7 +75,7 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
     world.splash = def.splash;
     world.network = def.network;
     world.appVersion = def.appVersion;
-    world.shellDef.data.catalogues = &GameCatalogues();
+    world.shellDef.data.catalogues = def.catalogues ? def.catalogues : &GameCatalogues();
     world.shellDef.data.saveFolder = folder.Path();
     world.shellDef.data.saveName = "test";
     world.shellDef.data.settings = &settings;
@@ -76,6 +83,8 @@ inline game::GameWorldDef TestWorldDef(const ShellWorldDef& def, test::TempFolde
         def.clock ? def.clock : [] { return game::DateTime::FromUtc(2026, 12, 23, 9, 0, 0); };
     world.shellDef.data.seed = 7;
     world.shellDef.logDebug = def.logDebug;
+    world.shellDef.showLanguage = def.startupPopups;
+    world.shellDef.showAge = def.startupPopups;
     world.play = def.play;
     world.screens = def.screens;
     world.levelPlay = def.level;
@@ -91,6 +100,7 @@ public:
 
     explicit ShellTestWorld(const ShellWorldDef& def = {}) : settings(folder / "settings.json") {
         world = game::BuildGameWorld(TestWorldDef(def, folder, settings));
+        game::Seams(*world).garageWelcome = def.garageWelcome;
         ui = world->GetSystem<engine::UISystem>();
         render = world->GetSystem<engine::RenderSystem>();
         if (render)

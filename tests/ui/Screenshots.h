@@ -5,6 +5,7 @@
 // the game builds it, drawn offscreen at 960 x 540); the pictures land in
 // $TMPDIR/crestline-shots to be looked at. A new screen adds its row here.
 
+#include "ads/AdButtons.h"
 #include "ads/AdmobNativeUI.h"
 #include "ads/AdsController.h"
 #include "ads/AdsSetup.h"
@@ -12,11 +13,12 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Strings.h"
+#include "garage/GarageController.h"
 #include "level/GhostManager.h"
 #include "level/UIIngame.h"
 #include "shell/DebugManager.h"
 #include "shell/RouteController.h"
-#include "garage/GarageController.h"
 #include "shell/ShellSeams.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/ui/level/ScreensWorld.h"
@@ -29,6 +31,12 @@
 #include "ui/rewards/UILuckyBoard.h"
 #include "ui/rewards/UILuckyBox.h"
 #include "ui/rewards/UILuckyCard.h"
+#include "ui/startup/StartupScreens.h"
+#include "ui/startup/UILanguage.h"
+#include "ui/startup/UIMoreGame.h"
+#include "ui/startup/UIRate.h"
+#include "ui/startup/UISelectAge.h"
+#include "ui/startup/UIUpdate.h"
 
 #include <filesystem>
 #include <functional>
@@ -80,7 +88,16 @@ inline void PressKey(screenstest::ScreensWorld& game, SDL_Scancode key) {
 
 inline void ReachGarage(screenstest::ScreensWorld& game) {
     game.LoadMainScene();
-    ASSERT_TRUE(game.RunUntil([&] { return game.GarageShown(); }, 5.0));
+    // With the ads on, the boot offers a launch without ads first: "No thanks", as a player would.
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            auto* offer = game::UIManager::GetUI<game::UIRemoveAds>();
+            if (offer && offer->IsShow() && !offer->Animating() && !offer->Done() && offer->btnDone &&
+                offer->btnDone->GetObject().ActiveInHierarchy())
+                offer->btnDone->Click();
+            return game.GarageShown();
+        },
+        5.0));
     // This visit's welcome popup has been seen already: the garage stands alone.
     if (game::GarageController* controller = game::GarageController::Instance())
         controller->IsSpamPopup(false);
@@ -176,6 +193,14 @@ inline void ReachCustomize(screenstest::ScreensWorld& game, int tab, int entry) 
     ASSERT_GE(entries.size(), static_cast<size_t>(entry));
     entries[static_cast<size_t>(entry - 1)]->button->Click();
     game.RunFor(0.5);
+}
+
+// A first start: the boot offers the language popup (or, with the language answered, the age).
+template <class Popup> void ReachStartupPopup(screenstest::ScreensWorld& game, bool language) {
+    game.LoadMainScene();
+    game.route()->ShowLanguage = language;
+    game.route()->ShowAge = true;
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown<Popup>(); }, 6.0));
 }
 
 // The classic mode on level 8: the second page with stars won, the marker and four locks.
@@ -442,6 +467,55 @@ inline const std::vector<ShotRow>& Rows() {
              ShotAds(ads);
              ads.consent->geography = consent::ConsentConfig::Geography::EEA;
          }},
+        {"splash",
+         [](screenstest::ScreensWorld& game) {
+             game::BuildSplashScene(*game.world);
+             game.RunFor(0.3);
+         },
+         "splash.png"},
+        {"language",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UILanguage>(game, true);
+             game.RunFor(1.0); // the countdown runs
+         },
+         "startup-language.png"},
+        {"age",
+         [](screenstest::ScreensWorld& game) {
+             ReachStartupPopup<game::UISelectAge>(game, false);
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.Screen<game::UISelectAge>()->btnNext->Click();
+             game.RunFor(0.7);
+         },
+         "startup-age.png"},
+        {"rate",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             ASSERT_TRUE(game::LevelSeams(*game.world).showRate());
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIRate>(); }, 2.0));
+         },
+         "startup-rate.png"},
+        {"update",
+         [](screenstest::ScreensWorld& game) {
+             game.LoadMainScene();
+             game.Step(2);
+             game.Data().Remote().Version = "9.0";
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIUpdate>(); }, 6.0));
+         },
+         "startup-update.png"},
+        {"more games",
+         [](screenstest::ScreensWorld& game) {
+             ReachGarage(game);
+             game::Seams(*game.world).garage.openMoreGames();
+             ASSERT_TRUE(game.RunUntil([&] { return game.Shown<game::UIMoreGame>(); }, 2.0));
+             game.RunFor(1.0); // every game has popped in
+         },
+         "startup-moregames.png"},
+        {"garage in German",
+         [](screenstest::ScreensWorld& game) {
+             ASSERT_TRUE(engine::Strings::Of(*game.world).SetLanguage("de"));
+             ReachGarage(game);
+         },
+         "garage-de.png"},
     };
     return rows;
 }

@@ -60,6 +60,12 @@ Label* CardTitle(UIBuilder& b, Object* card, const std::string& text, float y, f
     return label;
 }
 
+Label* Keyed(Label* label, const std::string& key, const TextArgs& args) {
+    if (label)
+        label->SetTextKey(key, args);
+    return label;
+}
+
 void CoinBadge(UIBuilder& b, Object* coin, float size) {
     UIImage* disc = coin->AddComponent<UIImage>();
     disc->color = b.Color("gold");
@@ -90,6 +96,8 @@ ButtonParts BuildButton(UIBuilder& b, Object* parent, const ButtonDef& def) {
         if (def.icon && tinted.size() == 3)
             parts.icon = dynamic_cast<Label*>(tinted[1]);
     }
+    if (parts.caption && !def.captionKey.empty())
+        parts.caption->SetTextKey(def.captionKey);
     if (def.clickSound)
         parts.object->AddComponent<ButtonClick>();
     return parts;

@@ -7,6 +7,7 @@
 // PopupRoot (the veil and the card), CardTitle and buttons from a ButtonDef.
 
 #include "engine/core/Math.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/UIBuilder.h"
 
 #include <functional>
@@ -43,6 +44,9 @@ PopupParts PopupRoot(engine::UIBuilder& b, engine::Object* popups, const std::st
 engine::Label* CardTitle(engine::UIBuilder& b, engine::Object* card, const std::string& text, float y,
                          float size = 68.0f, const std::string& color = "text");
 
+// Gives the label a text of the string table by key (it follows language changes); returns it.
+engine::Label* Keyed(engine::Label* label, const std::string& key, const engine::TextArgs& args = {});
+
 // A button: a pill with an icon and a caption (or, Round, a disc with an icon), in the accent
 // colour unless Secondary, playing the click sound unless Silent.
 struct ButtonDef {
@@ -55,9 +59,15 @@ struct ButtonDef {
     bool accent = true;
     bool round = false;
     bool clickSound = true;
+    // The caption's key in the string table (it then follows language changes).
+    std::string captionKey;
 
     ButtonDef(std::string name, std::string caption = {})
         : name(std::move(name)), caption(std::move(caption)) {}
+    ButtonDef& Key(std::string key) {
+        captionKey = std::move(key);
+        return *this;
+    }
     ButtonDef& Icon(const char* glyph) {
         icon = glyph;
         return *this;

@@ -184,7 +184,7 @@ void UIGarage::ShowPopup() {
     if (dm)
         dm->isLuckySpinCustom = false;
     GarageController* garage = GarageController::Instance();
-    if (dm && garage && garage->IsSpamPopup()) {
+    if (dm && garage && garage->IsSpamPopup() && Seams(GetWorld()).garageWelcome) {
         garage->IsSpamPopup(false);
         GarageScreenSlots& slots = Seams(GetWorld()).garage;
         WelcomeFacts facts{.unlockMode = dm->isUnlockMode,

@@ -90,8 +90,8 @@ Label* AmountPill(UIBuilder& b, Object* button, Vec2 size) {
     return label;
 }
 
-ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, const char* icon, float y,
-                     bool total) {
+ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, const std::string& captionKey,
+                     const char* icon, float y, bool total) {
     const float height = total ? 100.0f : 76.0f;
     const float width = total ? 800.0f : 760.0f;
     Object* row = b.Node(golds, caption, {0.5f, 1.0f}, {width, height}, {0.0f, y});
@@ -109,8 +109,9 @@ ScoreText* AmountRow(UIBuilder& b, Object* golds, const std::string& caption, co
     disc->raycastTarget = false;
     b.IconText(iconNode, icon, badge * 0.5f, total ? "gold" : "accent");
     Object* captionNode = b.Node(row, "Caption", {0.0f, 0.5f}, {360.0f, height}, {badge + 36.0f, 0.0f});
-    Label* captionLabel = b.Text(captionNode, caption, total ? 40.0f : 32.0f, total ? "text" : "textDim",
-                                 total ? "bold" : "regular");
+    Label* captionLabel = Keyed(b.Text(captionNode, "", total ? 40.0f : 32.0f, total ? "text" : "textDim",
+                                       total ? "bold" : "regular"),
+                                captionKey);
     captionLabel->align = HAlign::Left;
 
     const float coinSize = total ? 58.0f : 46.0f;
@@ -162,7 +163,7 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     g->raycastTarget = false;
     screen->winParticle = glow;
 
-    CardTitle(b, card, "LEVEL COMPLETE", -50.0f, 70.0f);
+    Keyed(CardTitle(b, card, "", -50.0f, 70.0f), "level.complete.title");
 
     Object* stars = b.Node(card, "Stars", {0.5f, 1.0f}, {600.0f, 200.0f}, {0.0f, -150.0f});
     screen->Stars = stars;
@@ -199,17 +200,18 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     Object* golds = b.Node(card, "Golds");
     golds->GetComponent<RectTransform>()->Stretch();
     screen->Golds = golds;
-    AmountRow(b, golds, "Coins & flips", Icon::Coin, -392.0f, false);
-    AmountRow(b, golds, "Level reward", Icon::Flag, -468.0f, false);
-    AmountRow(b, golds, "Time bonus", Icon::Clock, -544.0f, false);
-    AmountRow(b, golds, "Total", Icon::Trophy, -636.0f, true);
+    AmountRow(b, golds, "Coins & flips", "level.complete.coins", Icon::Coin, -392.0f, false);
+    AmountRow(b, golds, "Level reward", "level.complete.reward", Icon::Flag, -468.0f, false);
+    AmountRow(b, golds, "Time bonus", "level.complete.time_bonus", Icon::Clock, -544.0f, false);
+    AmountRow(b, golds, "Total", "level.complete.total", Icon::Trophy, -636.0f, true);
 
     Object* inAll = b.Node(card, "InAll", {0.5f, 1.0f}, {900.0f, 44.0f}, {0.0f, -746.0f});
     screen->txtInAll = b.Text(inAll, "", 28.0f, "textDim", "bold");
 
     const Vec2 buttonSize(440.0f, 120.0f);
     ButtonParts ads = BuildButton(b, card,
-                                  ButtonDef("AdsButton", "X3 REWARD")
+                                  ButtonDef("AdsButton")
+                                      .Key("level.complete.x3")
                                       .Icon(Icon::Play)
                                       .At({0.5f, 0.0f}, {-245.0f, 64.0f})
                                       .Size(buttonSize)
@@ -218,7 +220,8 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     screen->txtRewardTitle = ads.caption;
     screen->txtRewardAds = AmountPill(b, ads.object, {210.0f, 58.0f});
     Button* free = BuildButton(b, card,
-                               ButtonDef("AdsFree", "FREE X3")
+                               ButtonDef("AdsFree")
+                                   .Key("level.complete.free_x3")
                                    .Icon(Icon::Gift)
                                    .At({0.5f, 0.0f}, {-245.0f, 64.0f})
                                    .Size(buttonSize)
@@ -228,7 +231,8 @@ UIComplete* BuildComplete(UIBuilder& b, Object* popups) {
     screen->txtRewardAdsFree = AmountPill(b, &free->GetObject(), {210.0f, 58.0f});
     free->GetObject().SetActive(false);
     Button* next = BuildButton(b, card,
-                               ButtonDef("btnNext", "NEXT")
+                               ButtonDef("btnNext")
+                                   .Key("level.complete.next")
                                    .Icon(Icon::ChevronRight)
                                    .At({0.5f, 0.0f}, {245.0f, 64.0f})
                                    .Size(buttonSize))
@@ -249,10 +253,12 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
     disc->color.w = 0.16f;
     disc->style.circle = true;
     b.IconText(badge, Icon::LifeRing, 76.0f, "accent");
-    screen->txtTitle = CardTitle(b, card, "CRASHED!", -265.0f, 72.0f);
+    screen->txtTitle = Keyed(CardTitle(b, card, "", -265.0f, 72.0f), "level.fail.crashed");
 
     // The amounts of a failed run: nothing is earned.
     const char* captions[4] = {"LEVEL", "TIME", "FLIPS", "TOTAL"};
+    const char* captionKeys[4] = {"level.fail.level", "level.fail.time", "level.fail.flips",
+                                  "level.fail.total"};
     Label** targets[4] = {&screen->txtLevel, &screen->txtTime, &screen->txtFlip, &screen->txtTotal};
     for (int i = 0; i < 4; ++i) {
         Object* chip =
@@ -260,7 +266,7 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
         UIImage* back = b.Fill(chip, "track", 22.0f);
         back->raycastTarget = false;
         Object* cap = b.Node(chip, "Caption", {0.5f, 1.0f}, {170.0f, 36.0f}, {0.0f, -10.0f});
-        b.Text(cap, captions[i], 22.0f, "textDim", "bold");
+        Keyed(b.Text(cap, "", 22.0f, "textDim", "bold"), captionKeys[i]);
         Object* val = b.Node(chip, "Value", {0.5f, 0.0f}, {170.0f, 60.0f}, {0.0f, 8.0f});
         *targets[i] = b.Text(val, "0", 38.0f, "text", "bold");
     }
@@ -268,13 +274,15 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
     Object* crash = Stretched(b, card, "CrashButton");
     screen->CrashButton = crash;
     screen->btnContinue = BuildButton(b, crash,
-                                      ButtonDef("btnContinue", "REVIVE")
+                                      ButtonDef("btnContinue")
+                                          .Key("level.revive")
                                           .Icon(Icon::Play)
                                           .At({0.5f, 0.0f}, {0.0f, 170.0f})
                                           .Size({520.0f, 124.0f}))
                               .button;
     screen->btnReplay = BuildButton(b, crash,
-                                    ButtonDef("btnReplay", "REPLAY")
+                                    ButtonDef("btnReplay")
+                                        .Key("level.replay")
                                         .Icon(Icon::Replay)
                                         .At({0.5f, 0.0f}, {0.0f, 50.0f})
                                         .Size({360.0f, 90.0f})
@@ -283,7 +291,8 @@ UIFail* BuildFail(UIBuilder& b, Object* popups) {
     Object* timeUp = Stretched(b, card, "TimeUpButton");
     screen->TimeUpButton = timeUp;
     screen->btnReplayTimeUp = BuildButton(b, timeUp,
-                                          ButtonDef("btnReplay", "REPLAY")
+                                          ButtonDef("btnReplay")
+                                              .Key("level.replay")
                                               .Icon(Icon::Replay)
                                               .At({0.5f, 0.0f}, {0.0f, 120.0f})
                                               .Size({520.0f, 124.0f}))
@@ -300,19 +309,21 @@ UITimeUp* BuildTimeUp(UIBuilder& b, Object* popups) {
     ring->style.circle = true;
     ring->style.ringWidth = 8.0f;
     b.IconText(clock, Icon::Clock, 86.0f, "gold");
-    CardTitle(b, card, "TIME UP!", -250.0f, 72.0f);
+    Keyed(CardTitle(b, card, "", -250.0f, 72.0f), "level.fail.time_up");
     Object* extra = b.Node(card, "Extra", {0.5f, 1.0f}, {500.0f, 110.0f}, {0.0f, -360.0f});
     screen->txtTime = b.Text(extra, "+30", 96.0f, "gold", "bold");
     Object* unit = b.Node(card, "Unit", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -472.0f});
-    b.Text(unit, "seconds more for a video", 28.0f, "textDim");
+    Keyed(b.Text(unit, "", 28.0f, "textDim"), "level.time_up.more");
     screen->btnContinue = BuildButton(b, card,
-                                      ButtonDef("btnContinue", "CONTINUE")
+                                      ButtonDef("btnContinue")
+                                          .Key("level.continue")
                                           .Icon(Icon::Play)
                                           .At({0.5f, 0.0f}, {0.0f, 170.0f})
                                           .Size({520.0f, 124.0f}))
                               .button;
     screen->btnReplay = BuildButton(b, card,
-                                    ButtonDef("btnReplay", "REPLAY")
+                                    ButtonDef("btnReplay")
+                                        .Key("level.replay")
                                         .Icon(Icon::Replay)
                                         .At({0.5f, 0.0f}, {0.0f, 56.0f})
                                         .Size({360.0f, 90.0f})
@@ -345,7 +356,7 @@ void KeyRow(UIBuilder& b, Object* panel, float y, const char* first, bool firstI
     if (second)
         KeyCap(b, row, 24.0f + firstWidth + 10.0f, second, false);
     Object* text = b.Node(row, "Action", {0.0f, 0.5f}, {280.0f, 50.0f}, {200.0f, 0.0f});
-    b.Text(text, action, 27.0f, "textDim")->align = HAlign::Left;
+    Keyed(b.Text(text, "", 27.0f, "textDim"), action)->align = HAlign::Left;
 }
 
 Object* BuildKeyHelp(UIBuilder& b, Object* card) {
@@ -358,16 +369,15 @@ Object* BuildKeyHelp(UIBuilder& b, Object* card) {
     Object* headIcon = b.Node(head, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {24.0f, 0.0f});
     b.IconText(headIcon, Icon::Keyboard, 30.0f, "accent");
     Object* headText = b.Node(head, "Text", {0.0f, 0.5f}, {400.0f, 50.0f}, {84.0f, 0.0f});
-    b.Text(headText, "KEYS", 28.0f, "text", "bold")->align = HAlign::Left;
-    KeyRow(b, panel, -84.0f, Icon::ArrowRight, true, "W", "Throttle");
-    KeyRow(b, panel, -142.0f, Icon::ArrowLeft, true, "S", "Brake");
-    KeyRow(b, panel, -200.0f, Icon::ArrowUp, true, "A", "Lean back");
-    KeyRow(b, panel, -258.0f, Icon::ArrowDown, true, "D", "Lean forward");
-    KeyRow(b, panel, -316.0f, "Esc", false, nullptr, "Pause, back", 70.0f);
-    KeyRow(b, panel, -374.0f, "R", false, nullptr, "Restart");
+    Keyed(b.Text(headText, "", 28.0f, "text", "bold"), "level.keys.title")->align = HAlign::Left;
+    KeyRow(b, panel, -84.0f, Icon::ArrowRight, true, "W", "level.keys.throttle");
+    KeyRow(b, panel, -142.0f, Icon::ArrowLeft, true, "S", "level.keys.brake");
+    KeyRow(b, panel, -200.0f, Icon::ArrowUp, true, "A", "level.keys.lean_back");
+    KeyRow(b, panel, -258.0f, Icon::ArrowDown, true, "D", "level.keys.lean_forward");
+    KeyRow(b, panel, -316.0f, "Esc", false, nullptr, "level.keys.pause", 70.0f);
+    KeyRow(b, panel, -374.0f, "R", false, nullptr, "level.keys.restart");
     Object* pad = b.Node(panel, "Gamepad", {0.5f, 0.0f}, {490.0f, 76.0f}, {0.0f, 18.0f});
-    Label* padText = b.Text(pad, "Controller: RT throttle, LT brake, left stick lean, Start pause, Y restart",
-                            22.0f, "textDim");
+    Label* padText = Keyed(b.Text(pad, "", 22.0f, "textDim"), "level.keys.controller");
     padText->wrap = true;
     return panel;
 }
@@ -375,30 +385,34 @@ Object* BuildKeyHelp(UIBuilder& b, Object* card) {
 UIPause* BuildPause(UIBuilder& b, Object* popups) {
     auto [root, card] = PopupRoot(b, popups, "UIPause", {1240.0f, 720.0f}, 0.6f);
     auto* screen = root->AddComponent<UIPause>();
-    CardTitle(b, card, "PAUSED", -50.0f, 76.0f);
+    Keyed(CardTitle(b, card, "", -50.0f, 76.0f), "level.pause.title");
     const float x = -290.0f;
     screen->btnContinue = BuildButton(b, card,
-                                      ButtonDef("btnContinue", "CONTINUE")
+                                      ButtonDef("btnContinue")
+                                          .Key("level.continue")
                                           .Icon(Icon::Play)
                                           .At({0.5f, 1.0f}, {x, -176.0f})
                                           .Size({480.0f, 116.0f}))
                               .button;
     screen->btnRestart = BuildButton(b, card,
-                                     ButtonDef("btnRestart", "RESTART")
+                                     ButtonDef("btnRestart")
+                                         .Key("level.pause.restart")
                                          .Icon(Icon::Replay)
                                          .At({0.5f, 1.0f}, {x, -320.0f})
                                          .Size({480.0f, 96.0f})
                                          .Secondary())
                              .button;
     screen->btnSettings = BuildButton(b, card,
-                                      ButtonDef("btnSettings", "SETTINGS")
+                                      ButtonDef("btnSettings")
+                                          .Key("level.pause.settings")
                                           .Icon(Icon::Cog)
                                           .At({0.5f, 1.0f}, {x, -440.0f})
                                           .Size({480.0f, 96.0f})
                                           .Secondary())
                               .button;
     screen->btnHome = BuildButton(b, card,
-                                  ButtonDef("btnHome", "GARAGE")
+                                  ButtonDef("btnHome")
+                                      .Key("level.pause.garage")
                                       .Icon(Icon::Home)
                                       .At({0.5f, 1.0f}, {x, -560.0f})
                                       .Size({480.0f, 96.0f})
@@ -411,18 +425,20 @@ UIPause* BuildPause(UIBuilder& b, Object* popups) {
 UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
     auto [root, card] = PopupRoot(b, popups, "UISkipLevel", {860.0f, 720.0f});
     auto* screen = root->AddComponent<UISkipLevel>();
-    CardTitle(b, card, "SKIP THIS LEVEL?", -110.0f, 64.0f);
+    Keyed(CardTitle(b, card, "", -110.0f, 64.0f), "level.skip.title");
     Object* text = b.Node(card, "Text", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -240.0f});
-    Label* body = b.Text(text, "Watch a video and ride on to the next level.", 32.0f, "textDim");
+    Label* body = Keyed(b.Text(text, "", 32.0f, "textDim"), "level.skip.body");
     body->wrap = true;
     screen->btnSkip = BuildButton(b, card,
-                                  ButtonDef("btnSkip", "SKIP LEVEL")
+                                  ButtonDef("btnSkip")
+                                      .Key("level.skip.skip")
                                       .Icon(Icon::Play)
                                       .At({0.5f, 0.0f}, {0.0f, 190.0f})
                                       .Size({520.0f, 124.0f}))
                           .button;
     screen->btnClose = BuildButton(b, card,
-                                   ButtonDef("btnClose", "NO THANKS")
+                                   ButtonDef("btnClose")
+                                       .Key("level.skip.no_thanks")
                                        .At({0.5f, 0.0f}, {0.0f, 70.0f})
                                        .Size({360.0f, 90.0f})
                                        .Secondary())
@@ -433,7 +449,8 @@ UISkipLevel* BuildSkip(UIBuilder& b, Object* popups) {
 // A settings row: caption on the left, a swap button on the right whose icon and caption show
 // the setting's two states.
 struct SettingRowDef {
-    std::string caption;
+    std::string name;
+    std::string caption; // keys of the string table, as are the two states' texts
     const char* icon;
     float y;
     const char* onGlyph;
@@ -446,13 +463,14 @@ Button* SettingRow(UIBuilder& b, Object* card, const SettingRowDef& def, SwapIco
     const char* onGlyph = def.onGlyph;
     const char* onText = def.onText;
     const float y = def.y;
-    Object* row = b.Node(card, caption, {0.5f, 1.0f}, {700.0f, 96.0f}, {0.0f, y});
+    Object* row = b.Node(card, def.name, {0.5f, 1.0f}, {700.0f, 96.0f}, {0.0f, y});
     Object* iconNode = b.Node(row, "Icon", {0.0f, 0.5f}, {60.0f, 60.0f}, {10.0f, 0.0f});
     b.IconText(iconNode, def.icon, 34.0f, "accent");
     Object* cap = b.Node(row, "Caption", {0.0f, 0.5f}, {320.0f, 80.0f}, {90.0f, 0.0f});
-    b.Text(cap, caption, 34.0f)->align = HAlign::Left;
+    Keyed(b.Text(cap, "", 34.0f), caption)->align = HAlign::Left;
     ButtonParts button = BuildButton(b, row,
-                                     ButtonDef("Button", onText)
+                                     ButtonDef("Button")
+                                         .Key(onText)
                                          .Icon(onGlyph)
                                          .At({1.0f, 0.5f}, {-10.0f, 0.0f})
                                          .Size({280.0f, 84.0f})
@@ -473,7 +491,7 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     auto* screen = root->AddComponent<UISetting>();
     auto* setting = root->AddComponent<GameSetting>();
     screen->setting = setting;
-    CardTitle(b, card, "SETTINGS", -80.0f, 60.0f);
+    Keyed(CardTitle(b, card, "", -80.0f, 60.0f), "level.settings.title");
 
     // The hidden debug counter sits on the title.
     Object* tap = b.Node(card, "DebugTap", {0.5f, 1.0f}, {420.0f, 100.0f}, {0.0f, -80.0f});
@@ -505,58 +523,63 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
                                        .Size({90.0f, 90.0f}))
                            .button;
     Object* name = Stretched(b, quality, "txtQuality", Vec4(110.0f, 0.0f, 110.0f, 0.0f));
-    setting->txtQuality = b.Text(name, GameSetting::lstQuality[2], 38.0f, "text", "bold");
+    setting->txtQuality = Keyed(b.Text(name, "", 38.0f, "text", "bold"), GameSetting::QualityKeys[2]);
     setting->Listen(setting->btnPrev->onClick, [setting] { setting->ChangeQuality(-1); });
     setting->Listen(setting->btnNext->onClick, [setting] { setting->ChangeQuality(1); });
 
     Button* sound = SettingRow(b, card,
-                               {.caption = "Sound",
+                               {.name = "Sound",
+                                .caption = "level.settings.sound",
                                 .icon = Icon::Volume,
                                 .y = -325.0f,
                                 .onGlyph = Icon::VolumeUp,
                                 .offGlyph = Icon::VolumeOff,
-                                .onText = "ON",
-                                .offText = "OFF"},
+                                .onText = "level.settings.on",
+                                .offText = "level.settings.off"},
                                setting->imgSound);
     setting->Listen(sound->onClick, [setting] { setting->ChangeSound(); });
     Button* music = SettingRow(b, card,
-                               {.caption = "Music",
+                               {.name = "Music",
+                                .caption = "level.settings.music",
                                 .icon = Icon::Music,
                                 .y = -420.0f,
                                 .onGlyph = Icon::Music,
                                 .offGlyph = Icon::Music,
-                                .onText = "ON",
-                                .offText = "OFF"},
+                                .onText = "level.settings.on",
+                                .offText = "level.settings.off"},
                                setting->imgMusic);
     setting->Listen(music->onClick, [setting] { setting->ChangeMusic(); });
     Button* control = SettingRow(b, card,
-                                 {.caption = "Controls",
+                                 {.name = "Controls",
+                                  .caption = "level.settings.controls",
                                   .icon = Icon::Motorcycle,
                                   .y = -515.0f,
                                   .onGlyph = Icon::Gamepad,
                                   .offGlyph = Icon::Replay,
-                                  .onText = "BUTTONS",
-                                  .offText = "STEER"},
+                                  .onText = "level.settings.buttons",
+                                  .offText = "level.settings.steer"},
                                  setting->imgControl);
     setting->Listen(control->onClick, [setting] { setting->ChangeDriver(); });
     Button* side = SettingRow(b, card,
-                              {.caption = "Buttons side",
+                              {.name = "Buttons side",
+                               .caption = "level.settings.side",
                                .icon = Icon::Flag,
                                .y = -610.0f,
                                .onGlyph = Icon::ArrowRight,
                                .offGlyph = Icon::ArrowLeft,
-                               .onText = "RIGHT",
-                               .offText = "LEFT"},
+                               .onText = "level.settings.right",
+                               .offText = "level.settings.left"},
                               setting->imgDirect);
     setting->Listen(side->onClick, [setting] { setting->ChangeDirect(); });
     Button* ghost = SettingRow(b, card,
-                               {.caption = Tr(b.GetWorld(), "ghost.setting.caption"),
+                               {.name = "Ghost rider",
+                                .caption = "ghost.setting.caption",
                                 .icon = Icon::User,
                                 .y = -705.0f,
                                 .onGlyph = Icon::Check,
                                 .offGlyph = Icon::Stop,
-                                .onText = "ON",
-                                .offText = "OFF"},
+                                .onText = "ghost.setting.on",
+                                .offText = "ghost.setting.off"},
                                setting->imgGhost);
     setting->Listen(ghost->onClick, [setting] { setting->ChangeGhost(); });
     // The ads consent: change the answer, or forget it (shown only where the choice is asked for).
@@ -580,7 +603,8 @@ UISetting* BuildSetting(UIBuilder& b, Object* popups) {
     screen->btnResetConsent = reset.button;
 
     screen->btnClose = BuildButton(b, card,
-                                   ButtonDef("btnClose", "DONE")
+                                   ButtonDef("btnClose")
+                                       .Key("level.settings.done")
                                        .Icon(Icon::Check)
                                        .At({0.5f, 0.0f}, {0.0f, 70.0f})
                                        .Size({420.0f, 110.0f}))

@@ -117,7 +117,7 @@ void UIComplete::SetData() {
     const double adsAmount = std::max(0.0, static_cast<double>(totalReward) * multiplyAds);
     const double freeAmount = std::max(0.0, static_cast<double>(totalReward) * 3.0);
     if (txtRewardTitle)
-        txtRewardTitle->SetText("X" + std::to_string(multiplyAds) + " REWARD");
+        txtRewardTitle->SetTextKey("level.complete.x_reward", {{"times", std::to_string(multiplyAds)}});
     if (txtRewardAds)
         txtRewardAds->SetText(FormatAmount(adsAmount));
     if (txtRewardAdsFree)
@@ -150,12 +150,14 @@ void UIComplete::ShowInAll() {
         return;
     const std::string amount = FormatN0(InAllWithReward());
     if (rewardTaken) {
-        txtInAll->SetText("You receive " + amount + " gold in all");
+        txtInAll->SetTextKey("level.complete.in_all", {{"gold", amount}});
         txtInAll->color = Vec4(1.0f, 0.83f, 0.36f, 1.0f);
     } else {
-        txtInAll->SetText(
-            std::string(adsFree ? "With the free X3" : "With the X" + std::to_string(multiplyAds)) +
-            " reward: " + amount + " gold in all");
+        if (adsFree)
+            txtInAll->SetTextKey("level.complete.in_all_free", {{"gold", amount}});
+        else
+            txtInAll->SetTextKey("level.complete.in_all_with",
+                                 {{"times", std::to_string(multiplyAds)}, {"gold", amount}});
         txtInAll->color = Vec4(0.6f, 0.65f, 0.74f, 1.0f);
     }
 }

@@ -66,7 +66,7 @@ void UIFail::SetLevelData() {
     const RunIds run = CurrentRunIds();
     FirebaseLogger::LevelFail(GetWorld(), run.mode, run.level, run.car, FailReason());
     if (txtTitle)
-        txtTitle->SetText(timeUpVariant ? "TIME UP!" : "CRASHED!");
+        txtTitle->SetTextKey(timeUpVariant ? "level.fail.time_up" : "level.fail.crashed");
     if (TimeUpButton)
         TimeUpButton->SetActive(timeUpVariant);
     if (CrashButton)

@@ -32,10 +32,11 @@ TEST(Strings, LooksUpByLanguageFallsBackToEnglishOnceLoggedAndFillsPlaceholders)
     files.Write("en/garage.json", R"({"garage.drive": "DRIVE", "garage.unlock": "Unlock at level {level}"})");
     files.Write("en/level.json", R"({"level.pause": "PAUSED"})");
     files.Write("de/garage.json", R"({"garage.drive": "FAHREN", "garage.unlock": "Ab Level {level}"})");
+    files.Write("fr/garage.json", R"({"garage.drive": "ROULER"})");
     World world;
     Strings& strings = Strings::Of(world);
     ASSERT_TRUE(strings.Load(files.root));
-    EXPECT_EQ(strings.Languages(), (std::vector<std::string>{"de", "en"}));
+    EXPECT_EQ(strings.Languages(), (std::vector<std::string>{"de", "en", "fr"}));
     EXPECT_EQ(strings.Get("garage.unlock", {{"level", "20"}}), "Unlock at level 20");
 
     ASSERT_TRUE(strings.SetLanguage("de"));
@@ -50,6 +51,10 @@ TEST(Strings, LooksUpByLanguageFallsBackToEnglishOnceLoggedAndFillsPlaceholders)
 
     EXPECT_FALSE(strings.SetLanguage("xx"));
     EXPECT_EQ(strings.Language(), "de");
+    // Another language that lacks the same text reports it too.
+    ASSERT_TRUE(strings.SetLanguage("fr"));
+    EXPECT_EQ(Tr(world, "level.pause"), "PAUSED");
+    EXPECT_EQ(log.Count("\"level.pause\" has no fr text"), 1);
 }
 
 TEST(Strings, DamagedFilesAndDuplicateKeysAreLoggedAndSkipped) {

@@ -25,6 +25,7 @@ public:
     // the settings panel stay), so a test chooses with Fill which of them exist.
     GarageWorld() {
         game::GarageScreenSlots& g = game::Seams(*world).garage;
+        game::Seams(*world).garageWelcome = true;
         const game::GarageScreenSlots own = g;
         g = {};
         g.openSettings = own.openSettings;

@@ -103,6 +103,7 @@ TEST_P(ScreenshotRow, IsReachedAndWritten) {
     if (row.debugKeys)
         setenv("CRESTLINE_DEBUG_KEYS", "1", 1);
     ScreensWorld game({}, false, rowDef);
+    Log::SetConsole(std::getenv("SCREENS_LOG") != nullptr);
     unsetenv("CRESTLINE_DEBUG_KEYS");
     Image frame = shots::Shoot(game, row);
     EXPECT_EQ(frame.width, shots::Width);
