@@ -92,7 +92,7 @@ Button* UIBuilder::PrimaryButton(Object* object, const std::string& caption, con
     button->tinted = {image};
     if (icon) {
         Object* iconBox = Node(object, "IconBox");
-        iconBox->GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {height, height}, {height * 0.35f, 0.0f});
+        iconBox->GetComponent<RectTransform>()->Place({0.0f, 0.5f}, {height, height}, {height * 0.22f, 0.0f});
         button->tinted.push_back(IconText(iconBox, icon, fontSize * 1.1f, textColor));
     }
     Object* textBox = Node(object, "Caption");

@@ -140,12 +140,14 @@ UIDaily* BuildDaily(UIBuilder& b, Object* popups, const Catalogues& catalogues) 
     };
 
     Object* timer = b.Node(card, "Timer", {0.5f, 0.0f}, {700.0f, 50.0f}, {0.0f, 228.0f});
-    Object* timerIcon = b.Node(timer, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {150.0f, 0.0f});
-    b.IconText(timerIcon, Icon::Clock, 30.0f, "textDim");
-    Object* timerCaption = b.Node(timer, "Caption", {0.0f, 0.5f}, {260.0f, 50.0f}, {190.0f, 0.0f});
+    // "Next reward in" ends at the clock and the countdown starts after it, so a longer caption in
+    // another language grows to the left instead of running into the numbers.
+    Object* timerCaption = b.Node(timer, "Caption", {0.0f, 0.5f}, {395.0f, 50.0f}, {-110.0f, 0.0f});
     Label* caption = KeyText(b, timerCaption, "rewards.daily.nextIn", 28.0f, "textDim");
-    caption->align = HAlign::Left;
-    Object* timerValue = b.Node(timer, "txtTick", {0.0f, 0.5f}, {260.0f, 50.0f}, {400.0f, 0.0f});
+    caption->align = HAlign::Right;
+    Object* timerIcon = b.Node(timer, "Icon", {0.0f, 0.5f}, {50.0f, 50.0f}, {290.0f, 0.0f});
+    b.IconText(timerIcon, Icon::Clock, 30.0f, "textDim");
+    Object* timerValue = b.Node(timer, "txtTick", {0.0f, 0.5f}, {300.0f, 50.0f}, {350.0f, 0.0f});
     daily->txtTick = b.Text(timerValue, "00:00:00", 30.0f, "text", "bold");
     daily->txtTick->align = HAlign::Left;
 

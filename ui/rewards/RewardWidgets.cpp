@@ -8,12 +8,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UIImage.h"
+#include "models/ModelThumbnails.h"
 #include "sdk/Services.h"
 #include "shell/RouteController.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace game {
 
@@ -161,8 +163,23 @@ void RewardBadge::Show(const RewardModel& reward) {
         back->style.circle = gold;
         back->style.radius = gold ? 0.0f : 22.0f;
     }
+    // A daily bike names the bike by its value; a card names its target.
+    std::optional<ModelKind> model;
+    const std::int32_t id = reward.Type == REWARD_TYPE::CARD ? reward.TargetID : reward.Value;
+    if (kind == REWARD_TYPE::CAR && (reward.Type == REWARD_TYPE::CAR || reward.Type == REWARD_TYPE::CARD))
+        model = ModelKind::Bike;
+    else if (reward.Type == REWARD_TYPE::CARD && kind == REWARD_TYPE::CHARACTER)
+        model = ModelKind::Character;
+    else if (reward.Type == REWARD_TYPE::CARD && kind == REWARD_TYPE::HELMET)
+        model = ModelKind::Helmet;
+    const engine::Sprite sprite =
+        model ? ModelThumbnails::Of(GetWorld()).Sprite(*model, id) : engine::Sprite{};
+    if (picture) {
+        picture->sprite = sprite;
+        picture->GetObject().SetActive(sprite.texture != nullptr);
+    }
     if (glyph) {
-        glyph->SetText(GlyphOf(reward));
+        glyph->SetText(sprite.texture ? "" : GlyphOf(reward));
         glyph->color = gold ? Vec4(0.42f, 0.22f, 0.02f, 1.0f) : Vec4(1.0f);
     }
     // Blueprint cards wear a small card corner, so they read apart from the item itself.
@@ -182,6 +199,10 @@ RewardBadge* BuildRewardBadge(UIBuilder& b, Object* parent, float size) {
     badge->glyph = b.IconText(node, Icon::Coin, size * 0.5f);
     badge->glyph->shadowOffset = {0.0f, -2.0f};
     badge->glyph->shadowBlur = 4.0f;
+    Object* picture = b.Node(node, "Picture", {0.5f, 0.5f}, {size * 0.94f, size * 0.94f});
+    badge->picture = picture->AddComponent<UIImage>();
+    badge->picture->raycastTarget = false;
+    picture->SetActive(false);
     Object* corner =
         b.Node(node, "Card", {1.0f, 0.0f}, {size * 0.42f, size * 0.42f}, {size * 0.04f, -size * 0.04f});
     UIImage* cornerBack = b.Fill(corner, "background", size * 0.08f);

@@ -53,12 +53,14 @@ public:
     void Paint(engine::UIPaintContext& context) override;
 };
 
-// A reward's picture: gold shows a coin, a card or a bike shows the kind's icon on a tinted badge
-// with a blueprint corner. The one place rewards get their look, so item thumbnails can take over.
+// A reward's picture: gold shows a coin; a bike, a rider or a helmet (or a blueprint card of one)
+// shows the item's own thumbnail on a tinted badge, with a blueprint corner on cards, and the
+// kind's icon where no thumbnail can be made (no renderer). The one place rewards get their look.
 class RewardBadge : public engine::Behaviour {
 public:
     engine::UIImage* back = nullptr;
     engine::Label* glyph = nullptr;
+    engine::UIImage* picture = nullptr;
     engine::Object* corner = nullptr;
 
     void Show(const RewardModel& reward);
