@@ -50,29 +50,24 @@ void World::Step(double realSeconds) {
         clock.inFixedStep = true;
         clock.fixedTime += clock.fixedDeltaTime;
         ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
-        for (auto& sys : systems)
-            sys->OnFixedStep(clock.fixedDeltaTime);
+        ForEachSystem([this](System& sys) { sys.OnFixedStep(clock.fixedDeltaTime); });
         clock.inFixedStep = false;
         RunPendingStarts();
     }
 
     ForEachLive([](Behaviour* b) { b->Update(); });
     ResumeRoutines(false);
-    for (auto& sys : systems)
-        sys->OnFrame(clock.deltaTime, clock.unscaledDeltaTime);
+    ForEachSystem([this](System& sys) { sys.OnFrame(clock.deltaTime, clock.unscaledDeltaTime); });
     ForEachLive([](Behaviour* b) { b->LateUpdate(); });
-    for (auto& sys : systems)
-        sys->OnLateFrame();
-    for (auto& sys : systems)
-        sys->OnRender();
+    ForEachSystem([](System& sys) { sys.OnLateFrame(); });
+    ForEachSystem([](System& sys) { sys.OnRender(); });
     ResumeRoutines(true);
     ++endOfFrameCounter;
     SweepRoutines();
     ProcessDestroys();
     AdvanceSceneOperations();
     ProcessDestroys();
-    for (auto& sys : systems)
-        sys->OnEndFrame();
+    ForEachSystem([](System& sys) { sys.OnEndFrame(); });
     if (liveDirty) {
         std::erase(live, nullptr);
         for (size_t i = 0; i < live.size(); ++i)

@@ -166,6 +166,12 @@ private:
     long endOfFrameCounter = 0;
 
     std::vector<std::unique_ptr<System>> systems;
+    // By index: a system's step may add another system (a screen's lazily made helper), which
+    // moves the list; the new one takes its part from the same step on.
+    template <class F> void ForEachSystem(F&& step) {
+        for (std::size_t i = 0; i < systems.size(); ++i)
+            step(*systems[i]);
+    }
     std::unordered_map<std::type_index, System*> systemIndex;
     Resources resources;
     bool quitRequested = false;

@@ -175,3 +175,29 @@ TEST_F(BehaviourTest, SingletonSlotClearsWithItsWorld) {
     }
     EXPECT_EQ(Controller::Instance(), nullptr);
 }
+
+namespace {
+struct Counting : System {
+    int frames = 0;
+    void OnFrame(float, float) override { ++frames; }
+};
+// Adds systems from its own step, as a screen does that makes its helper on first use.
+struct Spawning : System {
+    void OnFrame(float, float) override {
+        if (!GetWorld().GetSystem<Counting>())
+            for (int i = 0; i < 16; ++i)
+                GetWorld().AddSystem<Counting>();
+    }
+};
+} // namespace
+
+TEST(WorldSystems, ASystemAddedDuringAStepIsSteppedAndTheStepGoesOn) {
+    World world;
+    world.AddSystem<Spawning>();
+    world.Step(1.0 / 60.0);
+    Counting* added = world.GetSystem<Counting>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->frames, 1);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(added->frames, 2);
+}
