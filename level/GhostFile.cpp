@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -208,6 +209,20 @@ void AppendFloat(std::string& out, float v) {
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
+// {"x":1,"y":2,...}: a vector's or a rotation's fields in order.
+void AppendFields(std::string& out, std::initializer_list<std::pair<const char*, float>> fields) {
+    char separator = '{';
+    for (const auto& [name, value] : fields) {
+        out += separator;
+        out += '"';
+        out += name;
+        out += "\":";
+        AppendFloat(out, value);
+        separator = ',';
+    }
+    out += '}';
+}
+
 } // namespace
 
 GhostReadResult ParseGhost(std::string_view text, std::string_view sourceName) {
@@ -238,21 +253,11 @@ std::string WriteGhost(const GhostData& data) {
         first = false;
         out += "{\"timeMark\":";
         AppendFloat(out, s.timeMark);
-        out += ",\"posMark\":{\"x\":";
-        AppendFloat(out, s.posMark.x);
-        out += ",\"y\":";
-        AppendFloat(out, s.posMark.y);
-        out += ",\"z\":";
-        AppendFloat(out, s.posMark.z);
-        out += "},\"rotMark\":{\"x\":";
-        AppendFloat(out, s.rotMark.x);
-        out += ",\"y\":";
-        AppendFloat(out, s.rotMark.y);
-        out += ",\"z\":";
-        AppendFloat(out, s.rotMark.z);
-        out += ",\"w\":";
-        AppendFloat(out, s.rotMark.w);
-        out += "}}";
+        out += ",\"posMark\":";
+        AppendFields(out, {{"x", s.posMark.x}, {"y", s.posMark.y}, {"z", s.posMark.z}});
+        out += ",\"rotMark\":";
+        AppendFields(out, {{"x", s.rotMark.x}, {"y", s.rotMark.y}, {"z", s.rotMark.z}, {"w", s.rotMark.w}});
+        out += '}';
     }
     out += "]}";
     return out;

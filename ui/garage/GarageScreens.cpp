@@ -105,17 +105,7 @@ UIGarage* BuildGarage(UIBuilder& b, Object* popups) {
     garage->inputField->textLabel->fontName = "bold";
 
     // Top right: the gold counter, the free-gold offer under it, the settings button beside it.
-    Object* goldChip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-40.0f, -36.0f});
-    b.Panel(goldChip, 48.0f)->raycastTarget = false;
-    Object* coin = b.Node(goldChip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {10.0f, 0.0f});
-    UIImage* coinDisc = b.Fill(coin, "gold");
-    coinDisc->style.circle = true;
-    coinDisc->style.gradientBottom = Vec4(0.93f, 0.55f, 0.1f, 1.0f);
-    coinDisc->raycastTarget = false;
-    b.IconText(coin, Icon::Coin, 40.0f, "textOnAccent");
-    Object* valueNode = Stretched(b, goldChip, "Value", Vec4(100.0f, 0.0f, 30.0f, 0.0f));
-    Label* value = b.Text(valueNode, "0", 44.0f, "gold", "bold");
-    value->align = HAlign::Right;
+    auto [goldChip, coin, value] = BuildGoldChip(b, root);
     auto* counter = goldChip->AddComponent<ScoreText>();
     counter->txtValue = value;
     counter->Icon = coin;

@@ -79,17 +79,7 @@ UIGarageCustomize* BuildCustomize(UIBuilder& b, Object* popups) {
     title->align = HAlign::Left;
     title->shadowOffset = {0.0f, -4.0f};
     title->shadowBlur = 12.0f;
-    Object* goldChip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-40.0f, -36.0f});
-    b.Panel(goldChip, 48.0f)->raycastTarget = false;
-    Object* coin = b.Node(goldChip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {10.0f, 0.0f});
-    UIImage* coinDisc = b.Fill(coin, "gold");
-    coinDisc->style.circle = true;
-    coinDisc->style.gradientBottom = Vec4(0.93f, 0.55f, 0.1f, 1.0f);
-    coinDisc->raycastTarget = false;
-    b.IconText(coin, Icon::Coin, 40.0f, "textOnAccent");
-    Object* valueNode = Stretched(b, goldChip, "Value", Vec4(100.0f, 0.0f, 30.0f, 0.0f));
-    screen->goldText = b.Text(valueNode, "0", 44.0f, "gold", "bold");
-    screen->goldText->align = HAlign::Right;
+    screen->goldText = BuildGoldChip(b, root).value;
 
     // Bottom: the tabs over the lists, the shown entry's name and the purchase bar.
     Object* panel = b.Node(root, "Panel", {0.5f, 0.0f}, {1920.0f, 380.0f}, {0.0f, 0.0f});
@@ -331,6 +321,21 @@ const char* EntryIcon(const ShopEntry& entry) {
     default:
         return Icon::Motorcycle;
     }
+}
+
+GoldChip BuildGoldChip(UIBuilder& b, Object* root) {
+    Object* chip = b.Node(root, "Gold", {1.0f, 1.0f}, {360.0f, 96.0f}, {-40.0f, -36.0f});
+    b.Panel(chip, 48.0f)->raycastTarget = false;
+    Object* coin = b.Node(chip, "Coin", {0.0f, 0.5f}, {76.0f, 76.0f}, {10.0f, 0.0f});
+    UIImage* coinDisc = b.Fill(coin, "gold");
+    coinDisc->style.circle = true;
+    coinDisc->style.gradientBottom = Vec4(0.93f, 0.55f, 0.1f, 1.0f);
+    coinDisc->raycastTarget = false;
+    b.IconText(coin, Icon::Coin, 40.0f, "textOnAccent");
+    Object* valueNode = Stretched(b, chip, "Value", Vec4(100.0f, 0.0f, 30.0f, 0.0f));
+    Label* value = b.Text(valueNode, "0", 44.0f, "gold", "bold");
+    value->align = HAlign::Right;
+    return {chip, coin, value};
 }
 
 void ShowEntryPicture(World& world, UIImage* image, Label* icon, const ShopEntry& entry) {

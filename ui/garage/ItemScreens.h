@@ -7,6 +7,7 @@ namespace engine {
 class Label;
 class Object;
 class UIImage;
+class UIBuilder;
 class World;
 } // namespace engine
 
@@ -15,6 +16,14 @@ namespace game {
 // The customize screen, the claim popup and the free-item popup, in "0_MainScene"; fills the
 // garage's openCustomize, openClaim and openFreeItem slots and adds the autopilot's rows.
 void RegisterItemScreens(engine::World& world);
+
+// The gold counter's chip at the top right of the garage and the shop: a coin and the amount.
+struct GoldChip {
+    engine::Object* chip = nullptr;
+    engine::Object* coin = nullptr; // where won gold flies to
+    engine::Label* value = nullptr;
+};
+GoldChip BuildGoldChip(engine::UIBuilder& b, engine::Object* root);
 
 // An entry's picture; empty (no texture) where none can be made, and the kind's icon stands in.
 engine::Sprite EntryThumbnail(engine::World& world, const ShopEntry& entry);
